@@ -1,0 +1,43 @@
+# Thin wrapper over CMake presets. `make run` and `make test` do all set-up.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all build bootstrap configure run test bench asan tsan fuzz clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	@test -f build/build.ninja || cmake --preset default >/dev/null
+
+build: configure
+	@cmake --build build -j $(JOBS)
+
+run: build
+	@scripts/run-demo
+
+test: build
+	@ctest --test-dir build --output-on-failure -j $(JOBS)
+
+bench: build
+	@scripts/run-benchmarks build/bin
+
+asan: bootstrap
+	@test -f build-asan/build.ninja || cmake --preset asan >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+tsan: bootstrap
+	@test -f build-tsan/build.ninja || cmake --preset tsan >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threaded
+
+fuzz: bootstrap
+	@test -f build-fuzz/build.ninja || cmake --preset fuzz >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

@@ -1,0 +1,19 @@
+find_package(Threads REQUIRED)
+
+# tavok_library(NAME SOURCES...): a static engine library rooted at the repository,
+# so code includes "archive/file_access.h" and the like. Link its third-party
+# dependencies to it PUBLIC (pkg_check_modules(... IMPORTED_TARGET GLOBAL ...)).
+function(tavok_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY TAVOK_ENGINE_LIBS ${name})
+endfunction()
+
+# tavok_link_engine(TARGET): link every engine library as one rescanned group, so
+# the order of libraries and calls between subsystems never matter.
+function(tavok_link_engine target)
+  get_property(libs GLOBAL PROPERTY TAVOK_ENGINE_LIBS)
+  string(REPLACE ";" "," joined "${libs}")
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
+endfunction()

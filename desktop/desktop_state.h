@@ -1,0 +1,8 @@
+#pragma once
+// Desktop integration state.
+
+namespace tavok {
+
+struct DesktopState {};
+
+}  // namespace tavok

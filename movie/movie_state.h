@@ -1,0 +1,8 @@
+#pragma once
+// Movie playback state.
+
+namespace tavok {
+
+struct MovieState {};
+
+}  // namespace tavok
