@@ -6,11 +6,12 @@ namespace tavok {
 
 namespace {
 
-// secondStart + n x period, truncated. The product is taken in float, as the
-// period is stored; the sum is integral so that a large clock value loses no
-// precision (a float sum would round a clock of days to 8 ms steps).
+// secondStart + n x period, truncated. The product is formed in double, as an
+// extended-precision float unit forms it; the sum stays integral so that a
+// large clock value loses no precision (a float sum would round a clock of a
+// day's uptime to 8 ms steps).
 uint32_t SlotTime(const FramePacer& p, int32_t n) {
-  float offset = static_cast<float>(n) * p.periodMs;
+  double offset = static_cast<double>(n) * static_cast<double>(p.periodMs);
   return p.secondStart + static_cast<uint32_t>(offset);
 }
 
