@@ -94,6 +94,27 @@ void SetMountPointSource(std::function<std::vector<std::string>()> source) {
   g_mountSource = std::move(source);
 }
 
+bool ReadArchiveIndex(FileRef& file, std::vector<ArchiveEntry>& entries, uint64_t& fileSize,
+                      std::string& why) {
+  uint8_t header[kArchiveHeaderSize];
+  fileSize = FileSize(file);
+  if (fileSize < kArchiveHeaderSize || !ReadAt(file, 0, header, kArchiveHeaderSize)) {
+    why = "too short for an archive header (" + std::to_string(fileSize) + " bytes)";
+    return false;
+  }
+  uint32_t indexOffset = LoadU32(header);
+  uint32_t entryCount = LoadU32(header + 4);
+  if (!CheckIndexBounds(indexOffset, entryCount, fileSize, why)) return false;
+  // The bounds check keeps this allocation below the file's own size.
+  std::vector<uint8_t> index(size_t(entryCount) * kArchiveEntrySize);
+  if (entryCount > 0 && !ReadAt(file, indexOffset, index.data(), uint32_t(index.size()))) {
+    why = "cannot read the index at offset " + std::to_string(indexOffset);
+    return false;
+  }
+  entries = DecodeIndex(index);
+  return true;
+}
+
 int FindArchiveEntry(const ArchiveRecord& record, const char* key) {
   const auto& entries = record.entries;
   int64_t count = int64_t(entries.size());
@@ -140,23 +161,11 @@ int OpenArchive(const char* archiveName, ArchiveState& set, const char* folderNa
     return 0;
   }
 
-  uint8_t header[kArchiveHeaderSize];
-  uint64_t fileSize = FileSize(file);
-  if (fileSize < kArchiveHeaderSize || !ReadAt(file, 0, header, kArchiveHeaderSize)) {
-    TV_DEBUG("archive", "%s: too short for an archive header (%llu bytes)", path.c_str(),
-             (unsigned long long)fileSize);
-    return 0;
-  }
-  uint32_t indexOffset = LoadU32(header);
-  uint32_t entryCount = LoadU32(header + 4);
+  std::vector<ArchiveEntry> entries;
+  uint64_t fileSize = 0;
   std::string why;
-  if (!CheckIndexBounds(indexOffset, entryCount, fileSize, why) || entryCount > uint32_t(INT32_MAX)) {
-    TV_DEBUG("archive", "%s: damaged: %s", path.c_str(), why.c_str());
-    return 0;
-  }
-  std::vector<uint8_t> index(size_t(entryCount) * kArchiveEntrySize);
-  if (entryCount > 0 && !ReadAt(file, indexOffset, index.data(), uint32_t(index.size()))) {
-    TV_DEBUG("archive", "%s: cannot read the index at offset %u", path.c_str(), indexOffset);
+  if (!ReadArchiveIndex(file, entries, fileSize, why)) {
+    TV_WARN("archive", "%s: damaged: %s", path.c_str(), why.c_str());
     return 0;
   }
   CloseFile(file);
@@ -165,7 +174,7 @@ int OpenArchive(const char* archiveName, ArchiveState& set, const char* folderNa
   record = ArchiveRecord{};
   std::memcpy(record.path, path.c_str(), path.size() + 1);
   std::memcpy(record.folder, folder.c_str(), folder.size() + 1);
-  record.entries = DecodeIndex(index);
+  record.entries = std::move(entries);
   record.entryCount = int32_t(record.entries.size());
   record.fileSize = fileSize;
   set.count = records + 1;
