@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -52,6 +54,21 @@ uint32_t SamplesPerBlock(const WaveFormat& f, const uint8_t* fmt, uint32_t fmtSi
   if (id == AV_CODEC_ID_ADPCM_IMA_WAV)
     return f.blockAlign > 4 * ch ? (f.blockAlign - 4 * ch) * 8 / (4 * ch) + 1 : 0;
   return f.blockAlign > 7 * ch ? (f.blockAlign - 7 * ch) * 2 / ch + 2 : 0;  // MS ADPCM
+}
+
+// libavcodec's own messages go to the debug log, not to stderr.
+void ForwardAvLog(void*, int level, const char* fmt, va_list args) {
+  if (level > AV_LOG_WARNING || !log::Enabled(log::Level::Debug)) return;
+  char line[512];
+  std::vsnprintf(line, sizeof line, fmt, args);
+  size_t n = std::strlen(line);
+  if (n && line[n - 1] == '\n') line[n - 1] = 0;
+  TV_DEBUG("sound", "libavcodec: %s", line);
+}
+
+void RouteAvLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_callback(ForwardAvLog); });
 }
 
 int16_t FloatToS16(float v) {
@@ -170,6 +187,7 @@ bool CompressedWaveStream::SuggestPcm(const uint8_t* fmt, uint32_t fmtSize, Wave
 
 bool CompressedWaveStream::Open(const uint8_t* fmt, uint32_t fmtSize) {
   Close();
+  RouteAvLog();
   WaveFormat pcm;
   if (!SuggestPcm(fmt, fmtSize, pcm)) return false;
   auto impl = std::make_unique<Impl>();
