@@ -270,19 +270,11 @@ TEST(ConfigScripts, ScriptNamesAndTheScriptsLoadedAtOnce) {
   EXPECT_FALSE(Runs(vm, missing));
 }
 
-TEST(ConfigArchive, AFailedArchiveSetsTheFlagTheFlowCommandTests) {
-  static int ok = 0;
+TEST(ConfigArchive, AMissingArchiveSetsTheFlagTheFlowCommandTests) {
   VmContext vm;
-  vm->script.hooks.openArchive = [](EngineContext&, const char*, const char*) { return ok; };
   ScriptBuilder b;
-  b.Op(1, 23).Str("Extra").Str("extra.mpk");
-  ok = 1;
+  b.Op(1, 23).Str("Extra").Str("no_such_archive.mpk");
   ASSERT_TRUE(Runs(vm, b));
-  EXPECT_EQ(vm->script.config.archiveOpenFailed, 0);
-  ok = 0;
-  ScriptBuilder c;
-  c.Op(1, 23).Str("Extra").Str("extra.mpk");
-  ASSERT_TRUE(Runs(vm, c));
   EXPECT_EQ(vm->script.config.archiveOpenFailed, 1);
 }
 

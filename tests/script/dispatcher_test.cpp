@@ -50,21 +50,20 @@ INSTANTIATE_TEST_SUITE_P(Rates, WaitConversion,
                                            WaitCase{16, 1000, 16}, WaitCase{30, 32, 0}, WaitCase{16, 61, 0}));
 
 TEST(Dispatcher, AClickCutsAClickSkippableWaitInTheSameTurn) {
-  static int latch = 0;
   for (int skippable = 0; skippable <= 1; ++skippable) {
     VmContext vm;
-    vm->script.hooks.clickLatch = [](EngineContext&) { return latch; };
     ScriptBuilder b;
     b.Wait(1000, uint8_t(skippable)).Set(1, 1, 1).End();
     ASSERT_TRUE(vm.Load(b, 0));
-    latch = 0;
+    vm->input.leftDown = 0;
     RunThread(*vm, vm.T(0), 0);
     RunThread(*vm, vm.T(0), 0);
     EXPECT_EQ(vm.Var(1), 0);
-    latch = 1;
+    vm->input.leftDown = 1;
     RunThread(*vm, vm.T(0), 0);
     EXPECT_EQ(vm.Var(1), skippable) << skippable;
     EXPECT_EQ(vm.T(0).clickSkipsWait, 0);
+    EXPECT_EQ(vm->input.leftDown, 1);  // the latch is not consumed
   }
 }
 

@@ -25,6 +25,7 @@ TEST_P(OperandTags, YieldAndAdvance) {
   vm->systemData.characterVoiceVolume[2] = 7;
   vm->systemData.characterVoiceEnabled[63] = 0;
   vm->systemData.dropShadow = 3;
+  vm->input.x = vm->input.y = -1;  // pointer outside the client area
   ScriptBuilder b;
   b.Operand(GetParam().tag, GetParam().value).Const(99);
   ASSERT_TRUE(vm.Load(b, 0));
@@ -64,7 +65,8 @@ TEST(Operands, Tag103LeavesTheNextOperandAtTheNextByte) {
 
 TEST(Operands, HooksSupplyPointerAndPen) {
   VmContext vm;
-  vm->script.hooks.pointerPosition = [](EngineContext&, int axis) { return axis == 0 ? 320 : 240; };
+  vm->input.x = 320;
+  vm->input.y = 240;
   vm->script.hooks.textPenPosition = [](EngineContext&, int axis) { return axis == 0 ? 11 : 22; };
   ScriptBuilder b;
   b.Operand(9, 0).Operand(10, 0).Operand(7, 0).Operand(8, 0);
