@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/archive_state.h"
+#include "archive/file_access.h"
 
 namespace tavok {
 
@@ -15,6 +16,11 @@ namespace tavok {
 // Fails, leaving the set unchanged, when the archive is missing or damaged, when
 // the set is full (32 records), or when a name does not fit its record field.
 int OpenArchive(const char* archiveName, ArchiveState& set, const char* folderName);
+
+// Reads and descrambles the index of an open archive file. False, with `why`
+// saying what is wrong, when the header or the index does not fit the file.
+bool ReadArchiveIndex(FileRef& file, std::vector<ArchiveEntry>& entries, uint64_t& fileSize,
+                      std::string& why);
 
 // Index of the entry named `key` ("\bg\title.mgr"), or -1: a halving search over
 // the sorted index, then a scan, so an unsorted index still finds every entry.
