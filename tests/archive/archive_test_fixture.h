@@ -53,7 +53,7 @@ class GameFolderTest : public ::testing::Test {
     log::SetSink({});
     log::SetLevel(log::Level::Off);
     SetMountPointSource({});
-    SetMissingFileReporter(nullptr);
+    SetMissingFileReporter({});
     reportMissingFiles = 0;
     fs::current_path(saved_);
     ClearDirectoryCache();
