@@ -118,8 +118,9 @@ std::vector<TraceLine> ParseTrace(const std::string& log) {
 
 FrameTrace TraceByFrame(const Game& game, int frames) {
   FrameTrace trace;
+  trace.frames.emplace_back();  // start-up
   size_t seen = 0;
-  for (int n = 0; n <= frames; ++n) {
+  for (int n = 1; n <= frames; ++n) {
     RunResult r = RunGame(game, {n, "trace", {}});
     trace.exitStatus.push_back(r.exitStatus);
     std::vector<TraceLine> lines = ParseTrace(r.stderrText);
@@ -129,6 +130,18 @@ FrameTrace TraceByFrame(const Game& game, int frames) {
     }
     trace.frames.emplace_back(lines.begin() + long(seen), lines.end());
     seen = lines.size();
+  }
+  // --max-frames needs at least one tick, so start-up is told apart from
+  // tick 1 by its thread: everything up to the start-up thread's last command
+  // (mode scripts it started included) ran before the main loop.
+  if (frames >= 1) {
+    auto& first = trace.frames[1];
+    size_t split = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+      if (first[i].thread == "startup") split = i + 1;
+    }
+    trace.frames[0].assign(first.begin(), first.begin() + long(split));
+    first.erase(first.begin(), first.begin() + long(split));
   }
   return trace;
 }

@@ -57,11 +57,11 @@ std::vector<TraceLine> ParseTrace(const std::string& log);
 
 // The commands executed in each frame: element 0 holds start-up, element F
 // the commands of tick F (1..frames). Found by running the game with
-// --max-frames 0..frames and taking what each run adds to the previous one,
-// so it relies only on the command-line contract.
+// --max-frames 1..frames and taking what each run adds to the previous one,
+// so it relies only on the command-line contract and the trace lines.
 struct FrameTrace {
   std::vector<std::vector<TraceLine>> frames;
-  std::vector<int> exitStatus;  // of each run
+  std::vector<int> exitStatus;  // of each run, --max-frames 1..frames
   std::string error;
 };
 

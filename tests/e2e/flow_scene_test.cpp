@@ -17,12 +17,15 @@ TEST(E2eFlowScene, EachStepOnItsFrame) {
   ASSERT_EQ(game.error, "");
   FrameTrace trace = TraceByFrame(game, 9);
   ASSERT_EQ(trace.error, "");
-  for (size_t n = 0; n < trace.exitStatus.size(); ++n) EXPECT_EQ(trace.exitStatus[n], 0) << "run " << n;
+  for (size_t n = 0; n < trace.exitStatus.size(); ++n) EXPECT_EQ(trace.exitStatus[n], 0) << "run " << n + 1;
+  int sceneLoads = 0;
+  for (const TraceLine& l : trace.frames[0]) sceneLoads += l.thread == "T2" && l.text.rfind("scene ", 0) == 0;
+  EXPECT_EQ(sceneLoads, 2);
 
   struct Step { const char* thread; const char* text; int frame; };
   const Step steps[] = {
-      // Start-up: the system script runs to its end; entering game mode runs
-      // the game script's first turn, which loads the scene.
+      // Start-up: the system script runs to its end; naming the game script
+      // (and again entering game mode) runs its first turn, which loads the scene.
       {"startup", "cfg.script 2, \"Scenario\\game.msc\"", 0},
       {"startup", "mode 2", 0},
       {"T2", "scene \"Scenario\\scene1.msc\"", 0},
