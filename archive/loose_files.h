@@ -1,0 +1,21 @@
+#pragma once
+// Internals of the file access layer shared with the archive set.
+#include <string>
+
+#include "archive/file_access.h"
+
+namespace tavok {
+
+// Opens a loose file below the host folder baseDir (empty: the current folder)
+// by its game name; on success the host path that was opened goes to
+// *openedPath when it is given. Only regular files open. Nonzero on success.
+int OpenLooseFile(const std::string& baseDir, const char* name, FileRef& file, int forWrite,
+                  std::string* openedPath);
+
+// Opens a host path for reading (an archive file), under the sharing rule.
+int OpenHostFileForRead(const char* hostPath, FileRef& file);
+
+// The missing-file message, when "/F" is on and the caller asked for it.
+void ReportMissingFile(const char* name, int reportMissing);
+
+}  // namespace tavok
