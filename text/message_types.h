@@ -8,19 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "script/config_state.h"  // ColourPair, GaijiPair
+
 namespace tavok {
 
 struct ScriptThread;
-
-struct ColourPair {
-  uint32_t text = 0;    // 0xAARRGGBB; the alpha bytes carry the fade
-  uint32_t shadow = 0;
-};
-
-struct GaijiPair {
-  std::string find;  // text replaced in every message
-  std::string name;  // gaiji picture name (decimal digits)
-};
 
 inline constexpr int kColourCount = 32;
 inline constexpr int kTextBytes = 1024;
