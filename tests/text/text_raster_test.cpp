@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "engine/engine_context.h"
+#include "platform/font/sjis_codec.h"
+#include "text/font_list.h"
 #include "text/nx_font.h"
 #include "text/text_raster.h"
 
@@ -96,6 +99,18 @@ TEST(TextRaster, HeavyWeightCoversMore) {
     return sum;
   };
   EXPECT_GT(ink(1000), ink(100) * 5 / 4);
+}
+
+TEST(FontList, HoldsShiftJisNamesOfFixedPitchJapaneseFaces) {
+  auto ctx = std::make_unique<EngineContext>();
+  ctx->text.fontNames = {"stale"};
+  EXPECT_EQ(EnumerateFonts(*ctx), 1);
+  std::string gothic;
+  ASSERT_TRUE(font::Utf8ToCp932("IPAゴシック", gothic));
+  const auto& names = ctx->text.fontNames;
+  EXPECT_NE(std::find(names.begin(), names.end(), gothic), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "stale"), names.end());
+  EXPECT_LE(names.size(), 1000u);
 }
 
 }  // namespace
