@@ -8,19 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/nx/nx_surface.h"
 #include "graphics/sprite/sprite_rect.h"
 
 namespace tavok {
 
-class CNxSurface;
 class CNxExtendSprite;
 
-struct SurfaceDeleter {
-  void operator()(CNxSurface* surface) const;
-};
-using OwnedSurface = std::unique_ptr<CNxSurface, SurfaceDeleter>;
+using OwnedSurface = std::unique_ptr<CNxSurface>;
 
-constexpr int kLayerCount = 311;       // 0..309 shown, 310 scratch for draw requests
+constexpr int kLayerSlotCount = 311;      // 0..309 shown, 310 scratch for draw requests
 constexpr int kScratchLayer = 310;
 constexpr int kMaxLayerCells = 256;
 constexpr size_t kLayerNameSize = 64;
