@@ -25,6 +25,9 @@ void PauseAll(EngineContext& ctx, int pause) {
 }  // namespace
 
 void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
+  static const char* const kNames[] = {"activate", "deactivate", "paint", "close", "minimise", "restore", "wheel",
+                                       "display change"};
+  TV_DEBUG("app", "tick %u: window event %s %d", ctx.app.tickNumber, kNames[int(event.type)], event.value);
   switch (event.type) {
     case WindowEventType::Activate:
       if (!ctx.windowActive && !ctx.app.windowMinimized) {
