@@ -18,7 +18,6 @@
 #include "script/asm/script_file.h"
 #include "script/dispatcher.h"
 #include "script/script_thread.h"
-#include "script/trace.h"
 
 namespace tavok::scriptasm {
 namespace {
@@ -83,7 +82,6 @@ TEST(VmAgreement, TracedOffsetsAreTheTableBoundaries) {
     if (level == log::Level::Trace) traced.push_back(line);
     else debugLines += line + "\n";
   });
-  SetCommandFormatter(&TraceFormatCommand);
 
   auto ctx = std::make_unique<EngineContext>();
   ScriptThread t;
@@ -96,7 +94,6 @@ TEST(VmAgreement, TracedOffsetsAreTheTableBoundaries) {
 
   log::SetSink({});
   log::SetLevel(before);
-  SetCommandFormatter(nullptr);
 
   EXPECT_EQ(t.running, 0);
   ASSERT_FALSE(traced.empty());
