@@ -5,7 +5,7 @@
 //
 // Fixtures live in tests/e2e/fixtures/<name>/: every "*.s" becomes
 // Scenario/<stem>.msc of the game; a subfolder "assets/" is copied into
-// Scenario/ as it is. Games are built below <build>/e2e/<name>/.
+// Scenario/ as it is. Games are built below <build>/e2e/<name>-<Suite>.<Test>/.
 //
 // Golden images (screenshots, dumped frames) live in tests/e2e/golden/<test>/.
 // A mismatch leaves the actual picture beside the game as <name>.actual.png;
