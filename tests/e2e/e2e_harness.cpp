@@ -121,6 +121,24 @@ Game BuildGame(const std::string& fixture, const GameOptions& options) {
   return game;
 }
 
+Game CopyGame(const fs::path& source, const std::string& name) {
+  Game game;
+  std::string owner = name;
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    owner += std::string("-") + info->test_suite_name() + "." + info->name();
+  game.dir = fs::path(TAVOK_BINARY_DIR) / "e2e" / owner;
+  std::error_code ec;
+  fs::remove_all(game.dir, ec);
+  if (!fs::is_directory(source)) {
+    game.error = "no game folder " + source.string();
+    return game;
+  }
+  fs::create_directories(game.dir);
+  fs::copy(source, game.dir, fs::copy_options::recursive, ec);
+  if (ec) game.error = "cannot copy " + source.string() + ": " + ec.message();
+  return game;
+}
+
 RunResult RunGame(const Game& game, const RunOptions& options) {
   std::vector<std::string> args = {EnginePath().string(), "--game", game.dir.string(), "--headless",
                                    "--virtual-clock", "--max-frames", std::to_string(options.maxFrames),

@@ -32,6 +32,11 @@ struct Game {
 
 Game BuildGame(const std::string& fixture, const GameOptions& options = {});
 
+// A copy of an already built game folder (the demo in <build>/demo/game), so
+// that what a run writes (saves, system.dat, screenshots) stays in the test's
+// own folder.
+Game CopyGame(const std::filesystem::path& source, const std::string& name);
+
 struct RunOptions {
   int maxFrames = 10;
   std::string log = "trace";
