@@ -11,8 +11,12 @@
 
 namespace tavok::scriptasm {
 
+struct DisassembleOptions {
+  bool offsets = false;  // end each code line with a "; @OFFSET" comment, as the trace prints offsets
+};
+
 // A whole ".msc" file as assembly text. Never fails.
-std::string Disassemble(std::span<const uint8_t> file);
+std::string Disassemble(std::span<const uint8_t> file, const DisassembleOptions& options = {});
 
 // One command at `offset` of a thread's bytecode, e.g. "wait 100, 1" or
 // ".bytes 07" for bytes that are no command; *length (optional) receives the
