@@ -46,7 +46,7 @@ std::unique_ptr<CNxSurface> Clone(const CNxSurface& s) {
 
 NxRect RandomRect(std::mt19937& rng, int w, int h, int maxW, int maxH) {
   const int rw = 1 + int(rng() % maxW), rh = 1 + int(rng() % maxH);
-  const int x = int(rng() % (w + 8)) - 4, y = int(rng() % (h + 4)) - 2;
+  const int x = int(rng() % (w + 4)) - 4, y = int(rng() % (h + 2)) - 2;
   return {x, y, x + rw, y + rh};
 }
 
@@ -60,10 +60,10 @@ Trial MakeTrial(std::mt19937& rng, Kind kind) {
   const bool coverage = kind == kCoverage;
   t.src = MakeSurface(coverage ? 8 : 32, w + int(rng() % 9), h + int(rng() % 3));
   Randomise(*t.src, rng, true);
-  t.dr = RandomRect(rng, t.dst->GetWidth(), t.dst->GetHeight(), 80, 7);
+  t.dr = RandomRect(rng, t.dst->GetWidth(), t.dst->GetHeight(), t.dst->GetWidth() + 6, t.dst->GetHeight() + 2);
   t.sr = {0, 0, t.dr.Width(), t.dr.Height()};
   t.sr.Offset(int(rng() % 7) - 3, int(rng() % 3) - 1);
-  t.clip = RandomRect(rng, t.dst->GetWidth(), t.dst->GetHeight(), 80, 8);
+  t.clip = rng() % 3 ? t.dst->GetRect() : RandomRect(rng, t.dst->GetWidth(), t.dst->GetHeight(), 80, 8);
   t.originX = int(rng() % 5) - 2;
   t.originY = int(rng() % 3) - 1;
   NxBlt& b = t.blt;
@@ -114,6 +114,10 @@ Trial MakeTrial(std::mt19937& rng, Kind kind) {
   return t;
 }
 
+bool SameRow(const CNxSurface& a, const CNxSurface& b, int y) {
+  return std::memcmp(a.GetRow(y), b.GetRow(y), size_t(a.GetWidth()) * 4) == 0;
+}
+
 int RunTrial(const Trial& t, CNxSurface& dst) {
   dst.SetOrigin(t.originX, t.originY);
   dst.SetClipRect(&t.clip);
@@ -124,7 +128,7 @@ TEST(SimdEquivalence, EveryTableMatchesTheScalarReference) {
   const auto tables = test::AvailableKernels();
   if (tables.size() == 1) GTEST_SKIP() << "no SIMD kernels on this machine";
   std::mt19937 rng(20261220);
-  int compared = 0;
+  int compared = 0, drew = 0, drewByKind[kKinds] = {};
   for (int trial = 0; trial < 3000; ++trial) {
     const Kind kind = Kind(trial % kKinds);
     Trial t = MakeTrial(rng, kind);
@@ -134,6 +138,12 @@ TEST(SimdEquivalence, EveryTableMatchesTheScalarReference) {
       test::ScopedKernels scalar(&nx::ScalarKernels());
       expectedResult = RunTrial(t, *expected);
     }
+    for (int y = 0; y < t.dst->GetHeight(); ++y)
+      if (!SameRow(*t.dst, *expected, y)) {
+        ++drew;
+        ++drewByKind[kind];
+        break;
+      }
     for (size_t k = 1; k < tables.size(); ++k) {
       auto got = Clone(*t.dst);
       test::ScopedKernels use(tables[k]);
@@ -147,6 +157,9 @@ TEST(SimdEquivalence, EveryTableMatchesTheScalarReference) {
     }
   }
   EXPECT_GT(compared, 0);
+  // Most trials must actually draw something, or the comparison proves little.
+  EXPECT_GT(drew, 1500) << "of 3000 trials";
+  for (int k = 0; k < kKinds; ++k) EXPECT_GT(drewByKind[k], 150) << "kind " << k;
 }
 
 // The row kernels directly, on long rows with every alignment and length.
