@@ -30,12 +30,30 @@ struct Avx2 {
   static vec cmpgt16(vec a, vec b) { return _mm256_cmpgt_epi16(a, b); }
   static vec and_(vec a, vec b) { return _mm256_and_si256(a, b); }
   static vec reverse(vec v) { return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
-  static vec broadcastAlpha(vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
-  static vec expandBytes(const uint8_t* p) {
-    vec v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-    const vec spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,
-                                        0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-    return _mm256_shuffle_epi8(v, spread);
+  static vec adds8(vec a, vec b) { return _mm256_adds_epu8(a, b); }
+  static vec subs8(vec a, vec b) { return _mm256_subs_epu8(a, b); }
+  static vec alpha32(vec v) { return _mm256_srli_epi32(v, 24); }
+  static constexpr int kAllOpaque = 0xFF;
+  static int alphaMask(vec v) {
+    const vec a = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) == -1) return 0;
+    const int full = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(int(0xFF000000u)))));
+    return full == 0xFF ? kAllOpaque : 0x100;
+  }
+  static vec bytes32v(uint64_t v) { return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(v))); }
+  static vec bytes32(const uint8_t* p) { return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+  // Lane by lane: pixels 0, 1 (and 4, 5) to the low half, 2, 3 (and 6, 7) to the high half.
+  static void spread(vec m32, vec& lo, vec& hi) {
+    const vec loMask = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                        0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const vec hiMask = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                        8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    lo = _mm256_shuffle_epi8(m32, loMask);
+    hi = _mm256_shuffle_epi8(m32, hiMask);
+  }
+  static vec gather(const uint32_t* base, const int32_t* idx) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx)), 4);
   }
 };
 

@@ -31,15 +31,39 @@ struct Sse2 {
   static vec cmpgt16(vec a, vec b) { return _mm_cmpgt_epi16(a, b); }
   static vec and_(vec a, vec b) { return _mm_and_si128(a, b); }
   static vec reverse(vec v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); }
-  // Alpha lane of each pixel copied over its four lanes (16-bit form).
-  static vec broadcastAlpha(vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
-  // Four bytes, each repeated over the four bytes of its pixel.
-  static vec expandBytes(const uint8_t* p) {
-    int32_t word;
+  static vec adds8(vec a, vec b) { return _mm_adds_epu8(a, b); }
+  static vec subs8(vec a, vec b) { return _mm_subs_epu8(a, b); }
+  static vec alpha32(vec v) { return _mm_srli_epi32(v, 24); }
+  // Bit k set when pixel k's alpha is 255 (kAllOpaque: every pixel); 0 when every alpha is 0.
+  static constexpr int kAllOpaque = 0xF;
+  static int alphaMask(vec v) {
+    const vec a = _mm_and_si128(v, _mm_set1_epi32(int(0xFF000000u)));
+    const int any = _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128()));
+    if (any == 0xFFFF) return 0;
+    const int full = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(int(0xFF000000u)))));
+    return full == 0xF ? kAllOpaque : 0x10;
+  }
+  // Four bytes as 32-bit lanes.
+  static vec bytes32v(uint64_t v) {
+    vec x = _mm_cvtsi32_si128(int(uint32_t(v)));
+    x = _mm_unpacklo_epi8(x, _mm_setzero_si128());
+    return _mm_unpacklo_epi16(x, _mm_setzero_si128());
+  }
+  static vec bytes32(const uint8_t* p) {
+    uint32_t word;
     std::memcpy(&word, p, 4);
-    vec v = _mm_cvtsi32_si128(word);
-    v = _mm_unpacklo_epi8(v, v);
-    return _mm_unpacklo_epi16(v, v);
+    return bytes32v(word);
+  }
+  // Per-pixel values in 32-bit lanes spread over the 16-bit lanes of the low
+  // (pixels 0, 1) and high (pixels 2, 3) halves.
+  static void spread(vec m32, vec& lo, vec& hi) {
+    vec t = _mm_packs_epi32(m32, m32);
+    t = _mm_unpacklo_epi16(t, t);
+    lo = _mm_unpacklo_epi32(t, t);
+    hi = _mm_unpackhi_epi32(t, t);
+  }
+  static vec gather(const uint32_t* base, const int32_t* idx) {
+    return _mm_setr_epi32(int(base[idx[0]]), int(base[idx[1]]), int(base[idx[2]]), int(base[idx[3]]));
   }
 };
 
