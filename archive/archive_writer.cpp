@@ -49,7 +49,7 @@ bool ArchiveNameForPath(const std::string& relativePath, std::string& name, std:
 bool HostPathForArchiveName(const char* name, std::string& relativePath, std::string& error) {
   std::string shown = NameForDisplay(name);
   if (name[0] != '\\') {
-    error = shown + ": the name does not begin with a backslash";
+    error = shown + ": the name would leave the target folder (no leading backslash)";
     return false;
   }
   std::vector<std::string> parts;

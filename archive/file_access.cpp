@@ -21,11 +21,12 @@ int reportMissingFiles = 0;
 
 namespace {
 
-MissingFileReporter g_reporter = nullptr;
+MissingFileReporter g_reporter;
 
 // Opens a host path; only regular files count (a folder or a device named like
-// a game file is "missing"). O_NONBLOCK keeps a FIFO from stalling the open.
-int OpenRegular(const std::string& path, bool forWrite, bool create, int& error) {
+// a game file is "missing"). O_NONBLOCK keeps a FIFO from stalling the open; on
+// a regular file it changes nothing, so it stays set.
+int OpenRegular(const std::string& path, bool forWrite, bool create, struct stat& st, int& error) {
   int flags = (forWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (create) flags |= O_CREAT;
   int fd = ::open(path.c_str(), flags, 0666);
@@ -33,19 +34,17 @@ int OpenRegular(const std::string& path, bool forWrite, bool create, int& error)
     error = errno;
     return -1;
   }
-  struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     error = EISDIR;
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
 // Registers the descriptor under the sharing rule and hands it to the FileRef.
-int Adopt(int fd, bool forWrite, const std::string& path, FileRef& file) {
-  if (!ClaimOpenFile(fd, forWrite)) {
+int Adopt(int fd, const struct stat& st, bool forWrite, const std::string& path, FileRef& file) {
+  if (!ClaimOpenFile(fd, st, forWrite)) {
     TV_DEBUG("file", "%s is held open by another reader or writer", path.c_str());
     ::close(fd);
     return 0;
@@ -105,7 +104,7 @@ FileRef& FileRef::operator=(FileRef&& other) noexcept {
 
 FileRef::~FileRef() { CloseFile(*this); }
 
-void SetMissingFileReporter(MissingFileReporter reporter) { g_reporter = reporter; }
+void SetMissingFileReporter(MissingFileReporter reporter) { g_reporter = std::move(reporter); }
 
 void ReportMissingFile(const char* name, int reportMissing) {
   if (!reportMissingFiles || !reportMissing || !name || !name[0]) return;
@@ -122,17 +121,18 @@ int OpenLooseFile(const std::string& baseDir, const char* name, FileRef& file, i
   // The exact spelling first: no folder needs to be listed for it.
   std::string path = HostPathOf(baseDir, name);
   int error = 0;
-  int fd = OpenRegular(path, forWrite, false, error);
+  struct stat st;
+  int fd = OpenRegular(path, forWrite, false, st, error);
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) {
     std::string resolved;
     if (ResolveLoosePath(baseDir, name, forWrite != 0, resolved)) {
       path = resolved;
-      fd = OpenRegular(path, forWrite, forWrite != 0, error);
+      fd = OpenRegular(path, forWrite, forWrite != 0, st, error);
       if (fd >= 0 && forWrite) ForgetDirectoryListing(ParentOf(path));
     }
   }
   if (fd < 0) return 0;
-  if (!Adopt(fd, forWrite, path, file)) return 0;
+  if (!Adopt(fd, st, forWrite, path, file)) return 0;
   if (forWrite && ::ftruncate(fd, 0) != 0) {
     TV_WARN("file", "cannot truncate %s: %s", path.c_str(), std::strerror(errno));
     CloseFile(file);
@@ -142,14 +142,16 @@ int OpenLooseFile(const std::string& baseDir, const char* name, FileRef& file, i
   return 1;
 }
 
-int OpenHostFileForRead(const char* hostPath, FileRef& file) {
+int OpenHostFileForRead(const char* hostPath, FileRef& file, uint64_t* fileSize) {
   int error = 0;
-  int fd = OpenRegular(hostPath, false, false, error);
+  struct stat st;
+  int fd = OpenRegular(hostPath, false, false, st, error);
   if (fd < 0) {
     TV_DEBUG("file", "cannot open %s: %s", hostPath, std::strerror(error));
     return 0;
   }
-  return Adopt(fd, false, hostPath, file);
+  if (fileSize) *fileSize = uint64_t(st.st_size);
+  return Adopt(fd, st, false, hostPath, file);
 }
 
 int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, int forWrite,
@@ -178,13 +180,12 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
         int index = FindArchiveEntry(record, key);
         if (index < 0) continue;
         const ArchiveEntry& entry = record.entries[size_t(index)];
-        if (!OpenHostFileForRead(record.path, file)) {
+        uint64_t archiveSize = 0;
+        if (!OpenHostFileForRead(record.path, file, &archiveSize)) {
           TV_DEBUG("file", "%s: archive %s cannot be opened", NameForDisplay(name).c_str(), record.path);
           return 0;
         }
-        struct stat st;
-        if (::fstat(file.handle, &st) != 0 ||
-            uint64_t(entry.offset) + entry.size > uint64_t(st.st_size)) {
+        if (uint64_t(entry.offset) + entry.size > archiveSize) {
           TV_DEBUG("file", "%s: entry at offset %u, %u bytes, lies past the end of %s",
                    NameForDisplay(name).c_str(), entry.offset, entry.size, record.path);
           CloseFile(file);

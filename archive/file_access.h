@@ -16,6 +16,7 @@
 // writing cannot be opened again, and a file that is open for reading cannot be
 // opened for writing; such opens fail as if the file were missing (logged).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "archive/archive_state.h"
@@ -48,8 +49,9 @@ inline constexpr const char* kMissingFileText = "ファイルが見つかりま�
 
 // Shows the missing-file message: text kMissingFileText, caption the file name
 // converted to UTF-8. The app installs one that opens the platform's message box
-// (OK button, no owner window); without one the report goes to the debug log.
-using MissingFileReporter = void (*)(const char* textUtf8, const char* captionUtf8);
+// (OK button, no owner window); without one (or after setting an empty one)
+// the report goes to the debug log as a warning.
+using MissingFileReporter = std::function<void(const char* textUtf8, const char* captionUtf8)>;
 void SetMissingFileReporter(MissingFileReporter reporter);
 
 // Opens `name` (a game name with backslashes, Shift JIS). forWrite: create or

@@ -1,5 +1,6 @@
 #pragma once
 // Internals of the file access layer shared with the archive set.
+#include <cstdint>
 #include <string>
 
 #include "archive/file_access.h"
@@ -12,8 +13,9 @@ namespace tavok {
 int OpenLooseFile(const std::string& baseDir, const char* name, FileRef& file, int forWrite,
                   std::string* openedPath);
 
-// Opens a host path for reading (an archive file), under the sharing rule.
-int OpenHostFileForRead(const char* hostPath, FileRef& file);
+// Opens a host path for reading (an archive file), under the sharing rule;
+// its size goes to *fileSize when it is given.
+int OpenHostFileForRead(const char* hostPath, FileRef& file, uint64_t* fileSize = nullptr);
 
 // The missing-file message, when "/F" is on and the caller asked for it.
 void ReportMissingFile(const char* name, int reportMissing);

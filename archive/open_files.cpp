@@ -21,9 +21,7 @@ std::map<int, FileId> g_descriptors;
 
 }  // namespace
 
-bool ClaimOpenFile(int fd, bool forWrite) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
+bool ClaimOpenFile(int fd, const struct stat& st, bool forWrite) {
   FileId id{st.st_dev, st.st_ino};
   std::lock_guard lock(g_mutex);
   Holders& h = g_files[id];

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "archive/archive_set.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
@@ -317,7 +318,7 @@ int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
       ReadString(folder, t);
       ReadString(file, t);
       if (t.Overran()) return 0;
-      if (!hooks.openArchive || !hooks.openArchive(ctx, folder.data(), file.data())) {
+      if (!OpenArchive(file.data(), ctx.archives, folder.data())) {
         c.archiveOpenFailed = 1;
         TV_DEBUG("vm", "%s: archive \"%s\" for \"%s\" not opened", t.traceName, file.data(), folder.data());
       }

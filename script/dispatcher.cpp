@@ -14,7 +14,7 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
   VmHooks& hooks = ctx.script.hooks;
   if (t.waiting) {
     if (t.waitFrames > 0) {
-      if (t.clickSkipsWait && hooks.clickLatch && hooks.clickLatch(ctx)) {
+      if (t.clickSkipsWait && ctx.input.leftDown) {
         t.clickSkipsWait = 0;  // the latch itself stays set for others
         t.waitFrames = 0;
       } else {

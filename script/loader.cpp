@@ -1,9 +1,7 @@
 // Script files: header, label table, entry table, bytecode.
 #include "script/loader.h"
 
-#include <fstream>
-#include <string>
-
+#include "archive/file_access.h"
 #include "common/bytes.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
@@ -13,17 +11,12 @@ namespace {
 
 constexpr size_t kRecordBytes = 9;
 
-int ReadLooseFile(EngineContext&, const char* name, std::vector<uint8_t>& out) {
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.bad() ? 0 : 1;
+// Loose file or archive entry, with the missing-file report on.
+int ReadResource(EngineContext& ctx, const char* name, std::vector<uint8_t>& out) {
+  return ReadWholeResource(name, &ctx.archives, out, 1);
 }
 
-ScriptFileReader g_reader = &ReadLooseFile;
+ScriptFileReader g_reader = &ReadResource;
 
 bool InRange(uint32_t id) { return id >= 1 && id <= uint32_t(kLabelCount); }
 
@@ -82,7 +75,7 @@ int ParseInto(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& t
 
 }  // namespace
 
-void SetScriptFileReader(ScriptFileReader reader) { g_reader = reader ? reader : &ReadLooseFile; }
+void SetScriptFileReader(ScriptFileReader reader) { g_reader = reader ? reader : &ReadResource; }
 
 void UnloadScript(GlobalEntries& entries, ScriptThread& thread) {
   for (int i = 0; i < kLabelCount; ++i) {

@@ -21,8 +21,8 @@ int LoadScriptFromMemory(EngineContext& ctx, std::span<const uint8_t> file, Scri
 // the record stays as it is.
 void UnloadScript(GlobalEntries& entries, ScriptThread& thread);
 
-// Reads a whole file by its game path; installed by the file layer (until then
-// loose files are read from disk, backslashes taken as folder separators).
+// Reads a whole file by its game path. The default reads through the file
+// layer (loose file, then the archive set); tests install their own.
 using ScriptFileReader = int (*)(EngineContext&, const char* name, std::vector<uint8_t>& out);
 void SetScriptFileReader(ScriptFileReader reader);
 

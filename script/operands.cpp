@@ -66,9 +66,8 @@ int32_t ReadOperand(ScriptThread& t, EngineContext& ctx) {
     case kTagVar1101: return ctx.script.sceneVars[kSceneVarCount - 1];
     case kTagTextX:
     case kTagTextY: return hooks.textPenPosition ? hooks.textPenPosition(ctx, tag - kTagTextX) : 0;
-    case kTagPointerX:
-    case kTagPointerY:
-      return hooks.pointerPosition ? hooks.pointerPosition(ctx, tag - kTagPointerX) : -1;
+    case kTagPointerX: return ctx.input.x;  // -1 outside the client area
+    case kTagPointerY: return ctx.input.y;
     default: return SystemValue(ctx, tag, value);
   }
 }

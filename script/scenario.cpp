@@ -1,6 +1,7 @@
 // Start-up of the game's scripts.
 #include "script/scenario.h"
 
+#include "archive/archive_set.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
@@ -25,7 +26,7 @@ int LoadScenario(EngineContext& ctx) {
   ScriptState& s = ctx.script;
   // The archive "Scenario.mpk" standing for the folder "Scenario"; without it
   // files are read from the folder on disk.
-  if (s.hooks.openArchive && !s.hooks.openArchive(ctx, "Scenario", "Scenario.mpk"))
+  if (!OpenArchive("Scenario.mpk", ctx.archives, "Scenario"))
     TV_INFO("vm", "no Scenario.mpk: reading the folder Scenario");
 
   const char* system = SystemScriptName(ctx);

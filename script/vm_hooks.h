@@ -9,11 +9,6 @@ namespace tavok {
 struct EngineContext;
 
 struct VmHooks {
-  // Input (ui/input): the primary click latch `leftDown`; fallback: no click.
-  int (*clickLatch)(EngineContext&) = nullptr;
-  // Input: pointer position in client coordinates (axis 0 x, 1 y), -1 outside
-  // the 800x600 client area; fallback: -1.
-  int32_t (*pointerPosition)(EngineContext&, int axis) = nullptr;
   // Text: textX + penX (axis 0) and textY + penY (axis 1); fallback: 0.
   int32_t (*textPenPosition)(EngineContext&, int axis) = nullptr;
 
@@ -56,8 +51,6 @@ struct VmHooks {
   // Text: configuration 20 scrolls the backlog by d; without it the amount
   // is kept in config.backlogScrollPending.
   void (*scrollBacklog)(EngineContext&, int32_t d) = nullptr;
-  // Archive: open an additional archive for a folder name; nonzero on success.
-  int (*openArchive)(EngineContext&, const char* folder, const char* file) = nullptr;
 };
 
 }  // namespace tavok

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/log.h"
@@ -268,7 +272,30 @@ void SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text) 
   }
 }
 
+// A sound server socket or an ALSA playback device. Without either, opening
+// SDL audio only fills stderr with the ALSA library's complaints.
+bool SoundOutputLikely(std::string& why) {
+  if (std::getenv("PULSE_SERVER") || std::getenv("PIPEWIRE_REMOTE")) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+      if (access((std::string(runtime) + socket).c_str(), F_OK) == 0) return true;
+    }
+  }
+  if (DIR* dir = opendir("/dev/snd")) {
+    bool playback = false;
+    while (dirent* e = readdir(dir)) {
+      std::string name = e->d_name;
+      if (name.rfind("pcm", 0) == 0 && name.back() == 'p') playback = true;
+    }
+    closedir(dir);
+    if (playback) return true;
+  }
+  why = "no sound server and no playback device in /dev/snd";
+  return false;
+}
+
 bool SdlPlatform::ProbeAudioDevice(std::string& why) {
+  if (!SoundOutputLikely(why)) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
     return false;

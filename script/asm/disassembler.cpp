@@ -176,6 +176,10 @@ std::string DisassembleCommandAt(std::span<const uint8_t> code, uint32_t offset,
   return text;
 }
 
+std::string TraceFormatCommand(const uint8_t* code, uint32_t size, uint32_t offset, uint32_t* length) {
+  return DisassembleCommandAt(std::span<const uint8_t>(code, code ? size : 0), offset, length);
+}
+
 std::string Disassemble(std::span<const uint8_t> bytes) {
   std::string out = "; tavok script\n";
   ScriptFile file;

@@ -20,6 +20,10 @@ std::string Disassemble(std::span<const uint8_t> file);
 // For the trace log.
 std::string DisassembleCommandAt(std::span<const uint8_t> code, uint32_t offset, uint32_t* length);
 
+// The same with the raw-pointer signature of the VM's trace hook
+// (script/trace.h SetCommandFormatter).
+std::string TraceFormatCommand(const uint8_t* code, uint32_t size, uint32_t offset, uint32_t* length);
+
 // Names printed for label and entry ids (id -> name); null prints numbers.
 struct SymbolNames {
   const std::map<int32_t, std::string>* labels = nullptr;

@@ -1,0 +1,182 @@
+#include "graphics/nx/image_pack.h"
+
+#include <cstring>
+
+#include "common/bytes.h"
+#include "common/file_util.h"
+#include "common/log.h"
+#include "graphics/nx/lzf_cell.h"
+
+namespace tavok {
+namespace nx {
+
+bool ReadPackIndex(std::span<const uint8_t> file, std::vector<uint32_t>& offsets) {
+  offsets.clear();
+  if (file.size() < 2) {
+    TV_DEBUG("nx", "image pack of %zu bytes has no cell count", file.size());
+    return false;
+  }
+  const uint32_t count = LoadU16(file.data());
+  if (count == 1) {
+    offsets.push_back(2);
+    return true;
+  }
+  if (file.size() < 2 + size_t(count) * 4) {
+    TV_DEBUG("nx", "image pack offset table of %u cells does not fit in %zu bytes", count, file.size());
+    return false;
+  }
+  offsets.resize(count);
+  for (uint32_t i = 0; i < count; ++i) offsets[i] = LoadU32(file.data() + 2 + 4 * i);
+  return true;
+}
+
+bool UnpackCell(std::span<const uint8_t> file, uint32_t cell, std::vector<uint8_t>& bitmap) {
+  std::vector<uint32_t> offsets;
+  if (!ReadPackIndex(file, offsets)) return false;
+  if (cell < 1 || cell > offsets.size()) {
+    TV_DEBUG("nx", "image pack cell %u is outside 1..%zu", cell, offsets.size());
+    return false;
+  }
+  const uint64_t at = offsets[cell - 1];
+  if (at + 8 > file.size()) {
+    TV_DEBUG("nx", "image pack cell %u header at offset %llu is past the end (%zu bytes)", cell,
+             (unsigned long long)at, file.size());
+    return false;
+  }
+  const uint32_t unpacked = LoadU32(file.data() + at), packed = LoadU32(file.data() + at + 4);
+  if (at + 8 + packed > file.size()) {
+    TV_DEBUG("nx", "image pack cell %u: %u packed bytes at offset %llu run past the end", cell, packed,
+             (unsigned long long)at + 8);
+    return false;
+  }
+  if (unpacked == 0 || !LzfSizePlausible(packed, unpacked)) {
+    TV_DEBUG("nx", "image pack cell %u claims %u bytes from %u packed bytes", cell, unpacked, packed);
+    return false;
+  }
+  bitmap.assign(unpacked, 0);
+  const size_t got = LzfDecode(file.data() + at + 8, packed, bitmap.data(), unpacked);
+  if (got == 0) {
+    TV_DEBUG("nx", "image pack cell %u: LZF data at offset %llu is damaged or overruns %u bytes", cell,
+             (unsigned long long)at + 8, unpacked);
+    bitmap.clear();
+    return false;
+  }
+  bitmap.resize(got);
+  return true;
+}
+
+bool ParseBitmapFile(std::span<const uint8_t> bmp, BitmapView& out) {
+  const uint8_t* b = bmp.data();
+  const size_t n = bmp.size();
+  auto fail = [&](const char* why) {
+    TV_DEBUG("nx", "bitmap of %zu bytes refused: %s", n, why);
+    return false;
+  };
+  if (n < 14 + 40) return fail("shorter than its headers");
+  if (b[0] != 'B' || b[1] != 'M') return fail("no BM signature");
+  const uint64_t offBits = LoadU32(b + 10);
+  const uint64_t infoSize = LoadU32(b + 14);
+  if (infoSize < 40 || 14 + infoSize > n) return fail("info header size does not fit");
+  NxBitmapInfoHeader h;
+  h.biSize = 40;
+  h.biWidth = LoadI32(b + 18);
+  h.biHeight = LoadI32(b + 22);
+  h.biPlanes = LoadU16(b + 26);
+  h.biBitCount = LoadU16(b + 28);
+  h.biCompression = LoadU32(b + 30);
+  h.biSizeImage = LoadU32(b + 34);
+  h.biXPelsPerMeter = LoadI32(b + 38);
+  h.biYPelsPerMeter = LoadI32(b + 42);
+  h.biClrUsed = LoadU32(b + 46);
+  h.biClrImportant = LoadU32(b + 50);
+  const int bpp = h.biBitCount;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return fail("unsupported depth");
+  if (h.biCompression != kBiRgb && h.biCompression != kBiBitfields) return fail("compressed bitmaps are not supported");
+  if (h.biCompression == kBiBitfields && bpp != 16 && bpp != 32) return fail("bit fields on a depth without them");
+  const int64_t width = h.biWidth, height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
+    return fail("size outside 1..16384 pixels a side");
+  int64_t colours = 0;
+  if (bpp <= 8) {
+    if (h.biClrUsed > (1u << bpp)) return fail("more colours than the depth allows");
+    colours = h.biClrUsed ? h.biClrUsed : (1 << bpp);
+  } else if (bpp == 16 || bpp == 32) {
+    if (h.biClrUsed > 256) return fail("implausible colour count");
+    colours = int64_t(h.biClrUsed) + (h.biCompression == kBiBitfields ? 3 : 0);
+  }
+  // The colour table (or bit-field masks) follows the info header; with a
+  // 40-byte header the masks of BI_BITFIELDS are the first three entries.
+  const uint64_t tableAt = 14 + infoSize;
+  if (tableAt + uint64_t(colours) * 4 > n) return fail("colour table runs past the end");
+  const uint64_t bitsSize = uint64_t(DibStride(bpp, width)) * uint64_t(height);
+  if (offBits < 14 + 40 || offBits > n || bitsSize > n - offBits) return fail("pixel bits do not fit");
+  if (h.biCompression == kBiBitfields && infoSize > 40) {
+    // Larger headers carry the masks inside them at byte 40 of the header.
+    if (infoSize < 52) return fail("bit-field header too short");
+  }
+  NxBitmapInfoHeader* copy = AllocateDibHeader(int(colours));
+  if (!copy) return fail("out of memory");
+  *copy = h;
+  uint8_t* table = reinterpret_cast<uint8_t*>(copy + 1);
+  if (h.biCompression == kBiBitfields && infoSize > 40) {
+    std::memcpy(table, b + 14 + 40, 12);
+    if (colours > 3) std::memcpy(table + 12, b + tableAt, size_t(colours - 3) * 4);
+  } else if (colours) {
+    std::memcpy(table, b + tableAt, size_t(colours) * 4);
+  }
+  if (!out.image.Attach(copy, const_cast<uint8_t*>(b + offBits), true)) {
+    FreeDibHeader(copy);
+    return fail("header not accepted");
+  }
+  return true;
+}
+
+std::unique_ptr<CNxSurface> SurfaceFromBitmap(std::span<const uint8_t> bmp) {
+  BitmapView view;
+  if (!ParseBitmapFile(bmp, view)) return nullptr;
+  const CNxDIBImage& img = view.image;
+  auto surface = std::make_unique<CNxSurface>(img.BitCount() == 8 ? 8 : 32);
+  if (!surface->Create(img.Width(), img.header->biHeight)) return nullptr;
+  if (!surface->CopyFromDIB(img.header, img.bits)) return nullptr;
+  return surface;
+}
+
+std::unique_ptr<CNxSurface> DecodePackCell(std::span<const uint8_t> file, uint32_t cell, int* bitCount) {
+  std::vector<uint8_t> bitmap;
+  if (!UnpackCell(file, cell, bitmap)) return nullptr;
+  if (bitCount && bitmap.size() >= 30) *bitCount = LoadU16(bitmap.data() + 28);
+  return SurfaceFromBitmap(bitmap);
+}
+
+std::unique_ptr<CNxSurface> LoadImagePackFromMemory(std::span<const uint8_t> file, uint32_t cell) {
+  std::vector<uint8_t> bitmap;
+  if (!UnpackCell(file, cell, bitmap)) return nullptr;
+  if (bitmap.size() < 30 || LoadU16(bitmap.data() + 28) != 8) {
+    TV_DEBUG("nx", "image pack cell %u is not an 8-bit bitmap", cell);
+    return nullptr;
+  }
+  return SurfaceFromBitmap(bitmap);
+}
+
+namespace {
+bool ReadLooseFile(EngineContext&, const char* name, std::vector<uint8_t>& out) { return ReadWholeFile(name, out); }
+PackReader g_reader = ReadLooseFile;
+}  // namespace
+
+void SetPackReader(PackReader reader) { g_reader = reader ? reader : ReadLooseFile; }
+
+}  // namespace nx
+
+std::unique_ptr<CNxSurface> LoadImagePack(EngineContext& ctx, const char* name, int cell) {
+  std::vector<uint8_t> file;
+  if (!name || !nx::g_reader(ctx, name, file)) {
+    TV_DEBUG("nx", "image pack \"%s\" cannot be read", name ? name : "");
+    return nullptr;
+  }
+  if (cell < 1) return nullptr;
+  auto surface = nx::LoadImagePackFromMemory(file, uint32_t(cell));
+  if (!surface) TV_DEBUG("nx", "image pack \"%s\" cell %d gives no picture", name, cell);
+  return surface;
+}
+
+}  // namespace tavok

@@ -1,0 +1,76 @@
+#pragma once
+// Parameter records of every blit, fill and filter, and their flag bits.
+#include <cstdint>
+
+namespace tavok {
+
+class CNxSurface;
+
+// Blend modes (low three bits of NxBlt::flags).
+enum NxBlendMode : uint32_t {
+  kNxBlendNormal = 0, kNxBlendAdd = 1, kNxBlendSubtract = 2, kNxBlendMultiply = 3,
+  kNxBlendScreen = 4, kNxBlendLighten = 5, kNxBlendDarken = 6,
+};
+
+enum NxBltFlags : uint32_t {
+  kNxBltBlendMask = 0x7,
+  kNxBltOpacity = 0x10,          // the opacity word is used
+  kNxBltDestAlpha = 0x20,        // destination alpha carries transparency
+  kNxBltColourFill = 0xC0,       // both bits: the colour word is the source
+  kNxBltMask = 0x200,            // masked copy / masked fill
+  kNxBltSrcAlpha = 0x800,        // source alpha (or 8-bit coverage) weights the blend
+  kNxBltRule = 0x1000,           // rule-image transition
+  kNxBltSmooth = 0x2000,         // bilinear stretching
+  kNxBltMirror = 0x4000,         // mirror the source horizontally
+  kNxBltFlip = 0x8000,           // flip the source vertically
+  kNxBltAlwaysBlend = 0x10000,   // never reduce to a plain copy or fill
+  kNxBltBlur = 0x20000,          // horizontal box blur of the source
+  kNxBltSmoothNoRepair = 0x40000,  // smooth + source alpha: no edge repair, thresholded multiplier
+  kNxBltDynamic = 0x80000000u,   // use the destination's dynamic drawer
+};
+
+// The nine-word record of a blit. A caller may pass none, meaning a plain copy.
+struct NxBlt {
+  uint32_t flags = 0;
+  uint32_t mask = 0;       // channel mask for masked copy and fill
+  uint32_t colour = 0;     // 0xAARRGGBB, or the rule phase 0..512 with kNxBltRule
+  uint32_t vague = 0;      // rule: soft-edge width in rule levels, 0..511
+  int32_t ruleX = 0;       // rule: offset of the rule image from the source rectangle
+  int32_t ruleY = 0;
+  const CNxSurface* rule = nullptr;  // rule: an 8-bit surface, or none
+  uint32_t blurRadius = 0;  // horizontal blur radius (kNxBltBlur), 0 = none
+  uint32_t opacity = 255;   // 0..255, used with kNxBltOpacity
+};
+
+enum NxFilterKind : uint32_t { kNxFilterGrey = 0, kNxFilterHls = 1, kNxFilterTone = 2, kNxFilterNegative = 3 };
+constexpr uint32_t kNxFilterOpacity = 0x80000000u;
+
+// The six-word record of an in-place filter.
+struct NxFilterBlt {
+  uint32_t flags = 0;     // bits 0-1 kind; bit 31: opacity word used
+  uint32_t opacity = 255;
+  uint32_t word2 = 0, word3 = 0, word4 = 0, word5 = 0;
+
+  // Tone: unsigned multipliers (x/128) and signed offsets per colour channel.
+  static NxFilterBlt Tone(uint16_t mulB, uint16_t mulG, uint16_t mulR, int16_t offB, int16_t offG, int16_t offR) {
+    NxFilterBlt f;
+    f.flags = kNxFilterTone;
+    f.word2 = uint32_t(mulB) | (uint32_t(mulG) << 16);
+    f.word3 = mulR;
+    f.word4 = uint32_t(uint16_t(offB)) | (uint32_t(uint16_t(offG)) << 16);
+    f.word5 = uint16_t(offR);
+    return f;
+  }
+  // Hue-lightness-saturation: hue in degrees, deltas, colourise flag.
+  static NxFilterBlt Hls(int32_t hue, int32_t saturation, int32_t lightness, bool colourise) {
+    NxFilterBlt f;
+    f.flags = kNxFilterHls;
+    f.word2 = uint32_t(hue);
+    f.word3 = uint32_t(saturation);
+    f.word4 = uint32_t(lightness);
+    f.word5 = colourise ? 1 : 0;
+    return f;
+  }
+};
+
+}  // namespace tavok

@@ -1,0 +1,4 @@
+#include "graphics/nx/nx_kernels.h"
+namespace tavok::nx {
+const RowKernels* Avx2Kernels() { return nullptr; }
+}

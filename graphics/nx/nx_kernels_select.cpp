@@ -1,0 +1,47 @@
+// Chooses the row kernels once from the CPU; TAVOK_BLIT forces a path for tests.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/log.h"
+#include "graphics/nx/nx_kernels.h"
+
+namespace tavok::nx {
+namespace {
+
+bool CpuHas(const char* feature) {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  if (!std::strcmp(feature, "avx2")) return __builtin_cpu_supports("avx2");
+  if (!std::strcmp(feature, "sse2")) return __builtin_cpu_supports("sse2");
+#endif
+  return false;
+}
+
+const RowKernels* Choose() {
+  const RowKernels* avx2 = CpuHas("avx2") ? Avx2Kernels() : nullptr;
+  const RowKernels* sse2 = CpuHas("sse2") ? Sse2Kernels() : nullptr;
+  const RowKernels* best = avx2 ? avx2 : sse2 ? sse2 : &ScalarKernels();
+  if (const char* forced = std::getenv("TAVOK_BLIT")) {
+    if (!std::strcmp(forced, "scalar")) best = &ScalarKernels();
+    else if (!std::strcmp(forced, "sse2") && sse2) best = sse2;
+    else if (!std::strcmp(forced, "avx2") && avx2) best = avx2;
+    else TV_WARN("nx", "TAVOK_BLIT=%s is not available here; using %s", forced, best->name);
+  }
+  TV_DEBUG("nx", "blitter uses the %s row kernels", best->name);
+  return best;
+}
+
+std::atomic<const RowKernels*> g_override{nullptr};
+
+}  // namespace
+
+const RowKernels& ActiveKernels() {
+  if (const RowKernels* k = g_override.load(std::memory_order_relaxed)) return *k;
+  static const RowKernels* chosen = Choose();
+  return *chosen;
+}
+
+void SetActiveKernels(const RowKernels* kernels) { g_override.store(kernels, std::memory_order_relaxed); }
+
+}  // namespace tavok::nx

@@ -1,0 +1,159 @@
+#include "graphics/nx/nx_surface.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/log.h"
+#include "graphics/nx/nx_custom_draw.h"
+
+namespace tavok {
+
+namespace {
+// Larger surfaces are refused rather than attempted (1 GiB of pixels).
+constexpr int64_t kMaxSurfaceBytes = int64_t(1) << 30;
+constexpr int32_t kMaxSurfaceSide = 32768;
+}  // namespace
+
+CNxSurface::CNxSurface(int depth) : depth_(depth == 8 ? 8 : 32) {
+  customDraw_ = depth_ == 8 ? NxDrawLocal::CustomDraw8() : NxDrawLocal::CustomDraw32();
+  if (depth_ == 8) dynamicDraw_ = std::make_unique<NxDrawLocal::CNxDynamicDraw8>();
+  else dynamicDraw_ = std::make_unique<NxDrawLocal::CNxDynamicDraw32>();
+}
+
+CNxSurface::~CNxSurface() {
+  image.Detach();
+  std::free(pixels_);
+}
+
+int CNxSurface::Create(int32_t width, int32_t height) {
+  const int32_t absHeight = height < 0 ? -height : height;
+  if (HasPixels() || width <= 0 || height == 0 || width > kMaxSurfaceSide || absHeight > kMaxSurfaceSide) {
+    TV_ERROR("nx", "surface of %dx%d cannot be created", width, height);
+    return 0;
+  }
+  const int64_t stride = DibStride(depth_, width);
+  const int64_t bytes = stride * absHeight;
+  if (bytes > kMaxSurfaceBytes) {
+    TV_ERROR("nx", "surface of %dx%d is too large", width, height);
+    return 0;
+  }
+  NxBitmapInfoHeader* h = AllocateDibHeader(depth_ == 8 ? 256 : 0);
+  if (!h) return 0;
+  h->biSize = 40;
+  h->biWidth = width;
+  h->biHeight = height;
+  h->biPlanes = 1;
+  h->biBitCount = uint16_t(depth_);
+  h->biCompression = kBiRgb;
+  if (depth_ == 8) {
+    uint32_t* palette = reinterpret_cast<uint32_t*>(h + 1);
+    for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;  // grey, reserved byte 0
+  }
+  const size_t alloc = size_t((bytes + 63) / 64 * 64);
+  pixels_ = static_cast<uint8_t*>(std::aligned_alloc(64, alloc));
+  if (!pixels_) {
+    FreeDibHeader(h);
+    TV_ERROR("nx", "out of memory for a %dx%d surface", width, height);
+    return 0;
+  }
+  std::memset(pixels_, 0, alloc);
+  image.Attach(h, pixels_, true);
+  clipRect_ = {0, 0, width, absHeight};
+  return 1;
+}
+
+void CNxSurface::SetClipRect(const NxRect* rect) {
+  clipRect_ = rect ? rect->Intersect(GetRect()) : GetRect();
+}
+
+namespace {
+// The whole surface in origin-relative coordinates.
+NxRect WholeRelative(const CNxSurface& s) {
+  NxRect r = s.GetRect();
+  r.Offset(-s.GetOriginX(), -s.GetOriginY());
+  return r;
+}
+
+// A copy of a surface's pixels, so that a surface can blit from itself safely.
+std::unique_ptr<CNxSurface> CloneSurface(const CNxSurface& s) {
+  auto copy = std::make_unique<CNxSurface>(s.GetBitCount());
+  if (!copy->Create(s.GetWidth(), s.GetHeight())) return nullptr;
+  const size_t rowBytes = size_t(DibStride(s.GetBitCount(), s.GetWidth()));
+  for (int32_t y = 0; y < s.GetHeight(); ++y) std::memcpy(copy->GetRow(y), s.GetRow(y), rowBytes);
+  return copy;
+}
+}  // namespace
+
+int CNxSurface::FillRect(const NxRect* rect, uint32_t colour) {
+  if (!HasPixels()) return 0;
+  NxBlt b;
+  b.colour = colour;
+  return customDraw_->FillRect(*this, rect ? *rect : WholeRelative(*this), *this, GetRect(), b);
+}
+
+int CNxSurface::Blt(const NxRect* destRect, const CNxSurface* src, const NxRect* srcRect, const NxBlt* blt) {
+  if (!HasPixels()) return 0;
+  const NxBlt b = blt ? *blt : NxBlt{};
+  const NxRect dr = destRect ? *destRect : WholeRelative(*this);
+  const CNxSurface* source = src ? src : this;
+  if (!source->HasPixels()) return 0;
+  NxRect sr = srcRect ? *srcRect : (src ? src->GetRect() : dr);
+  if (b.flags & kNxBltOpacity) {
+    if (b.opacity > 255) return 0;
+    if (b.opacity == 0) return 1;
+  }
+  if (b.flags & kNxBltMirror) std::swap(sr.left, sr.right);
+  if (b.flags & kNxBltFlip) std::swap(sr.top, sr.bottom);
+  std::unique_ptr<CNxSurface> selfCopy;
+  if (source == this && (b.flags & kNxBltColourFill) != kNxBltColourFill) {
+    selfCopy = CloneSurface(*this);
+    if (!selfCopy) return 0;
+    source = selfCopy.get();
+  }
+  if (b.flags & kNxBltDynamic) return dynamicDraw_->Blt(*this, dr, *source, sr, b);
+  return NxDrawLocal::DispatchBlt(*customDraw_, *this, dr, *source, sr, b);
+}
+
+int CNxSurface::BltAt(int32_t x, int32_t y, const CNxSurface* src, const NxRect* srcRect, const NxBlt* blt) {
+  const CNxSurface* source = src ? src : this;
+  const NxRect sr = srcRect ? *srcRect : source->GetRect();
+  const NxRect dr{x, y, x + std::abs(sr.Width()), y + std::abs(sr.Height())};
+  return Blt(&dr, source, &sr, blt);
+}
+
+int CNxSurface::Filter(const NxRect* rect, const NxFilterBlt& filter) {
+  if (!HasPixels()) return 0;
+  const NxRect r = rect ? *rect : WholeRelative(*this);
+  switch (filter.flags & 3) {
+    case kNxFilterGrey: return customDraw_->GreyFilter(*this, r, filter);
+    case kNxFilterHls: return customDraw_->HlsFilter(*this, r, filter);
+    case kNxFilterTone: return customDraw_->ToneFilter(*this, r, filter);
+    default: return customDraw_->NegativeFilter(*this, r, filter);
+  }
+}
+
+int CNxSurface::CopyFromDIB(NxBitmapInfoHeader* header, uint8_t* bits) {
+  if (!HasPixels()) return 0;
+  CNxDIBImage view;
+  if (!view.Attach(header, bits)) return 0;
+  return ConvertDib(image, view);
+}
+
+int CNxSurface::GetTextExtent(const char* text, NxRect& out) const {
+  INxTextRenderer* r = GetNxTextRenderer();
+  return r && font_ ? r->GetTextExtent(*this, text, out) : 0;
+}
+
+int CNxSurface::DrawText(int32_t x, int32_t y, const char* text, const NxBlt* blt) {
+  if (!font_) return 1;  // no font: nothing to draw
+  INxTextRenderer* r = GetNxTextRenderer();
+  return r ? r->DrawText(*this, x, y, text, blt) : 0;
+}
+
+namespace {
+INxTextRenderer* g_textRenderer = nullptr;
+}
+void SetNxTextRenderer(INxTextRenderer* renderer) { g_textRenderer = renderer; }
+INxTextRenderer* GetNxTextRenderer() { return g_textRenderer; }
+
+}  // namespace tavok

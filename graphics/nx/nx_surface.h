@@ -1,0 +1,86 @@
+#pragma once
+// CNxSurface: an 8-bit (grey: masks, coverage, rules) or 32-bit (blue, green,
+// red, alpha) pixel surface in plain aligned memory, bottom-up like a DIB, with
+// an origin added to destination coordinates and a clip rectangle.
+#include <cstdint>
+#include <memory>
+
+#include "graphics/nx/nx_blt.h"
+#include "graphics/nx/nx_dib_image.h"
+#include "graphics/nx/nx_text_hooks.h"
+#include "graphics/nx/nx_types.h"
+
+namespace tavok {
+
+namespace NxDrawLocal {
+class CNxCustomDraw;
+class CNxDynamicDraw;
+}  // namespace NxDrawLocal
+
+class CNxSurface {
+ public:
+  // Any depth other than 8 means 32.
+  explicit CNxSurface(int depth = 32);
+  CNxSurface(const CNxSurface&) = delete;
+  CNxSurface& operator=(const CNxSurface&) = delete;
+  virtual ~CNxSurface();
+
+  // Allocates the pixels (zeroed) and the header; the clip rectangle becomes the
+  // whole surface, the origin is unchanged. Returns 0 on failure (also when the
+  // surface already has pixels or the size is not positive).
+  virtual int Create(int32_t width, int32_t height);
+
+  int32_t GetWidth() const { return image.Width(); }
+  int32_t GetHeight() const { return image.Height(); }
+  int GetBitCount() const { return depth_; }
+  bool HasPixels() const { return image.topRow != nullptr; }
+  NxRect GetRect() const { return {0, 0, GetWidth(), GetHeight()}; }
+  // Row y (0 = top) and the signed distance to the next row down.
+  uint8_t* GetRow(int32_t y) const { return image.Row(y); }
+  int32_t GetPitch() const { return image.pitch; }
+  const CNxDIBImage& GetImage() const { return image; }
+  uint32_t* Pixel32(int32_t x, int32_t y) const { return reinterpret_cast<uint32_t*>(GetRow(y)) + x; }
+  uint8_t* Pixel8(int32_t x, int32_t y) const { return GetRow(y) + x; }
+
+  // None: the whole surface; otherwise intersected with the surface bounds.
+  void SetClipRect(const NxRect* rect);
+  const NxRect& GetClipRect() const { return clipRect_; }
+  void SetOrigin(int32_t x, int32_t y) { originX_ = x; originY_ = y; }
+  int32_t GetOriginX() const { return originX_; }
+  int32_t GetOriginY() const { return originY_; }
+
+  // Stores the colour word (its lowest byte on 8-bit surfaces) into every pixel
+  // of the clipped rectangle (none: the whole surface).
+  int FillRect(const NxRect* rect, uint32_t colour);
+  int Blt(const NxRect* destRect, const CNxSurface* src, const NxRect* srcRect, const NxBlt* blt);
+  int BltAt(int32_t x, int32_t y, const CNxSurface* src, const NxRect* srcRect, const NxBlt* blt);
+  int Filter(const NxRect* rect, const NxFilterBlt& filter);
+  // Converts a packed DIB into the surface at (0, 0), clipped to the smaller size.
+  int CopyFromDIB(NxBitmapInfoHeader* header, uint8_t* bits);
+
+  // Text goes through the installed INxTextRenderer.
+  void SetFont(CNxFont* font) { font_ = font; }
+  CNxFont* GetFont() const { return font_; }
+  void SetTextSmoothing(bool on) { textSmoothing_ = on ? 1 : 0; }
+  bool GetTextSmoothing() const { return textSmoothing_ != 0; }
+  int GetTextExtent(const char* text, NxRect& out) const;
+  int DrawText(int32_t x, int32_t y, const char* text, const NxBlt* blt);
+
+  NxDrawLocal::CNxCustomDraw* GetCustomDraw() const { return customDraw_; }
+  NxDrawLocal::CNxDynamicDraw* GetDynamicDraw() const { return dynamicDraw_.get(); }
+
+ private:
+  CNxDIBImage image;
+  int depth_;
+  uint8_t* pixels_ = nullptr;  // owned, 64-byte aligned
+  NxDrawLocal::CNxCustomDraw* customDraw_;
+  std::unique_ptr<NxDrawLocal::CNxDynamicDraw> dynamicDraw_;
+  int32_t originX_ = 0, originY_ = 0;
+  NxRect clipRect_;
+  CNxFont* font_ = nullptr;
+  int32_t textSmoothing_ = 0;
+};
+
+// Picture loading (image packs): see image_pack.h.
+
+}  // namespace tavok
