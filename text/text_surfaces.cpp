@@ -71,8 +71,13 @@ class EngineMessageOutput final : public MessageOutput {
     tavok::DrawGaiji(ctx_, GaijiTarget::kMessage, ctx_.text.gaijiFolder.c_str(), x, y, size, n.c_str());
   }
   void ClearSurface() override { ClearMessageSurface(ctx_); }
+  // The message window is overlay group 0 (its frame layers and the text surface).
   void ShowWindow(bool visible) override {
-    if (ctx_.display.messageSurface) ctx_.display.messageSurface->Show(visible ? 1 : 0);
+    if (ctx_.ui.modeHooks.setOverlayGroupVisible) {
+      ctx_.ui.modeHooks.setOverlayGroupVisible(ctx_, 0, visible ? 1 : 0);
+    } else if (CNxSprite* group = ctx_.display.overlayGroups[0]) {
+      group->Show(visible ? 1 : 0);
+    }
   }
   void ShowLayer(int layer, bool visible) override {
     if (layer < 0 || layer >= kLayerSlotCount) return;
