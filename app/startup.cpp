@@ -33,20 +33,13 @@ void HookSetWindowTitle(EngineContext& ctx, const char* title) {
 
 void HookSetFullScreen(EngineContext& ctx, int on) { SetFullScreenMode(ctx, on != 0); }
 
-int HookOpenArchive(EngineContext& ctx, const char* folder, const char* file) {
-  return OpenArchive(file, ctx.archives, folder);
-}
-
 }  // namespace
 
 void InstallAppHooks(EngineContext& ctx) {
   VmHooks& h = ctx.script.hooks;
-  h.clickLatch = &InputClickLatch;
-  h.pointerPosition = &InputPointerPosition;
   h.setFramePeriod = &HookSetFramePeriod;
   h.setWindowTitle = &HookSetWindowTitle;
   h.setFullScreen = &HookSetFullScreen;
-  if (!h.openArchive) h.openArchive = &HookOpenArchive;
 }
 
 bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why) {

@@ -1,5 +1,6 @@
 #include "tests/e2e/e2e_harness.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -54,7 +55,11 @@ bool EngineExists() { return fs::exists(EnginePath()); }
 Game BuildGame(const std::string& fixture, const GameOptions& options) {
   Game game;
   fs::path source = fs::path(TAVOK_SOURCE_DIR) / "tests" / "e2e" / "fixtures" / fixture;
-  game.dir = fs::path(TAVOK_BINARY_DIR) / "e2e" / fixture;
+  // One folder per test, so tests that share a fixture can run in parallel.
+  std::string owner = fixture;
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    owner += std::string("-") + info->test_suite_name() + "." + info->name();
+  game.dir = fs::path(TAVOK_BINARY_DIR) / "e2e" / owner;
   std::error_code ec;
   fs::remove_all(game.dir, ec);
   fs::path scenario = game.dir / "Scenario";
