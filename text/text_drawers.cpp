@@ -37,7 +37,7 @@ class SurfaceTextRenderer final : public INxTextRenderer {
     for (int32_t row = 0; row < mask.height; ++row)
       std::memcpy(scratch->Pixel8(0, row), mask.pixels.data() + static_cast<size_t>(row) * mask.width,
                   static_cast<size_t>(mask.width));
-    NxRect dest{x, y, x + mask.width, y + mask.height};
+    NxRect dest{x + mask.x, y + mask.y, x + mask.x + mask.width, y + mask.y + mask.height};
     NxRect src{0, 0, mask.width, mask.height};
     return surface.Blt(&dest, scratch, &src, blt);
   }
