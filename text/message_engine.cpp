@@ -8,6 +8,7 @@
 #include "script/dispatcher.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
+#include "text/font_list.h"
 #include "text/message_typewriter.h"
 #include "text/text_surfaces.h"
 
@@ -173,6 +174,9 @@ void ApplyTextSettings(EngineContext& ctx) {
 }
 
 void InstallMessageWindow(EngineContext& ctx) {
+  InstallTextDrawing(ctx);
+  EnumerateFonts(ctx);
+  ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
   ctx.script.hooks.hideMessageWindow = &HideMessageWindow;
   ctx.script.hooks.textPenPosition = &PenPosition;
