@@ -15,15 +15,14 @@ namespace {
 // per frame while it fades in, and the outline draws it five times.
 constexpr size_t kMaxCachedMasks = 4096;
 
-std::string MaskKey(const font::FontSpec& f, bool smoothing, int escapement, std::string_view text) {
-  std::string key;
-  key.reserve(f.face.size() + text.size() + 16);
+// Builds the cache key into `key` (reused, so a hit allocates nothing).
+void MaskKey(std::string& key, const font::FontSpec& f, bool smoothing, int escapement, std::string_view text) {
+  key.clear();
   key += f.face;
   key += '\0';
   int fields[] = {f.cellHeight, f.weight, f.italic ? 1 : 0, smoothing ? 1 : 0, escapement};
   key.append(reinterpret_cast<const char*>(fields), sizeof fields);
   key += text;
-  return key;
 }
 
 std::unordered_map<std::string, CoverageMask>& MaskCache() {
@@ -78,7 +77,8 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
   text = UpToNul(text);
   const font::FontSpec& spec = font.Font(smoothing);
   auto& cache = MaskCache();
-  std::string key = MaskKey(spec, smoothing, font.logFont.lfEscapement, text);
+  static std::string key;  // main thread only, like the rest of text drawing
+  MaskKey(key, spec, smoothing, font.logFont.lfEscapement, text);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (cache.size() >= kMaxCachedMasks) cache.clear();
 
@@ -117,7 +117,7 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
                     full.data() + static_cast<size_t>(top + yy) * w + left, static_cast<size_t>(mask.width));
     }
   }
-  return cache.emplace(std::move(key), std::move(mask)).first->second;
+  return cache.emplace(key, std::move(mask)).first->second;
 }
 
 }  // namespace tavok
