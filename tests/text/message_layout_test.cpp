@@ -161,6 +161,14 @@ TEST_F(MessageLayout, SizeEscapeLastsOneMessage) {
   EXPECT_EQ(rec->draws.back(), (DrawCall{2, U, 100, 411, 24, 255}));
 }
 
+TEST_F(MessageLayout, HalfWidthCharactersTakeTheLargerHalfOfOddSizes) {
+  ts.window.baseFontSize = 25;
+  Start("ab" A);
+  Frame();
+  std::vector<DrawCall> want = {{1, "a", 100, 411, 25, 255}, {1, "b", 113, 411, 25, 255}, {1, A, 126, 411, 25, 255}};
+  EXPECT_EQ(rec->draws, want);
+}
+
 std::string Repeat(const char* ch, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += ch;
