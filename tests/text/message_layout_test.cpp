@@ -332,7 +332,9 @@ TEST(MessageSyntax, GaijiPairsReplaceAtCharacterBoundaries) {
   std::vector<GaijiPair> pairs = {{"\x82\xA0", "7"}, {"\xA0\x82", "9"}};
   // The second pair's bytes occur across two characters only, so it never matches.
   EXPECT_EQ(msg::ApplyGaijiPairs(A A, pairs), "\\g7\\g7");
-  EXPECT_EQ(msg::ApplyGaijiPairs(Repeat(A, 300), {}).size(), 498u);  // cut to whole characters
+  EXPECT_EQ(msg::ApplyGaijiPairs(Repeat(A, 300), {}).size(), 600u);  // a long message stays whole
+  EXPECT_EQ(msg::ApplyGaijiPairs(Repeat(A, 600), pairs).size(), 1023u);  // 341 whole "\\g7"
+  EXPECT_EQ(msg::ApplyGaijiPairs("a" + Repeat(A, 600), pairs).size(), 1021u);  // no "\\g" cut off
 }
 
 }  // namespace
