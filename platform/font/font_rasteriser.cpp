@@ -224,8 +224,4 @@ void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, ui
   }
 }
 
-std::string ResolvedFontFile(std::string_view faceSjis) {
-  return ResolveFace(Cp932ToUtf8(faceSjis)).file;
-}
-
 }  // namespace tavok::font
