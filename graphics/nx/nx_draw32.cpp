@@ -28,7 +28,7 @@ void StoreRow(uint32_t* d, const uint32_t* s, int n, int sdir) {
 // stretched; `apply` gets (dest row, source samples, count, direction).
 template <typename Apply>
 int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect& sr, const NxBlt& b, bool repair,
-              Apply apply) {
+              Apply apply, bool plainStore = false) {
   const bool smooth = !SameSize(dr, sr) && UseSmooth(dr, sr, b);
   ClipPair cp;
   if (!ClipFor(d, dr, s, sr, smooth, cp)) return 1;
@@ -48,6 +48,10 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
         SmoothRowsAt(cp.y, j, y0, y1, fy);
         const uint32_t* top = cache.Get(y0, y1);
         const uint32_t* bottom = cache.Get(y1, y0);
+        if (plainStore) {
+          k.vlerpRow(DestRow(d, cp, j), top, bottom, n, fy);  // mixed straight into place
+          continue;
+        }
         k.vlerpRow(tmp, top, bottom, n, fy);
         apply(DestRow(d, cp, j), tmp, n, 1);
       }
@@ -112,7 +116,7 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
  public:
   int Copy(Surface& d, const NxRect& dr, const Surface& s, const NxRect& sr, const NxBlt& b) override {
     if (CopyBlock(d, dr, s, sr)) return 1;
-    return BlendRows(d, dr, s, sr, b, false, StoreRow);
+    return BlendRows(d, dr, s, sr, b, false, StoreRow, true);
   }
 
   int OpacityBlend(Surface& d, const NxRect& dr, const Surface& s, const NxRect& sr, const NxBlt& b) override {

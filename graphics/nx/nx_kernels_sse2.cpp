@@ -62,6 +62,7 @@ struct Sse2 {
     lo = _mm_unpacklo_epi32(t, t);
     hi = _mm_unpackhi_epi32(t, t);
   }
+  static bool window(const uint32_t*, const int32_t*, const int32_t*, int32_t, vec&, vec&) { return false; }
   static vec gather(const uint32_t* base, const int32_t* idx) {
     return _mm_setr_epi32(int(base[idx[0]]), int(base[idx[1]]), int(base[idx[2]]), int(base[idx[3]]));
   }
