@@ -61,6 +61,10 @@ struct Avx2 {
     b = _mm256_permutevar8x32_epi32(pixels, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xn)), first));
     return true;
   }
+  static constexpr bool kGather = true;
+  static vec gather(const uint32_t* base, vec idx) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
+  }
   static vec gather(const uint32_t* base, const int32_t* idx) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx)), 4);

@@ -166,19 +166,36 @@ void CoverageRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour
   if (i < n) ScalarKernels().coverageRow[Mode](d + i, c + i * cdir, n - i, cdir, colour);
 }
 
+template <class V, bool Reverse, bool SrcAlpha>
+int RuleRowBody(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, const uint8_t* table) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  alignas(32) uint32_t wide[256];  // the table in 32-bit entries, for gathers
+  if (V::kGather)
+    for (int k = 0; k < 256; ++k) wide[k] = table[k];
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    vec a;
+    if (V::kGather && !Reverse) {
+      a = V::gather(wide, V::bytes32(rule + i));
+    } else {
+      uint64_t bytes = 0;
+      for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[Reverse ? -(i + k) : i + k]]) << (8 * k);
+      a = V::bytes32v(bytes);
+    }
+    vec sv = O::template Load<Reverse>(s, i);
+    if (SrcAlpha) a = O::Product(a, V::alpha32(sv));
+    V::store(d + i, O::template BlendPixels<0>(sv, V::load(d + i), O::Multiplier(a)));
+  }
+  return i;
+}
+
 template <class V>
 void RuleRow(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, int sdir, const uint8_t* table,
              int srcAlpha) {
-  using O = Ops<V>;
-  using vec = typename V::vec;
-  int i = 0;
-  for (; i + O::N <= n; i += O::N) {
-    uint64_t bytes = 0;
-    for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[(i + k) * sdir]]) << (8 * k);
-    vec a = V::bytes32v(bytes), sv = O::LoadSource(s, i, sdir);
-    if (srcAlpha) a = O::Product(a, V::alpha32(sv));
-    V::store(d + i, O::template BlendPixels<0>(sv, V::load(d + i), O::Multiplier(a)));
-  }
+  int i;
+  if (sdir == 1) i = srcAlpha ? RuleRowBody<V, false, true>(d, s, rule, n, table) : RuleRowBody<V, false, false>(d, s, rule, n, table);
+  else i = srcAlpha ? RuleRowBody<V, true, true>(d, s, rule, n, table) : RuleRowBody<V, true, false>(d, s, rule, n, table);
   if (i < n) ScalarKernels().ruleRow(d + i, s + i * sdir, rule + i * sdir, n - i, sdir, table, srcAlpha);
 }
 

@@ -63,6 +63,12 @@ struct Sse2 {
     hi = _mm_unpackhi_epi32(t, t);
   }
   static bool window(const uint32_t*, const int32_t*, const int32_t*, int32_t, vec&, vec&) { return false; }
+  static constexpr bool kGather = false;
+  static vec gather(const uint32_t* base, vec idx) {
+    alignas(16) int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
+    return _mm_setr_epi32(int(base[i[0]]), int(base[i[1]]), int(base[i[2]]), int(base[i[3]]));
+  }
   static vec gather(const uint32_t* base, const int32_t* idx) {
     return _mm_setr_epi32(int(base[idx[0]]), int(base[idx[1]]), int(base[idx[2]]), int(base[idx[3]]));
   }
