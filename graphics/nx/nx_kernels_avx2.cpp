@@ -2,6 +2,8 @@
 // each 128-bit lane, so the pixel order survives the round trip.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "graphics/nx/nx_kernels.h"
 #include "graphics/nx/nx_tables.h"
 
@@ -59,6 +61,14 @@ struct Avx2 {
     const vec pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
     a = _mm256_permutevar8x32_epi32(pixels, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xi)), first));
     b = _mm256_permutevar8x32_epi32(pixels, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xn)), first));
+    return true;
+  }
+  static bool windowOne(const uint32_t* row, const int32_t* cols, int32_t limit, vec& a) {
+    const int32_t base = cols[0];
+    if (limit < 0 || base + 7 > limit || cols[7] - base > 7 || cols[7] < base) return false;
+    const vec pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
+    a = _mm256_permutevar8x32_epi32(
+        pixels, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols)), _mm256_set1_epi32(base)));
     return true;
   }
   static constexpr bool kGather = true;

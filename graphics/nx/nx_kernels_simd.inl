@@ -266,8 +266,10 @@ void VlerpRow(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int n,
 template <class V>
 void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* cols, int n) {
   using O = Ops<V>;
+  const int32_t limit = n > 0 && cols[n - 1] >= cols[0] ? cols[n - 1] : -1;
+  typename V::vec v;
   int i = 0;
-  for (; i + O::N <= n; i += O::N) V::store(out + i, V::gather(row, cols + i));
+  for (; i + O::N <= n; i += O::N) V::store(out + i, V::windowOne(row, cols + i, limit, v) ? v : V::gather(row, cols + i));
   if (i < n) ScalarKernels().gatherRow(out + i, row, cols + i, n - i);
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <algorithm>
+
 #include "graphics/nx/nx_kernels.h"
 #include "graphics/nx/nx_tables.h"
 
@@ -63,6 +65,7 @@ struct Sse2 {
     hi = _mm_unpackhi_epi32(t, t);
   }
   static bool window(const uint32_t*, const int32_t*, const int32_t*, int32_t, vec&, vec&) { return false; }
+  static bool windowOne(const uint32_t*, const int32_t*, int32_t, vec&) { return false; }
   static constexpr bool kGather = false;
   static vec gather(const uint32_t* base, vec idx) {
     alignas(16) int32_t i[4];
