@@ -1,0 +1,22 @@
+#pragma once
+// The message loop: one waiting window event between two checks, and a tick
+// whenever no event waits.
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace tavok {
+
+struct EngineContext;
+
+struct LoopOptions {
+  uint32_t maxFrames = 0;        // end after this many ticks (0: no limit)
+  std::string dumpDir;           // write presented frames here (empty: none)
+  std::set<uint32_t> dumpAt;     // only these ticks (empty: every presented frame)
+};
+
+enum class LoopEnd { TickEnded, Quit, MaxFrames, DumpFailed };
+
+LoopEnd RunMainLoop(EngineContext& ctx, const LoopOptions& options);
+
+}  // namespace tavok

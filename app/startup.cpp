@@ -1,0 +1,91 @@
+#include "app/startup.h"
+
+#include "app/command_line.h"
+#include "app/frame_pacer.h"
+#include "app/subsystem_wiring.h"
+#include "app/window_proc.h"
+#include "archive/file_access.h"
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
+#include "platform/platform.h"
+#include "script/scenario.h"
+#include "sound/channels.h"
+
+namespace tavok {
+
+namespace {
+
+// The missing-file reporter has no context argument; one platform shows the
+// messages of the one running engine.
+Platform* g_messagePlatform = nullptr;
+
+void ShowMissingFile(const char* textUtf8, const char* captionUtf8) {
+  if (g_messagePlatform) g_messagePlatform->ShowMessageBox(captionUtf8, textUtf8);
+}
+
+void HookSetFramePeriod(EngineContext& ctx, int framesPerSecond) {
+  SetFramePeriod(ctx.app.framePacer, framesPerSecond);
+}
+
+void HookSetWindowTitle(EngineContext& ctx, const char* title) {
+  if (ctx.platform && title) ctx.platform->SetTitleShiftJis(title);
+}
+
+void HookSetFullScreen(EngineContext& ctx, int on) { SetFullScreenMode(ctx, on != 0); }
+
+}  // namespace
+
+void InstallAppHooks(EngineContext& ctx) {
+  VmHooks& h = ctx.script.hooks;
+  h.setFramePeriod = &HookSetFramePeriod;
+  h.setWindowTitle = &HookSetWindowTitle;
+  h.setFullScreen = &HookSetFullScreen;
+}
+
+bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why) {
+  ctx.platform = &platform;
+  ctx.startSwitches.s = cl.switchS;
+  ctx.startSwitches.p = cl.switchP;
+  ctx.startSwitches.e = cl.switchE;
+  reportMissingFiles = cl.switchF ? 1 : 0;
+  g_messagePlatform = &platform;
+  SetMissingFileReporter(&ShowMissingFile);
+  InstallSubsystems(ctx);
+  platform.SetWindowProc([&ctx](const WindowEvent& e) { HandleWindowEvent(ctx, e); });
+
+  if (!platform.CreateMainWindow()) {
+    why = "cannot create the main window (see --log error)";
+    return false;
+  }
+  // The menu bar would be built here; this build has none.
+  if (!SetupDisplay(ctx)) {
+    why = "cannot set up the display";
+    return false;
+  }
+  SetFullScreenMode(ctx, false);
+  if (!ctx.startSwitches.s) platform.CenterAndShowWindow();
+  if (!OpenSoundSystem(ctx)) {
+    why = "cannot open the sound output, not even the null device";
+    return false;
+  }
+
+  if (!LoadScenario(ctx)) {
+    why = std::string("cannot load the scenario: the system script \"") + SystemScriptName(ctx) +
+          "\" (or the library script it names) is missing or invalid; --log info says more";
+    return false;
+  }
+  TV_INFO("app", "start-up done: %d frames per second", ctx.framesPerSecond);
+  return true;
+}
+
+void StopEngine(EngineContext& ctx) {
+  SetMissingFileReporter(nullptr);
+  g_messagePlatform = nullptr;
+  if (ctx.platform) {
+    ctx.platform->SetWindowProc(nullptr);
+    ctx.platform->CloseAudio();  // runs CloseSoundSystem
+  }
+}
+
+}  // namespace tavok

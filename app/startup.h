@@ -1,0 +1,20 @@
+#pragma once
+// Start-up of the engine up to the first frame, and its end.
+#include <string>
+
+namespace tavok {
+
+struct EngineContext;
+struct CommandLine;
+class Platform;
+
+// Switches, window, sound output choice and the scenario, in that order.
+// On failure returns false with one line saying why in `why`.
+bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why);
+
+// Installs the application's and the input's services into the VM hooks.
+void InstallAppHooks(EngineContext& ctx);
+
+void StopEngine(EngineContext& ctx);
+
+}  // namespace tavok

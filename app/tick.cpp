@@ -1,0 +1,292 @@
+#include "app/tick.h"
+
+#include "app/frame_pacer.h"
+#include "app/window_proc.h"
+#include "common/log.h"
+#include "app/subsystem_wiring.h"
+#include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
+#include "graphics/display/layer_update.h"
+#include "graphics/display/layer_wait.h"
+#include "platform/platform.h"
+#include "save/screenshot/write_screenshot.h"
+#include "script/dispatcher.h"
+#include "script/parallel_slots.h"
+#include "sound/channels.h"
+#include "text/message_engine.h"
+#include "ui/input/poll_input.h"
+#include "ui/mode/mode_change.h"
+
+namespace tavok {
+
+namespace {
+
+ScriptThread& T(EngineContext& ctx, int n) { return Thread(ctx.script, n); }
+
+void RunOnce(EngineContext& ctx, int n) { RunThread(ctx, T(ctx, n), 0); }
+
+// A press consumed by a rule that is read again in the next frame while the
+// key is held: the press is dropped and its memory says "up".
+void DropPress(int32_t& press, int32_t& upMemory) {
+  press = 0;
+  upMemory = 1;
+}
+
+// The scene script of game mode ended: skip and auto end with it.
+void EndScene(EngineContext& ctx) {
+  TV_DEBUG("app", "tick %u: scene thread T7 ended", ctx.app.tickNumber);
+  ctx.fastForward = 0;
+  ctx.clickHoldFrames = 0;
+  ctx.stopSkipRequest = 0;
+  ctx.autoMode = 0;
+  ctx.resumeSkipAfterScene = ctx.skipMode && !ctx.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
+  ctx.skipMode = 0;
+  ctx.ctrlSkip = 0;
+  ctx.stopSkipRequest = 0;
+  StopSceneEffects(ctx);  // effects 1..8 that do not loop
+  SetMessageWindowSpriteVisible(ctx, 0);
+  ClearInput(ctx.input);
+}
+
+void RunGameMode(EngineContext& ctx) {
+  if (ctx.moviePlaying) return;
+  ScriptThread& t2 = T(ctx, 2);
+  ScriptThread& t7 = T(ctx, kSceneThread);
+  if (t2.running) {
+    RunThread(ctx, t2, 0);
+    return;
+  }
+  if (!t7.running || t7.waitClick) return;
+  const bool cut = ctx.systemData.screenEffect == 2;
+  if (!ctx.skipMode && !cut) {
+    if (!ctx.messageActive) RunThread(ctx, t7, 0);
+  } else {
+    // Skipping: as many turns as the frame allows. A click wait cannot end
+    // within the frame, so it ends the loop too (it would spin for ever).
+    while (!ctx.skipBarrier && t7.running && !ctx.messageActive && !ctx.moviePlaying && !t7.waitClick) {
+      RunThread(ctx, t7, 0);
+    }
+    ctx.transitionActive = 0;
+    if (ctx.messageActive && ctx.skipMode) SetMessageWindowSpriteVisible(ctx, 1);
+  }
+  if (!t7.running) EndScene(ctx);
+}
+
+// Input rules that turn keys into engine actions, in their order.
+void ApplyInputRules(EngineContext& ctx) {
+  InputRecord& in = ctx.input;
+  if (in.keyClick) ctx.stopSkipRequest = 0;
+  if (ctx.forcedAutoMode && in.hideKey) DropPress(in.hideKey, in.hideKeyUp);
+  const bool visible = ctx.text.windowVisible != 0;
+  if (!visible && in.ctrlKey) DropPress(in.ctrlKey, in.ctrlKeyUp);
+  if (ctx.script.backlogMode && in.keyHeld) ctx.script.backlogClosePending = 1;
+  if (in.hideKey && !(ctx.engineState == kModeGame && visible && !ctx.autoMode && !ctx.skipMode)) {
+    in.hideKey = 0;  // a cancel: acts as a right click
+    in.rightPress = 1;
+    in.rightUp = 0;
+    in.selection = 0;
+  }
+  if (in.saveKey && ctx.ui.menuState.saveEnabled) {
+    in.saveKey = 0;
+    EnterMode(ctx, kModeSave);
+  }
+  if (in.loadKey && ctx.ui.menuState.loadEnabled) {
+    in.loadKey = 0;
+    EnterMode(ctx, kModeLoad);
+  }
+  if (in.fullScreenKey && ctx.engineState != kModeSettings) {
+    in.fullScreenKey = 0;
+    ctx.platform->ShowNormal();
+    ctx.systemData.fullScreen = ctx.systemData.fullScreen ? 0 : 1;
+    ctx.ui.menuState.fullScreen = ctx.systemData.fullScreen;
+    SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+  }
+  if (in.escapeKey && !(ctx.engineState == kModeSettings && ctx.systemData.fullScreen)) {
+    in.escapeKey = 0;
+    if (ctx.systemData.fullScreen) {
+      ctx.systemData.fullScreen = 0;
+      ctx.ui.menuState.fullScreen = 0;
+    }
+    SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    ctx.platform->ShowMinimized();
+  }
+}
+
+// Returns false when the tick must end here (with result 1).
+bool RunModeThread(EngineContext& ctx) {
+  switch (ctx.engineState) {
+    case kModeScript0:
+    case kModeTitle:
+      if (!ctx.moviePlaying) RunOnce(ctx, ctx.engineState);
+      break;
+    case kModeGame: RunGameMode(ctx); break;
+    case kModeSystemMenu: RunOnce(ctx, 3); break;
+    case kModeBacklog: RunOnce(ctx, 6); break;
+    case kModeSave: RunOnce(ctx, 4); break;
+    case kModeLoad: RunOnce(ctx, 5); break;
+    case kModeScript8:
+      if (!ctx.moviePlaying) RunOnce(ctx, 9);
+      break;
+    case kModeSettings: RunOnce(ctx, 10); break;
+    default: break;
+  }
+  return true;
+}
+
+// Press handling after the scripts ran. Returns false when the tick ends here.
+// The system-menu script closes: back to the mode it was opened from.
+void CloseSystemMenuScript(EngineContext& ctx, bool resumeSound) {
+  if (resumeSound) PauseAllChannels(ctx, false);
+  SetOverlayGroupVisible(ctx, 2, 0);
+  UnloadGroup4Layers(ctx);
+  ctx.engineState = ctx.returnState;
+  ctx.stopSkipRequest = 0;
+}
+
+bool ApplyFrameInput(EngineContext& ctx) {
+  InputRecord& in = ctx.input;
+  if (!ctx.textUpdateDelay && !ctx.stopSkipRequest) {
+    UpdateMessageText(ctx);
+    UpdateMessageWindow(ctx);
+  }
+  if (ctx.engineState == kModeSystemMenu) {
+    if (in.rightPress) {
+      in.rightPress = 0;
+      CloseSystemMenuScript(ctx, ctx.forcedAutoMode != 0);
+    }
+    if (ctx.ui.openMenuRoutine == 0 && ctx.systemData.middleClickFunction == 0 && in.middlePress) {
+      in.middlePress = 0;
+      CloseSystemMenuScript(ctx, true);
+    }
+  }
+  if (ctx.engineState == kModeScript8 && in.rightPress) {
+    in.rightPress = 0;
+    int32_t label = ctx.script.rightClickLabel;
+    if (label >= 1 && label <= kLabelCount) {
+      ScriptThread& t9 = T(ctx, 9);
+      t9.running = 1;
+      t9.cursor = t9.labels[size_t(label - 1)];
+      ctx.script.rightClickLabel = 0;
+    }
+    return false;
+  }
+  if (ctx.screenActive && in.rightPress) {
+    in.rightPress = 0;
+    EnterMode(ctx, ctx.screenReturnMode);
+    PaintWindow(ctx);
+    return false;
+  }
+  if (ctx.engineState == kModeGame && !ctx.moviePlaying && !ctx.autoMode && !ctx.skipMode && in.wheelUp &&
+      !ctx.transitionActive) {
+    in.wheelUp = 0;
+    EnterMode(ctx, kModeBacklog);
+  }
+  StepMusicFades(ctx, ctx.fastForward != 0);
+  if (ctx.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
+    ClearInput(in);
+    ctx.clickHoldFrames = 0;
+    ctx.autoMode = 0;
+    return false;
+  }
+  if (ctx.skipMode &&
+      (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || ctx.stopSkipRequest)) {
+    ClearInput(in);
+    ctx.clickHoldFrames = 0;
+    ctx.skipMode = 0;
+    ctx.stopSkipRequest = 0;
+    RestartLoopingCellAnimations(ctx);
+    ctx.ctrlSkip = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int Tick(EngineContext& ctx) {
+  Platform& platform = *ctx.platform;
+  InputRecord& in = ctx.input;
+  ctx.app.presentedThisTick = false;
+
+  if (ctx.forcedAutoMode) ctx.clickHoldFrames = 0;
+
+  // A full-screen switch that was refused (or left by the system) shows as
+  // window mode again.
+  const bool screenFull = ctx.display.screen ? ctx.display.screen->FullScreenActive() : platform.IsFullScreen();
+  if (screenFull != (ctx.systemData.fullScreen != 0)) {
+    ctx.systemData.fullScreen = 0;
+    ctx.ui.menuState.fullScreen = 0;
+  }
+
+  PumpSoundOutput(ctx);
+  UpdateMusicClock(ctx);
+
+  if (ctx.engineState != kModeQuit && !ctx.windowActive && !ctx.systemData.runWhenInactive) {
+    platform.clock().Sleep(1);
+    return 1;
+  }
+
+  if (ctx.windowActive) {
+    PollInput(in, platform, ctx.script.backlogMode, ctx.ui.variantGame);
+  } else {
+    ClearInput(in);
+  }
+  ApplyInputRules(ctx);
+
+  if (ctx.engineState == kModeQuit) {
+    TV_INFO("app", "tick %u: quit", ctx.app.tickNumber);
+    return 0;
+  }
+  RunModeThread(ctx);
+
+  if (ctx.skipRestOfFrame) {
+    ctx.skipRestOfFrame = 0;
+    return 1;
+  }
+
+  RunParallelSlots(ctx);
+
+  if (ctx.textUpdateDelay > 0) ctx.textUpdateDelay -= 1;
+
+  ScriptThread& t7 = T(ctx, kSceneThread);
+  if (ctx.engineState == kModeGame && t7.waitClick && (in.leftPress || ctx.fastForward)) t7.waitClick = 0;
+
+  if (!ctx.moviePlaying && !ApplyFrameInput(ctx)) return 1;
+
+  // No transition or effect can run yet, so the step before the layer
+  // update always lets it run.
+  UpdateLayers(ctx);
+
+  if (!ctx.fastForward && !ctx.moviePlaying) {
+    PaceFrame(ctx.app.framePacer, platform.clock());
+  } else if (ctx.moviePlaying) {
+    platform.clock().Sleep(0);
+  }
+
+  if (!ctx.moviePlaying && (ctx.app.framePacer.onTime || !ctx.frameSkipAllowed)) {
+    ctx.app.presentedThisTick = true;
+    PresentFrame(ctx);
+    platform.FlushPresent();
+  }
+
+  if (ctx.engineState == kModeGame && ctx.startSwitches.s && !t7.running) {
+    TV_INFO("app", "tick %u: scene ended in an unattended run", ctx.app.tickNumber);
+    ctx.app.presentedThisTick = true;
+    PresentFrame(ctx);
+    platform.FlushPresent();
+    WriteScreenshot(ctx.display, "screenshot.bmp");
+    return 0;
+  }
+
+  if (!ctx.ctrlSkip) ctx.stopSkipRequest = 0;
+  if (ctx.skipBarrier || (ctx.ctrlSkip && !in.ctrlKey && MessageWindowSpriteVisible(ctx))) {
+    ctx.ctrlSkip = 0;
+    ctx.stopSkipRequest = 1;
+  }
+
+  if (ctx.engineState == kModeGame || ctx.engineState == kModeBacklog) StepVoiceQueues(ctx);
+  FireMusicWakeups(ctx);
+  return 1;
+}
+
+}  // namespace tavok

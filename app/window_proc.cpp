@@ -1,0 +1,78 @@
+#include "app/window_proc.h"
+
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
+#include "ui/input/poll_input.h"
+#include "ui/mode/mode_change.h"
+
+namespace tavok {
+
+bool SetFullScreenMode(EngineContext& ctx, bool on) {
+  if (!ctx.platform) return false;
+  // Through the screen object once it exists, so that it keeps its own state.
+  bool ok = ctx.display.screen ? SetFullScreen(ctx, on ? 1 : 0) != 0 : ctx.platform->SetFullScreen(on);
+  if (!ok) TV_INFO("app", "full screen %s refused", on ? "on" : "off");
+  return ok;
+}
+
+namespace {
+
+void PauseAll(EngineContext& ctx, int pause) {
+  if (ctx.ui.modeHooks.pauseAllChannels) ctx.ui.modeHooks.pauseAllChannels(ctx, pause);
+}
+
+}  // namespace
+
+void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
+  static const char* const kNames[] = {"activate", "deactivate", "paint", "close", "minimise", "restore", "wheel",
+                                       "display change"};
+  TV_DEBUG("app", "tick %u: window event %s %d", ctx.app.tickNumber, kNames[int(event.type)], event.value);
+  switch (event.type) {
+    case WindowEventType::Activate:
+      if (!ctx.windowActive && !ctx.app.windowMinimized) {
+        ctx.windowActive = 1;
+        // The backlog screen resumes only its music and the settings screen only
+        // its test sound; those channel-wise resumes join with the sound channels.
+        bool heldBySystemMenu = ctx.forcedAutoMode && ctx.engineState == kModeSystemMenu;
+        if (!heldBySystemMenu && ctx.engineState != kModeBacklog && ctx.engineState != kModeSettings) PauseAll(ctx, 0);
+      }
+      break;
+    case WindowEventType::Deactivate:
+      if (ctx.windowActive) {
+        ctx.windowActive = 0;
+        if (!ctx.systemData.runWhenInactive) PauseAll(ctx, 1);
+      }
+      break;
+    case WindowEventType::Minimize:
+      ctx.app.windowMinimized = 1;
+      if (ctx.windowActive) {
+        ctx.windowActive = 0;
+        if (!ctx.systemData.runWhenInactive) PauseAll(ctx, 1);
+      }
+      break;
+    case WindowEventType::Restore:
+      ctx.app.windowMinimized = 0;
+      if (!ctx.windowActive) {
+        ctx.windowActive = 1;
+        bool heldBySystemMenu = ctx.forcedAutoMode && ctx.engineState == kModeSystemMenu;
+        if (!heldBySystemMenu && ctx.engineState != kModeSettings) PauseAll(ctx, 0);
+      }
+      break;
+    case WindowEventType::Paint:
+      PaintWindow(ctx);
+      break;
+    case WindowEventType::Close:
+      TV_INFO("app", "close button: the system-menu quit routine is not available");
+      break;
+    case WindowEventType::Wheel:
+      StoreWheelDelta(ctx.input, event.value);
+      break;
+    case WindowEventType::DisplayChange:
+      if (ctx.engineState == kModeSettings) EnterMode(ctx, ctx.screenReturnMode);
+      if (ctx.engineState != kModeQuit) PaintWindow(ctx);
+      break;
+  }
+}
+
+}  // namespace tavok

@@ -1,0 +1,375 @@
+#include "graphics/display/layer_commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "script/operands.h"
+#include "script/parallel_slots.h"
+
+namespace tavok {
+
+namespace {
+
+constexpr int32_t kLastScriptLayer = 310;  // sub 19..23 refuse the scratch layer 311
+
+// One command being run: the thread, the layer and the rules that apply to it.
+struct Command {
+  EngineContext& ctx;
+  ScriptThread& t;
+  int slot;
+  int sub;
+  int index = 0;        // 0-based layer
+  bool marked = false;  // the issuing slot may not change this layer
+  bool atOnce = false;  // skip mode or "cut": animations end in one frame
+  LayerSlot* layer = nullptr;
+
+  // An apply request or an animation flag, unless the slot may not touch the layer.
+  int32_t Request() const { return marked ? 0 : 1; }
+  int32_t Frames(int32_t ms) const {
+    if (atOnce) return 1;
+    int32_t perFrame = ctx.framesPerSecond > 0 ? 1000 / ctx.framesPerSecond : 33;
+    return perFrame > 0 ? ms / perFrame : ms;
+  }
+};
+
+int Fail(const Command& c, const char* what, int32_t value) {
+  TV_WARN("layers", "%s @%06x: layer command %d: %s (%d)", c.t.traceName, c.t.cursor, c.sub, what, value);
+  return 0;
+}
+
+bool IsSceneThread(const Command& c) { return &c.t == &c.ctx.script.threads[size_t(kSceneThread)]; }
+
+// Binds the command to layer `number`; false (thread stops) when out of range.
+bool BindLayer(Command& c, int32_t number, int32_t last) {
+  if (c.t.Overran()) return false;
+  if (number < 1 || number > last) {
+    Fail(c, "layer number out of range", number);
+    return false;
+  }
+  c.index = number - 1;
+  c.layer = &c.ctx.display.layers[size_t(c.index)];
+  c.marked = c.slot >= 1 && c.slot <= kSlotCount && c.index < kLayerCount &&
+             c.ctx.script.parallelSlots[size_t(c.slot - 1)].layerMarks[size_t(c.index)] != 0;
+  bool hurry = c.ctx.skipMode || c.ctx.systemData.screenEffect == 2 || (c.sub == 12 && c.ctx.jumpToUnread);
+  c.atOnce = (IsSceneThread(c) || c.ctx.instantRun) && hurry;
+  return true;
+}
+
+double Percent(int32_t v) { return v * 0.01; }
+double Unit(int32_t v) { return std::clamp(Percent(v), 0.0, 1.0); }
+
+void ClearRequestsAndAnimations(LayerSlot& s) {
+  s.cellSet = s.positionSet = s.visibleSet = s.sourceRectSet = s.rotationSet = s.scaleSet = 0;
+  s.opacitySet = s.blurSet = s.textSet = s.waveSet = s.blendModeSet = 0;
+  s.moveActive = s.rectActive = s.rotate.active = s.scaleActive = s.fade.active = s.blurAnim.active = 0;
+  s.cellAnimActive = s.maskActive = 0;
+}
+
+int Load(Command& c) {
+  int32_t number = ReadOperand(c.t, c.ctx);
+  LayerName name{};
+  ReadString(name, c.t);
+  if (!BindLayer(c, number, kLayerSlotCount)) return 0;
+  LayerSlot& s = *c.layer;
+  if (c.t.waitLayer == number) c.t.waitLayer = 0;
+  if (c.slot > 0 && c.marked && s.reloadPending) return 1;  // the main script's load stands
+  if (c.ctx.display.clearLayerHook) c.ctx.display.clearLayerHook(c.ctx, c.index);
+  s.reloadPending = 1;
+  s.name = name;
+  s.arc = s.easing = 0;
+  ClearRequestsAndAnimations(s);
+  s.linked = 0;
+  s.cellAnimLoop = 0;
+  if (c.ctx.jumpToUnread) {
+    for (DrawRequest& r : c.ctx.display.drawRequests)
+      if (r.layer == c.index) r = DrawRequest{};
+  }
+  if (c.slot == 0) MarkLayerInSlots(c.ctx, number);
+  else if (c.marked) s.reloadPending = 0;
+  return 1;
+}
+
+int Position(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  c.layer->x = x;
+  c.layer->y = y;
+  c.layer->positionSet = c.Request();
+  return 1;
+}
+
+int Visible(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx);
+  uint8_t v = ReadByte(c.t);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  c.layer->visible = v;
+  c.layer->visibleSet = c.Request();
+  return 1;
+}
+
+NxRect ReadRect(Command& c) {
+  NxRect r;
+  r.left = ReadOperand(c.t, c.ctx);
+  r.top = ReadOperand(c.t, c.ctx);
+  r.right = ReadOperand(c.t, c.ctx);
+  r.bottom = ReadOperand(c.t, c.ctx);
+  return r;
+}
+
+int SourceRect(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx);
+  NxRect r = ReadRect(c);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  c.layer->sourceRect = r;
+  c.layer->sourceRectSet = c.Request();
+  return 1;
+}
+
+int Rotation(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), degrees = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  c.layer->rotation = degrees;
+  c.layer->rotationSet = c.Request();
+  return 1;
+}
+
+int Scale(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), sx = ReadOperand(c.t, c.ctx), sy = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  c.layer->scaleX = Percent(sx);
+  c.layer->scaleY = Percent(sy);
+  c.layer->scaleSet = c.Request();
+  return 1;
+}
+
+int Shape(Command& c) {  // 6 arc, 7 easing
+  int32_t n = ReadOperand(c.t, c.ctx), v = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  if (c.marked) return 1;
+  (c.sub == 6 ? c.layer->arc : c.layer->easing) = Percent(v);
+  return 1;
+}
+
+int Move(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
+  int32_t ms = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  LayerSlot& s = *c.layer;
+  s.moveActive = c.Request();
+  s.moveCounter = 0;
+  s.moveTargetX = x;
+  s.moveTargetY = y;
+  s.moveFrames = c.Frames(ms);
+  return 1;
+}
+
+int SourceRectAnimation(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx);
+  NxRect r = ReadRect(c);
+  int32_t ms = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  LayerSlot& s = *c.layer;
+  s.rectActive = c.Request();
+  s.rectCounter = 0;
+  s.rectTarget = r;
+  s.rectFrames = c.Frames(ms);
+  return 1;
+}
+
+void StartScalar(Command& c, ScalarAnimation& a, double target, int32_t ms) {
+  a.active = c.Request();
+  a.counter = 0;
+  a.target = target;
+  a.frames = c.Frames(ms);
+}
+
+int RotationAnimation(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), degrees = ReadOperand(c.t, c.ctx), ms = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  StartScalar(c, c.layer->rotate, degrees, ms);
+  return 1;
+}
+
+int ScaleAnimation(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), sx = ReadOperand(c.t, c.ctx), sy = ReadOperand(c.t, c.ctx);
+  int32_t ms = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  LayerSlot& s = *c.layer;
+  s.scaleActive = c.Request();
+  s.scaleCounter = 0;
+  s.scaleTargetX = Percent(sx);
+  s.scaleTargetY = Percent(sy);
+  s.scaleFrames = c.Frames(ms);
+  return 1;
+}
+
+int CellAnimation(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), first = ReadOperand(c.t, c.ctx), last = ReadOperand(c.t, c.ctx);
+  int32_t ms = ReadOperand(c.t, c.ctx);
+  uint8_t loop = ReadByte(c.t);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  LayerSlot& s = *c.layer;
+  s.cellAnimCounter = 0;
+  s.cellAnimFirst = first;
+  s.cellAnimLast = last;
+  s.cellAnimFramesPerStep = c.Frames(ms);
+  s.cellAnimLoop = loop;
+  if (c.atOnce) {
+    s.cellAnimActive = 0;
+    s.cell = last;
+  } else {
+    s.cellAnimActive = c.Request();
+    s.cell = first;
+  }
+  s.cellSet = c.Request();
+  return 1;
+}
+
+int Cell(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), cell = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  c.layer->cell = cell;
+  c.layer->cellSet = c.Request();
+  if (!c.marked) c.layer->cellAnimActive = 0;
+  return 1;
+}
+
+int Opacity(Command& c) {  // 14 opacity, 15 blur
+  int32_t n = ReadOperand(c.t, c.ctx), pct = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  if (c.sub == 14) {
+    c.layer->opacity = Unit(pct);
+    c.layer->opacitySet = c.Request();
+  } else {
+    c.layer->blur = Unit(pct);  // a radius beyond 0..127 has no meaning to the blitter
+    c.layer->blurSet = c.Request();
+  }
+  return 1;
+}
+
+int OpacityAnimation(Command& c) {  // 16 opacity, 17 blur
+  int32_t n = ReadOperand(c.t, c.ctx), pct = ReadOperand(c.t, c.ctx), ms = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  StartScalar(c, c.sub == 16 ? c.layer->fade : c.layer->blurAnim, Unit(pct), ms);
+  return 1;
+}
+
+int Text(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
+  int32_t size = ReadOperand(c.t, c.ctx), colour = ReadOperand(c.t, c.ctx);
+  LayerName text{};
+  ReadString(text, c.t);
+  if (!BindLayer(c, n, kLayerSlotCount)) return 0;
+  if (colour < 1 || colour > 32) return Fail(c, "colour outside 1..32", colour);
+  LayerSlot& s = *c.layer;
+  const ColourPair& pair = c.ctx.script.config.colourTable[size_t(colour - 1)];
+  s.textX = x;
+  s.textY = y;
+  s.textSize = size;
+  s.textColour = int32_t(pair.text);
+  s.textShadow = int32_t(pair.shadow);
+  s.text = text;
+  s.textSet = c.Request();
+  std::string& summary = c.ctx.display.saveSummary;
+  summary += "\x81\x45";  // the middle dot of the picture list
+  summary += text.data();
+  summary += "_r";
+  return 1;
+}
+
+int Link(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), parent = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLastScriptLayer)) return 0;
+  if (parent < 1 || parent > kLastScriptLayer) return Fail(c, "parent layer outside 1..310", parent);
+  c.layer->linked = 1;
+  c.layer->parent = parent - 1;
+  return 1;
+}
+
+int Mask(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx);
+  LayerName name{};
+  ReadString(name, c.t);
+  int32_t first = ReadOperand(c.t, c.ctx), last = ReadOperand(c.t, c.ctx), ms = ReadOperand(c.t, c.ctx);
+  uint8_t loop = ReadByte(c.t);
+  if (!BindLayer(c, n, kLastScriptLayer)) return 0;
+  LayerSlot& s = *c.layer;
+  s.maskActive = c.Request();
+  s.maskName = name;
+  s.maskFirst = first;
+  s.maskLast = last;
+  s.maskFramesPerStep = c.Frames(ms);
+  s.maskLoop = loop;
+  s.maskCell = first;
+  s.maskCounter = s.maskFramesPerStep;  // the first mask loads at the next update
+  if (c.atOnce) {
+    s.maskCell = last;
+    s.maskLoop = 0;
+  }
+  return 1;
+}
+
+int Wave(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx), phase = ReadOperand(c.t, c.ctx), amplitude = ReadOperand(c.t, c.ctx);
+  int32_t speed = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLastScriptLayer)) return 0;
+  LayerSlot& s = *c.layer;
+  s.wavePhase = phase;
+  s.waveAmplitude = amplitude;
+  s.waveSpeed = speed;
+  s.waveSet = c.Request();
+  return 1;
+}
+
+int Draw(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx);
+  LayerName name{};
+  ReadString(name, c.t);
+  int32_t x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
+  int32_t sx = ReadOperand(c.t, c.ctx), sy = ReadOperand(c.t, c.ctx);
+  if (!BindLayer(c, n, kLastScriptLayer)) return 0;
+  if (c.marked) return 1;
+  for (DrawRequest& r : c.ctx.display.drawRequests) {
+    if (!LayerNameEmpty(r.name)) continue;
+    r.layer = c.index;
+    r.name = name;
+    r.x = x;
+    r.y = y;
+    r.scaleX = sx;
+    r.scaleY = sy;
+    return 1;
+  }
+  TV_DEBUG("layers", "%s: draw request for layer %d dropped: all %d entries taken", c.t.traceName, n,
+           kDrawRequestCount);
+  return 1;
+}
+
+int Blend(Command& c) {
+  int32_t n = ReadOperand(c.t, c.ctx);
+  uint8_t mode = ReadByte(c.t);
+  if (!BindLayer(c, n, kLastScriptLayer)) return 0;
+  c.layer->blendMode = mode;
+  c.layer->blendModeSet = 1;  // blend modes follow the command even from a slot
+  return 1;
+}
+
+using Handler = int (*)(Command&);
+constexpr Handler kHandlers[24] = {
+    Load,     Position, Visible,          SourceRect,       Rotation, Scale, Shape, Shape,
+    Move,     SourceRectAnimation, RotationAnimation, ScaleAnimation, CellAnimation, Cell, Opacity, Opacity,
+    OpacityAnimation, OpacityAnimation, Text, Link, Mask, Wave, Draw, Blend,
+};
+
+}  // namespace
+
+int RunLayerCommand(EngineContext& ctx, ScriptThread& t, int slot) {
+  int sub = ReadByte(t);
+  Command c{ctx, t, slot, sub};
+  if (t.Overran()) return 0;
+  if (sub < 0 || sub >= 24) return Fail(c, "unknown layer command", sub);
+  return kHandlers[sub](c);
+}
+
+}  // namespace tavok

@@ -1,0 +1,46 @@
+#pragma once
+// Text rasterising for the engine's surfaces: measures and draws runs of
+// Shift-JIS text with FreeType, in the fonts the face resolver picks.
+//
+// The cell height of a font (what a positive Windows lfHeight asks for) is
+// the face's ascender plus descender; the Japanese faces games name are
+// designed with that sum equal to the em, so a full-width character is as
+// wide as the cell is high.
+//
+// Faces, their sizes and rendered glyphs are cached for the life of the
+// process, so callers may build a font description per call at no cost.
+// Thread compatible: call from the main thread (the movie thread draws no text).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavok::font {
+
+struct FontSpec {
+  std::string face;    // face name as games store it: Shift-JIS, at most 31 bytes
+  int cellHeight = 0;  // pixels; values below 1 are treated as 1
+  int weight = 0;      // Windows weight 0..1000; 0 means normal (400)
+  bool italic = false;
+};
+
+struct RunMetrics {
+  int width = 0;    // sum of the advances, pixels
+  int height = 0;   // the cell height
+  int ascent = 0;   // baseline below the cell top, pixels
+  int descent = 0;  // height - ascent
+};
+
+// Measures a Shift-JIS run.
+RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis);
+
+// Draws a Shift-JIS run into an 8-bit buffer whose row 0 is the top: the cell's
+// top-left is at (penX, penY). Each sample becomes max(old, coverage × level / 255)
+// rounded, so a fully covered sample gets exactly `level`. Pixels outside
+// (0, 0, width, height) are not touched.
+void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,
+             int width, int height, uint8_t level);
+
+// The font file a face name resolves to (for the log and the documentation tool).
+std::string ResolvedFontFile(std::string_view faceSjis);
+
+}  // namespace tavok::font

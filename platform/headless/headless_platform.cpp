@@ -1,0 +1,53 @@
+#include "platform/headless/headless_platform.h"
+
+#include <cstdio>
+
+#include "common/log.h"
+
+namespace tavok {
+
+HeadlessPlatform::HeadlessPlatform(std::unique_ptr<Clock> clock, std::vector<ScriptedEvent> script)
+    : Platform(std::move(clock)), script_(std::move(script)) {}
+
+bool HeadlessPlatform::CreateMainWindow() {
+  if (windowCreated_) return false;
+  windowCreated_ = true;
+  return true;
+}
+
+void HeadlessPlatform::BeforeTick(uint32_t tick) {
+  if (!activatedOnce_) {
+    activatedOnce_ = true;
+    queue_.push_back({WindowEventType::Activate});
+  }
+  while (nextScripted_ < script_.size() && script_[nextScripted_].tick <= tick) {
+    Apply(script_[nextScripted_++]);
+  }
+}
+
+void HeadlessPlatform::Apply(const ScriptedEvent& e) {
+  TV_TRACE("input", "tick %u: scripted event of line %d", e.tick, e.line);
+  switch (e.kind) {
+    case ScriptedEvent::Kind::Move: SetPointer(e.x, e.y); break;
+    case ScriptedEvent::Kind::Button: SetButton(e.button, e.down); break;
+    case ScriptedEvent::Kind::Key: SetKey(e.key, e.down); break;
+    case ScriptedEvent::Kind::Wheel: queue_.push_back({WindowEventType::Wheel, e.delta}); break;
+    case ScriptedEvent::Kind::Close: queue_.push_back({WindowEventType::Close}); break;
+    case ScriptedEvent::Kind::Activate: queue_.push_back({WindowEventType::Activate}); break;
+    case ScriptedEvent::Kind::Deactivate: queue_.push_back({WindowEventType::Deactivate}); break;
+  }
+}
+
+bool HeadlessPlatform::DispatchEvent() {
+  if (queue_.empty()) return true;
+  WindowEvent e = queue_.front();
+  queue_.pop_front();
+  SendEvent(e);
+  return true;
+}
+
+void HeadlessPlatform::ShowMessageBox(std::string_view title, std::string_view text) {
+  std::fprintf(stderr, "tavok: %.*s: %.*s\n", int(title.size()), title.data(), int(text.size()), text.data());
+}
+
+}  // namespace tavok

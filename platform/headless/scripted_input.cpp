@@ -1,0 +1,119 @@
+#include "platform/headless/scripted_input.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "common/file_util.h"
+
+namespace tavok {
+
+namespace {
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view word, T& out) {
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size();
+}
+
+bool ParseUpDown(std::string_view word, bool& down) {
+  if (word == "down") return down = true, true;
+  if (word == "up") return down = false, true;
+  return false;
+}
+
+// Parses one non-empty line's words into an event; returns the problem or "".
+std::string ParseEvent(const std::vector<std::string_view>& w, ScriptedEvent& e) {
+  if (!ParseNumber(w[0], e.tick)) return "tick number expected, found \"" + std::string(w[0]) + "\"";
+  if (w.size() < 2) return "event name expected after the tick";
+  std::string_view verb = w[1];
+  size_t want = 2;
+  if (verb == "move") {
+    e.kind = ScriptedEvent::Kind::Move;
+    want = 4;
+    if (w.size() == want && (!ParseNumber(w[2], e.x) || !ParseNumber(w[3], e.y))) return "move needs X Y integers";
+  } else if (verb == "down" || verb == "up") {
+    e.kind = ScriptedEvent::Kind::Button;
+    e.down = verb == "down";
+    want = 3;
+    if (w.size() == want && !ButtonFromName(w[2], e.button)) return "button must be left, right or middle";
+  } else if (verb == "key") {
+    e.kind = ScriptedEvent::Kind::Key;
+    want = 4;
+    if (w.size() == want) {
+      if (!KeyFromName(w[2], e.key)) return "unknown key \"" + std::string(w[2]) + "\"";
+      if (!ParseUpDown(w[3], e.down)) return "key needs down or up";
+    }
+  } else if (verb == "wheel") {
+    e.kind = ScriptedEvent::Kind::Wheel;
+    want = 3;
+    if (w.size() == want && !ParseNumber(w[2], e.delta)) return "wheel needs a DELTA integer";
+  } else if (verb == "close") {
+    e.kind = ScriptedEvent::Kind::Close;
+  } else if (verb == "activate") {
+    e.kind = ScriptedEvent::Kind::Activate;
+  } else if (verb == "deactivate") {
+    e.kind = ScriptedEvent::Kind::Deactivate;
+  } else {
+    return "unknown event \"" + std::string(verb) + "\"";
+  }
+  if (w.size() != want) return std::string(verb) + " takes " + std::to_string(want - 2) + " argument(s)";
+  return {};
+}
+
+}  // namespace
+
+bool ParseScriptedInput(std::string_view text, std::vector<ScriptedEvent>& out, std::string* error) {
+  out.clear();
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    auto words = SplitWords(line);
+    if (words.empty()) continue;
+    ScriptedEvent e;
+    e.line = lineNo;
+    std::string problem = ParseEvent(words, e);
+    if (!problem.empty()) {
+      if (error) *error = "line " + std::to_string(lineNo) + ": " + problem;
+      return false;
+    }
+    out.push_back(e);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.tick < b.tick; });
+  return true;
+}
+
+bool LoadScriptedInput(const std::string& path, std::vector<ScriptedEvent>& out, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!ParseScriptedInput(text, out, error)) {
+    if (error) *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tavok

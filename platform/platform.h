@@ -1,0 +1,148 @@
+#pragma once
+// What the engine expects of the operating system: one window with an 800x600
+// client area (or no window at all when headless), the window events the
+// engine's window procedure handles, polled key/button/pointer state, a clock,
+// message boxes and the audio-device seam. Two backends implement it:
+// platform/sdl (SDL2 desktop) and platform/headless (frames kept in memory,
+// scripted input). Nothing outside platform/ includes SDL.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/keys.h"
+
+namespace tavok {
+
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 600;
+
+// Events the engine's window procedure receives, one per DispatchEvent().
+enum class WindowEventType {
+  Activate,       // the window became the active one (and is not minimised)
+  Deactivate,     // another window took the focus
+  Paint,          // the picture must be drawn again (exposure)
+  Close,          // the title bar's close button
+  Minimize,       // minimised by the window manager
+  Restore,        // restored from minimised
+  Wheel,          // value: signed delta, positive forward, 120 per notch
+  DisplayChange,  // the desktop's resolution or screen set changed
+};
+
+struct WindowEvent {
+  WindowEventType type;
+  int32_t value = 0;
+};
+
+using WindowProc = std::function<void(const WindowEvent&)>;
+
+// Which output the sound subsystem should open (see ChooseAudioOutput).
+enum class AudioOutput { Null, Sdl };
+
+class Platform {
+ public:
+  virtual ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  virtual const char* BackendName() const = 0;
+  virtual bool IsHeadless() const = 0;
+
+  // --- Window ------------------------------------------------------------
+  // Creates the main window hidden, with an 800x600 client area and an empty
+  // title. Fails if it exists already.
+  virtual bool CreateMainWindow() = 0;
+  bool HasMainWindow() const { return windowCreated_; }
+  // Centres the window on the primary screen and shows it.
+  virtual void CenterAndShowWindow() = 0;
+  // Restores a minimised window / minimises it and gives up the focus.
+  virtual void ShowNormal() = 0;
+  virtual void ShowMinimized() = 0;
+  // Caption in Shift-JIS, as scripts store it.
+  virtual void SetTitleShiftJis(std::string_view title) = 0;
+  // Desktop full screen: the 800x600 picture is letterboxed and the pointer
+  // is mapped back to 800x600 coordinates. CanFullScreen is the test that
+  // precedes a switch; SetFullScreen returns false when it was refused.
+  virtual bool CanFullScreen() const = 0;
+  virtual bool SetFullScreen(bool on) = 0;
+  virtual bool IsFullScreen() const = 0;
+
+  // Presents a BGRA rectangle at client coordinates (x, y). `pixels` points at
+  // the rectangle's top-left pixel and `pitch` is the signed byte step from a
+  // row to the row below it (negative for bottom-up surfaces). The rectangle
+  // is clipped to 800x600. The picture is shown at the next FlushPresent().
+  void Present(int x, int y, int w, int h, long pitch, const uint8_t* pixels);
+  // Shows what Present() staged (the app calls it after the tick's present
+  // step; the event pump calls it too).
+  virtual void FlushPresent() {}
+  // The whole presented picture: 800x600 BGRA, top row first, 3200 bytes a row.
+  const uint8_t* FramePixels() const { return frame_.data(); }
+  static constexpr long kFramePitch = kScreenWidth * 4;
+  // Number of Present() calls so far (tests and frame dumps).
+  uint64_t PresentCount() const { return presentCount_; }
+
+  // --- Events ------------------------------------------------------------
+  void SetWindowProc(WindowProc proc) { windowProc_ = std::move(proc); }
+  // Announces the tick about to run (1 for the first tick of the main loop);
+  // the headless backend releases the scripted events stamped with it.
+  virtual void BeforeTick(uint32_t tick) {}
+  // True when an event is waiting (does not remove it).
+  virtual bool EventWaiting() = 0;
+  // Handles one waiting event (calls the window procedure if it is one the
+  // engine handles). Returns false when the process was asked to quit.
+  virtual bool DispatchEvent() = 0;
+
+  // --- Polled input ------------------------------------------------------
+  virtual bool IsKeyDown(Key key) const = 0;
+  // Physical buttons; ButtonsSwapped() says whether the right one is primary.
+  virtual bool IsButtonDown(MouseButton button) const = 0;
+  virtual bool ButtonsSwapped() const { return false; }
+  // Pointer in client coordinates of the 800x600 picture; may be outside it
+  // (negative or beyond 799/599).
+  virtual void GetPointer(int& x, int& y) const = 0;
+
+  // --- Clock -------------------------------------------------------------
+  Clock& clock() { return *clock_; }
+
+  // --- Dialogs -----------------------------------------------------------
+  // A modal message box in the window backend; a line on stderr headless.
+  // Text is UTF-8 (convert Shift-JIS with ShiftJisToUtf8 first).
+  virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
+
+  // --- Audio seam --------------------------------------------------------
+  // Decides the output once: Null when headless or when no sound device can be
+  // opened (then one line on stderr says so), else Sdl. The sound subsystem
+  // opens its device of that kind and may register a close hook run when the
+  // platform goes away.
+  AudioOutput ChooseAudioOutput();
+  void SetAudioCloseHook(std::function<void()> close) { audioClose_ = std::move(close); }
+  void CloseAudio();
+
+ protected:
+  explicit Platform(std::unique_ptr<Clock> clock);
+  void SendEvent(const WindowEvent& event) {
+    if (windowProc_) windowProc_(event);
+  }
+  // Called after Present() copied a clipped rectangle into the frame.
+  virtual void OnPresented(int x, int y, int w, int h) {}
+  // Probes a real device; headless never calls it.
+  virtual bool ProbeAudioDevice(std::string& why) { return false; }
+  bool windowCreated_ = false;
+
+ private:
+  std::unique_ptr<Clock> clock_;
+  WindowProc windowProc_;
+  std::vector<uint8_t> frame_;
+  uint64_t presentCount_ = 0;
+  bool audioChosen_ = false;
+  AudioOutput audioOutput_ = AudioOutput::Null;
+  std::function<void()> audioClose_;
+};
+
+// Shift-JIS (code page 932) to UTF-8; undecodable bytes become U+FFFD.
+std::string ShiftJisToUtf8(std::string_view sjis);
+
+}  // namespace tavok

@@ -1,0 +1,352 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/log.h"
+
+namespace tavok {
+
+namespace {
+
+class SdlPlatform final : public Platform {
+ public:
+  explicit SdlPlatform(std::unique_ptr<Clock> clock) : Platform(std::move(clock)) {}
+  ~SdlPlatform() override;
+
+  const char* BackendName() const override { return "sdl"; }
+  bool IsHeadless() const override { return false; }
+
+  bool CreateMainWindow() override;
+  void CenterAndShowWindow() override;
+  void ShowNormal() override;
+  void ShowMinimized() override;
+  void SetTitleShiftJis(std::string_view title) override;
+  bool CanFullScreen() const override;
+  bool SetFullScreen(bool on) override;
+  bool IsFullScreen() const override;
+  void FlushPresent() override;
+
+  bool EventWaiting() override;
+  bool DispatchEvent() override;
+
+  bool IsKeyDown(Key key) const override;
+  bool IsButtonDown(MouseButton button) const override;
+  void GetPointer(int& x, int& y) const override;
+
+  void ShowMessageBox(std::string_view title, std::string_view text) override;
+
+ protected:
+  void OnPresented(int x, int y, int w, int h) override;
+  bool ProbeAudioDevice(std::string& why) override;
+
+ private:
+  // Where the 800x600 picture lands inside the window's drawable area.
+  SDL_Rect PictureRect() const;
+  void Redraw();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool dirty_ = false;
+  bool havePending_ = false;
+  SDL_Event pending_{};
+};
+
+SdlPlatform::~SdlPlatform() {
+  CloseAudio();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool SdlPlatform::CreateMainWindow() {
+  if (window_) return false;
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth, kScreenHeight,
+                             SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    TV_ERROR("platform", "SDL_CreateWindow failed: %s", SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    TV_ERROR("platform", "SDL_CreateRenderer failed: %s", SDL_GetError());
+    return false;
+  }
+  // The engine's BGRA bytes are ARGB8888 words on a little-endian machine.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                               kScreenHeight);
+  if (!texture_) {
+    TV_ERROR("platform", "SDL_CreateTexture failed: %s", SDL_GetError());
+    return false;
+  }
+  SDL_UpdateTexture(texture_, nullptr, FramePixels(), kFramePitch);
+  windowCreated_ = true;
+  dirty_ = true;
+  return true;
+}
+
+void SdlPlatform::CenterAndShowWindow() {
+  if (!window_) return;
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window_);
+  // A shown window takes the focus, as a newly started program's does.
+  SDL_RaiseWindow(window_);
+  Redraw();
+}
+
+void SdlPlatform::ShowNormal() {
+  if (window_) SDL_RestoreWindow(window_);
+}
+
+void SdlPlatform::ShowMinimized() {
+  if (window_) SDL_MinimizeWindow(window_);
+}
+
+void SdlPlatform::SetTitleShiftJis(std::string_view title) {
+  if (window_) SDL_SetWindowTitle(window_, ShiftJisToUtf8(title).c_str());
+}
+
+bool SdlPlatform::CanFullScreen() const {
+  SDL_DisplayMode mode;
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return false;
+  return mode.w >= kScreenWidth && mode.h >= kScreenHeight;
+}
+
+bool SdlPlatform::SetFullScreen(bool on) {
+  if (!window_) return false;
+  if (IsFullScreen() == on) return true;
+  if (on && !CanFullScreen()) return false;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    TV_WARN("platform", "full-screen switch refused: %s", SDL_GetError());
+    return false;
+  }
+  Redraw();
+  return true;
+}
+
+bool SdlPlatform::IsFullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+SDL_Rect SdlPlatform::PictureRect() const {
+  int w = kScreenWidth, h = kScreenHeight;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  if (w == kScreenWidth && h == kScreenHeight) return {0, 0, w, h};
+  // Largest 4:3 rectangle that fits, centred: the letterbox.
+  int pw = w, ph = w * kScreenHeight / kScreenWidth;
+  if (ph > h) ph = h, pw = h * kScreenWidth / kScreenHeight;
+  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+void SdlPlatform::OnPresented(int x, int y, int w, int h) {
+  if (!texture_) return;
+  SDL_Rect r{x, y, w, h};
+  SDL_UpdateTexture(texture_, &r, FramePixels() + static_cast<long>(y) * kFramePitch + x * 4, kFramePitch);
+  dirty_ = true;
+}
+
+void SdlPlatform::Redraw() {
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect dst = PictureRect();
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  dirty_ = false;
+}
+
+void SdlPlatform::FlushPresent() {
+  if (dirty_) Redraw();
+}
+
+bool SdlPlatform::EventWaiting() {
+  FlushPresent();
+  if (!havePending_) havePending_ = SDL_PollEvent(&pending_) != 0;
+  return havePending_;
+}
+
+bool SdlPlatform::DispatchEvent() {
+  if (!havePending_ && !EventWaiting()) return true;
+  havePending_ = false;
+  const SDL_Event& e = pending_;
+  switch (e.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_MOUSEWHEEL: {
+      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches != 0) SendEvent({WindowEventType::Wheel, notches * 120});
+      break;
+    }
+    case SDL_DISPLAYEVENT:
+      SendEvent({WindowEventType::DisplayChange});
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SendEvent({WindowEventType::Activate}); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SendEvent({WindowEventType::Deactivate}); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Redraw();
+          SendEvent({WindowEventType::Paint});
+          break;
+        case SDL_WINDOWEVENT_CLOSE: SendEvent({WindowEventType::Close}); break;
+        case SDL_WINDOWEVENT_MINIMIZED: SendEvent({WindowEventType::Minimize}); break;
+        case SDL_WINDOWEVENT_RESTORED: SendEvent({WindowEventType::Restore}); break;
+        default: break;
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool SdlPlatform::IsKeyDown(Key key) const {
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  auto down = [&](SDL_Keycode k) { return state[SDL_GetScancodeFromKey(k)] != 0; };
+  switch (key) {
+    case Key::Return: return down(SDLK_RETURN) || down(SDLK_KP_ENTER);
+    case Key::Z: return down(SDLK_z);
+    case Key::X: return down(SDLK_x);
+    case Key::Space: return down(SDLK_SPACE);
+    case Key::A: return down(SDLK_a);
+    case Key::C: return down(SDLK_c);
+    case Key::V: return down(SDLK_v);
+    case Key::Control: return down(SDLK_LCTRL) || down(SDLK_RCTRL);
+    case Key::Shift: return down(SDLK_LSHIFT) || down(SDLK_RSHIFT);
+    case Key::F1: return down(SDLK_F1);
+    case Key::F2: return down(SDLK_F2);
+    case Key::F5: return down(SDLK_F5);
+    case Key::Escape: return down(SDLK_ESCAPE);
+    case Key::Left: return down(SDLK_LEFT);
+    case Key::Right: return down(SDLK_RIGHT);
+    case Key::Up: return down(SDLK_UP);
+    case Key::Down: return down(SDLK_DOWN);
+    case Key::PageUp: return down(SDLK_PAGEUP);
+    case Key::PageDown: return down(SDLK_PAGEDOWN);
+    case Key::Count: break;
+  }
+  return false;
+}
+
+bool SdlPlatform::IsButtonDown(MouseButton button) const {
+  // The global state, like an asynchronous key read: the button counts even
+  // when it went down outside the window.
+  Uint32 mask = SDL_GetGlobalMouseState(nullptr, nullptr);
+  switch (button) {
+    case MouseButton::Left: return mask & SDL_BUTTON_LMASK;
+    case MouseButton::Right: return mask & SDL_BUTTON_RMASK;
+    case MouseButton::Middle: return mask & SDL_BUTTON_MMASK;
+    case MouseButton::Count: break;
+  }
+  return false;
+}
+
+void SdlPlatform::GetPointer(int& x, int& y) const {
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
+  SDL_Rect pic = PictureRect();
+  int cx = gx - wx - pic.x, cy = gy - wy - pic.y;
+  // Map the letterboxed picture back to 800x600 (floor division keeps
+  // positions left of or above the picture negative).
+  auto scale = [](int v, int full, int shown) {
+    long long n = static_cast<long long>(v) * full;
+    return static_cast<int>(n >= 0 ? n / shown : -((-n + shown - 1) / shown));
+  };
+  x = pic.w == kScreenWidth ? cx : scale(cx, kScreenWidth, pic.w);
+  y = pic.h == kScreenHeight ? cy : scale(cy, kScreenHeight, pic.h);
+}
+
+void SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text) {
+  std::string t(title), m(text);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), window_) != 0) {
+    std::fprintf(stderr, "tavok: %s: %s\n", t.c_str(), m.c_str());
+  }
+}
+
+// A sound server socket or an ALSA playback device. Without either, opening
+// SDL audio only fills stderr with the ALSA library's complaints.
+bool SoundOutputLikely(std::string& why) {
+  if (std::getenv("PULSE_SERVER") || std::getenv("PIPEWIRE_REMOTE")) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+      if (access((std::string(runtime) + socket).c_str(), F_OK) == 0) return true;
+    }
+  }
+  if (DIR* dir = opendir("/dev/snd")) {
+    bool playback = false;
+    while (dirent* e = readdir(dir)) {
+      std::string name = e->d_name;
+      if (name.rfind("pcm", 0) == 0 && name.back() == 'p') playback = true;
+    }
+    closedir(dir);
+    if (playback) return true;
+  }
+  why = "no sound server and no playback device in /dev/snd";
+  return false;
+}
+
+bool SdlPlatform::ProbeAudioDevice(std::string& why) {
+  if (!SoundOutputLikely(why)) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  if (SDL_GetNumAudioDevices(0) == 0 && SDL_GetCurrentAudioDriver() == nullptr) {
+    why = "no audio driver";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  // Opening a device is the only real test (a driver may load without one).
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_S16LSB;
+  want.channels = 2;
+  want.samples = 1024;
+  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (dev == 0) {
+    why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_CloseAudioDevice(dev);
+  return true;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::string* why) {
+  if (!DisplayAvailable()) {
+    if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  // Closing the window asks the game's script; it must not quit the process.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The engine forbids the screen saver while it runs.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (why) *why = std::string("cannot open the display: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<SdlPlatform>(std::move(clock));
+}
+
+}  // namespace tavok

@@ -1,0 +1,18 @@
+#pragma once
+// The desktop platform on SDL2: one window with an 800x600 client area (desktop
+// full screen letterboxes the picture), the window events the engine handles,
+// and polled keyboard, button and pointer state.
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tavok {
+
+// Creates the SDL platform; null with *why when there is no usable display.
+std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::string* why);
+
+// True when an X11 or Wayland display is named in the environment.
+bool DisplayAvailable();
+
+}  // namespace tavok

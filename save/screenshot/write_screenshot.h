@@ -1,0 +1,15 @@
+#pragma once
+// The picture an unattended ("/S") run leaves behind: the composed sprite tree
+// of the screen, written as "screenshot.bmp" in the current folder.
+#include <string>
+
+namespace tavok {
+
+struct DisplayState;
+
+// Renders the whole tree and writes the 1,440,054-byte bitmap to `path`
+// (replacing an older file atomically). Always returns 1: a file that cannot
+// be written is skipped with a log line.
+int WriteScreenshot(DisplayState& display, const std::string& path = "screenshot.bmp");
+
+}  // namespace tavok

@@ -1,0 +1,40 @@
+#pragma once
+// The command-group table: the first byte of every command selects one of the
+// seven group handlers. Groups 0 (flow) and 1 (configuration) belong to the VM
+// and are installed when the script state is constructed; the other groups'
+// owners install theirs at start-up (layers 2, transitions 3, hooks 4, text 5,
+// sound 6). A group without a handler fails, which stops the thread exactly as
+// an unknown group byte does.
+#include <array>
+
+namespace tavok {
+
+struct EngineContext;
+struct ScriptThread;
+
+inline constexpr int kGroupCount = 7;
+
+// Reads the sub-opcode at the cursor (the group byte is already consumed) and
+// the command's operands; returns nonzero on success, 0 stops the thread.
+// Only group 2 uses the slot number (0, or 1..8 for parallel slots).
+using GroupHandler = int (*)(EngineContext&, ScriptThread&, int slot);
+using GroupHandlerTable = std::array<GroupHandler, kGroupCount>;
+
+// One flow command (group 0); the sub-opcode byte is already consumed.
+using FlowCommand = int (*)(EngineContext&, ScriptThread&);
+
+// The VM's own group handlers.
+int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot);
+int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot);
+
+// The table a fresh script state starts with: groups 0 and 1, others empty.
+GroupHandlerTable DefaultGroupHandlers();
+
+// Installs (or with nullptr removes) the handler of a group 0..6.
+bool InstallGroupHandler(EngineContext& ctx, int group, GroupHandler handler);
+
+// Replaces one flow sub-command, for subsystems that build the commands the
+// VM leaves as "not built yet" (10, 11, 13-20, 48, 50, 55).
+bool InstallFlowCommand(EngineContext& ctx, int subop, FlowCommand command);
+
+}  // namespace tavok

@@ -1,0 +1,88 @@
+// One turn of one script thread: wait checks, then commands until a wait,
+// a stop or a failure.
+#include "script/dispatcher.h"
+
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "script/trace.h"
+
+namespace tavok {
+namespace {
+
+// Returns true while the thread must keep waiting this turn.
+bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
+  VmHooks& hooks = ctx.script.hooks;
+  if (t.waiting) {
+    if (t.waitFrames > 0) {
+      if (t.clickSkipsWait && ctx.input.leftDown) {
+        t.clickSkipsWait = 0;  // the latch itself stays set for others
+        t.waitFrames = 0;
+      } else {
+        --t.waitFrames;
+        return true;
+      }
+    }
+    if (t.waitLayer > 0) {
+      const bool hurry = ctx.skipMode || ctx.systemData.screenEffect == 2 || ctx.jumpToUnread ||
+                         ctx.instantRun;
+      if (hurry && hooks.finishLayerCellAnim) hooks.finishLayerCellAnim(ctx, t.waitLayer);
+      if (hooks.layerCellAnimActive && hooks.layerCellAnimActive(ctx, t.waitLayer)) return true;
+      t.waitLayer = 0;
+    }
+  }
+  if (t.waitSoundChannel > 0) {
+    const int channel = t.waitSoundChannel;
+    if (!ctx.jumpToUnread && !ctx.fastForward && !ctx.skipMode) {
+      if (hooks.soundChannelPlaying && hooks.soundChannelPlaying(ctx, channel)) return true;
+    } else if (channel <= 8 && hooks.stopSoundChannel) {
+      hooks.stopSoundChannel(ctx, channel);
+    }
+    if (hooks.clearChannelLoopMark) hooks.clearChannelLoopMark(ctx, channel);
+    t.waitSoundChannel = 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
+  if (KeepsWaiting(ctx, t)) return 1;
+  t.waiting = 0;
+  if (!t.running) return 1;
+  const bool tracing = log::Enabled(log::Level::Trace);
+  while (t.running && !t.waiting) {
+    if (t.cursor >= t.codeSize) {
+      t.running = 0;
+      TraceStop(t, t.cursor, "end of code");
+      break;
+    }
+    const uint32_t at = t.cursor;
+    if (tracing) TraceCommand(t, at);
+    const uint8_t group = t.Bytes()[t.cursor++];
+    GroupHandler handler = group < kGroupCount ? ctx.script.groupHandlers[group] : nullptr;
+    if (!handler) {
+      t.running = 0;
+      TraceStop(t, at, group < kGroupCount ? "command group not built yet" : "unknown command group");
+    } else if (!handler(ctx, t, slot)) {
+      t.running = 0;
+      TraceStop(t, at, t.Overran() ? "command cut off by the end of the code" : "command failed");
+      break;
+    } else if (!t.running) {
+      TraceStop(t, at, "ended by its command");
+    }
+    if (t.cursor > t.codeSize) {
+      t.running = 0;
+      TraceStop(t, at, "command cut off by the end of the code");
+    }
+  }
+  return 1;
+}
+
+void RunThreadToEnd(EngineContext& ctx, ScriptThread& t, int slot) {
+  const int32_t saved = ctx.instantRun;
+  ctx.instantRun = 1;
+  while (t.running) RunThread(ctx, t, slot);
+  ctx.instantRun = saved;
+}
+
+}  // namespace tavok

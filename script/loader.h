@@ -1,0 +1,29 @@
+#pragma once
+// Loading compiled scripts (".msc") into threads and exporting their entries.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tavok {
+
+struct EngineContext;
+struct ScriptThread;
+struct GlobalEntries;
+
+// Loads a file by its game path (e.g. "Scenario\\system.msc") into a thread and
+// starts it at offset 0; nonzero on success. Failure leaves the thread cleared.
+int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread);
+
+// The same for a file already in memory (tests, tools, saved games).
+int LoadScriptFromMemory(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& thread);
+
+// Removes the thread's exported entries and drops its code buffer; the rest of
+// the record stays as it is.
+void UnloadScript(GlobalEntries& entries, ScriptThread& thread);
+
+// Reads a whole file by its game path. The default reads through the file
+// layer (loose file, then the archive set); tests install their own.
+using ScriptFileReader = int (*)(EngineContext&, const char* name, std::vector<uint8_t>& out);
+void SetScriptFileReader(ScriptFileReader reader);
+
+}  // namespace tavok

@@ -1,0 +1,17 @@
+#pragma once
+// Start-up of the game's scripts: archive, system script, library script,
+// settings that follow from them.
+namespace tavok {
+
+struct EngineContext;
+
+// Nonzero on success; 0 means start-up must end (no system or library script).
+int LoadScenario(EngineContext& ctx);
+
+// The system script name for the start switches.
+const char* SystemScriptName(const EngineContext& ctx);
+
+// Applies the frame rate implied by screenEffect (1: 16 fps, else 30).
+void ApplyFrameRate(EngineContext& ctx);
+
+}  // namespace tavok

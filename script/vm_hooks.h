@@ -1,0 +1,62 @@
+#pragma once
+// Services the VM needs from subsystems that build on it. Each owner installs
+// its functions at start-up (ctx.script.hooks.X = &Fn); a null hook means the
+// subsystem does not exist yet and the VM does the documented fallback.
+#include <cstdint>
+
+namespace tavok {
+
+struct EngineContext;
+
+struct VmHooks {
+  // Text: textX + penX (axis 0) and textY + penY (axis 1); fallback: 0.
+  int32_t (*textPenPosition)(EngineContext&, int axis) = nullptr;
+
+  // Display: the cell animation of a layer 1..310 is still active, and
+  // finishing it at once (skip, cut, jump to unread, instant run). Without
+  // them flow command 23 is not built yet and a waitLayer ends at once.
+  int (*layerCellAnimActive)(EngineContext&, int layer) = nullptr;
+  void (*finishLayerCellAnim)(EngineContext&, int layer) = nullptr;
+  // Display: light (0) or smooth (1) drawing mode, chosen with the frame rate.
+  void (*setSmoothing)(EngineContext&, int on) = nullptr;
+
+  // Sound: effect channel 1..8 playing, stopping it, clearing its looping mark.
+  int (*soundChannelPlaying)(EngineContext&, int channel) = nullptr;
+  void (*stopSoundChannel)(EngineContext&, int channel) = nullptr;
+  void (*clearChannelLoopMark)(EngineContext&, int channel) = nullptr;
+  // Sound: re-apply levels after a settings change: bit 0 music, bit 1 voice
+  // (of the current speaker), bit 2 effects 1..8.
+  void (*applyVolumes)(EngineContext&, int which) = nullptr;
+
+  // Text: flow command 12 hides the message window while a message shows.
+  void (*hideMessageWindow)(EngineContext&) = nullptr;
+  // Save: a jump or a scene load by the scene thread clears saveSummary.
+  void (*clearSaveSummary)(EngineContext&) = nullptr;
+  // Event hooks: set the trigger flag of the skip button's hook.
+  void (*triggerSkipHook)(EngineContext&) = nullptr;
+  // Event hooks: game script loaded by configuration command 1 k 2 re-arms the
+  // auto (role 2) and skip (role 3) hooks when those modes are on.
+  void (*rearmAutoSkipHooks)(EngineContext&) = nullptr;
+
+  // App: frame pacer period for 16 or 30 frames per second (skipLateWait 1).
+  void (*setFramePeriod)(EngineContext&, int framesPerSecond) = nullptr;
+  // App: main window caption (Shift JIS).
+  void (*setWindowTitle)(EngineContext&, const char* title) = nullptr;
+  // App: re-attach the menu bar, RefreshMenu, then SetFullScreen(on).
+  void (*setFullScreen)(EngineContext&, int on) = nullptr;
+  // App: apply the menuState flags to the menu bar.
+  void (*refreshMenu)(EngineContext&) = nullptr;
+  // Save: redraw the slot list (configuration 17 changes the page).
+  void (*drawSlotList)(EngineContext&) = nullptr;
+  // Text: configuration 20 scrolls the backlog by d; without it the amount
+  // is kept in config.backlogScrollPending.
+  void (*scrollBacklog)(EngineContext&, int32_t d) = nullptr;
+
+  // No longer consulted: the VM reads ctx.input and calls OpenArchive itself.
+  // Kept only so that code still installing them builds; remove with it.
+  int (*clickLatch)(EngineContext&) = nullptr;
+  int32_t (*pointerPosition)(EngineContext&, int axis) = nullptr;
+  int (*openArchive)(EngineContext&, const char* folder, const char* file) = nullptr;
+};
+
+}  // namespace tavok

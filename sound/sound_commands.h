@@ -1,0 +1,16 @@
+#pragma once
+// Group 6: the scripts' sound commands.
+namespace tavok {
+
+struct EngineContext;
+struct ScriptThread;
+
+// Reads the sub-command and its operands and runs it; 0 (the thread stops)
+// only for an unknown sub-command or a command cut off by the end of the code.
+int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int slot);
+
+// Installs group 6 and the VM's sound hooks (the effect wait of the
+// dispatcher, level changes from the configuration commands).
+void InstallSoundCommands(EngineContext& ctx);
+
+}  // namespace tavok

@@ -1,0 +1,23 @@
+#pragma once
+// The one output device of the process. Voices create their buffers on it.
+#include <memory>
+
+#include "platform/audio/audio_device.h"
+
+namespace tavok {
+
+enum class SoundOutput {
+  Null,  // headless runs, the virtual clock, tests
+  Real,  // SDL2 audio; falls back to the null device when there is none
+};
+
+// Opens the device; false only if one is open already. A Real request on a
+// machine without a sound device opens the null device and says so once on
+// stderr.
+bool OpenSoundDevice(SoundOutput output);
+// Takes a device made elsewhere (tests, benchmarks).
+bool OpenSoundDevice(std::unique_ptr<audio::AudioDevice> device);
+void CloseSoundDevice();
+audio::AudioDevice* CurrentSoundDevice();
+
+}  // namespace tavok

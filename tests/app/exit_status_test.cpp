@@ -1,0 +1,177 @@
+// The tavok program from outside: exit statuses 0, 2 and 3, the one line on
+// stderr that says why start-up failed, and the ends of a run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "graphics/nx/png_io.h"
+#include "tavok_process.h"
+
+namespace tavok::test {
+namespace {
+
+// A game whose system script names a game script that starts a short scene.
+struct GameFixture : ::testing::Test {
+  TempDir game, lockDir;
+  std::vector<std::string> env;
+
+  void SetUp() override {
+    env = {"TAVOK_LOCK_DIR=" + lockDir.path, "-TAVOK_LOG"};
+    const std::string system =
+        "    cfg.title \"TavokTest\"\n"
+        "    cfg.script 2, \"Scenario\\game.msc\"\n"
+        "    mode 2\n"
+        "    end\n";
+    ASSERT_EQ(Assemble(system, game / "Scenario/system.msc"), "");
+    ASSERT_EQ(Assemble(system, game / "system_edit.msc"), "");
+    ASSERT_EQ(Assemble("    scene \"Scenario\\scene.msc\"\n    end\n", game / "Scenario/game.msc"), "");
+    ASSERT_EQ(Assemble("    wait 200, 0\n    end\n", game / "Scenario/scene.msc"), "");
+  }
+  ProcessResult Run(std::vector<std::string> args, std::vector<std::string> extraEnv = {}) {
+    std::vector<std::string> e = env;
+    e.insert(e.end(), extraEnv.begin(), extraEnv.end());
+    return RunProgram(TavokPath(), args, e);
+  }
+};
+
+TEST_F(GameFixture, HelpAndVersionEndWithStatusZero) {
+  ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: tavok"), std::string::npos);
+  EXPECT_NE(help.out.find("--dump-frames"), std::string::npos);
+  ProcessResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("tavok ", 0), 0u) << version.out;
+}
+
+TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
+  TempDir empty;
+  TempDir badInput;
+  WriteText(badInput / "in.txt", "1 move 10\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--headless", "--game", empty.path}, {}, "system.msc"},
+      {{"--headless", "--game", empty.path, "/P"}, {}, "system_edit.msc"},
+      {{"--game", game.path}, {"-DISPLAY", "-WAYLAND_DISPLAY"}, "display"},
+      {{"--no-such-option"}, {}, "unknown option"},
+      {{"--headless", "--game", game.path, "--input", badInput / "in.txt"}, {}, "line 1"},
+      {{"--headless", "--game", game.path + "/missing"}, {}, "game folder"},
+      {{"--headless", "--log", "loud"}, {}, "log level"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = Run(c.args, c.env);
+    EXPECT_EQ(r.status, 2) << c.says << ": " << r.err;
+    EXPECT_EQ(r.ErrLines(), 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(GameFixture, UnattendedRunEndsAfterItsSceneWithoutADisplay) {
+  ProcessResult r = Run({"--game", game.path, "--virtual-clock", "--log", "info", "x/Sy"},
+                        {"-DISPLAY", "-WAYLAND_DISPLAY"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("scene ended in an unattended run"), std::string::npos) << r.err;
+}
+
+TEST_F(GameFixture, MaxFramesEndsTheRunWithStatusZero) {
+  // Without "/S" the scene's end does not end the run; the frame limit does.
+  ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "40", "--log", "info"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("main loop ended after 40 ticks"), std::string::npos) << r.err;
+}
+
+TEST_F(GameFixture, SecondInstanceGetsStatusThreeAndTheFirstRunsOn) {
+  // The first instance: a real-clock run of 45 ticks (about 1.5 s at 30 fps).
+  TempDir io;
+  pid_t first = fork();
+  if (first == 0) {
+    for (const std::string& e : env) {
+      if (e[0] == '-') unsetenv(e.c_str() + 1);
+      else setenv(e.substr(0, e.find('=')).c_str(), e.substr(e.find('=') + 1).c_str(), 1);
+    }
+    freopen((io / "err").c_str(), "w", stderr);
+    execl(TavokPath().c_str(), "tavok", "--headless", "--game", game.path.c_str(), "--max-frames", "45", "--log",
+          "info", nullptr);
+    _exit(127);
+  }
+  // It logs its platform once it holds the lock. (Probing the lock from here
+  // would take it for a moment and could turn the first instance away.)
+  auto firstLog = [&] {
+    std::ifstream errFile(io / "err");
+    return std::string((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+  };
+  bool held = false;
+  for (int i = 0; i < 400 && !held; ++i) {
+    held = firstLog().find("platform: headless") != std::string::npos;
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(held) << "the first instance did not start: " << firstLog();
+
+  ProcessResult second = Run({"--headless", "--game", game.path});
+  EXPECT_EQ(second.status, 3);
+  EXPECT_EQ(second.ErrLines(), 1) << second.err;
+  EXPECT_NE(second.err.find("another instance"), std::string::npos);
+
+  int wstatus = 0;
+  waitpid(first, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  EXPECT_NE(firstLog().find("main loop ended after 45 ticks"), std::string::npos) << firstLog();
+}
+
+TEST_F(GameFixture, ScriptedCloseReachesTheWindowProcedure) {
+  WriteText(game / "in.txt", "# the close button in tick 3\n3 close\n");
+  ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--input", game / "in.txt",
+                         "--max-frames", "5", "--log", "info"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("close button"), std::string::npos) << r.err;
+}
+
+
+TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
+  TempDir out;
+  ProcessResult all = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "4", "--dump-frames",
+                           out / "all"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  // Tick 1 ends early (the system script's mode change ends that frame before
+  // its present), so it has no frame; ticks 2..4 present and are written.
+  EXPECT_FALSE(std::filesystem::exists(out / "all/000001.png"));
+  for (const char* name : {"000002.png", "000003.png", "000004.png"}) {
+    png::Image image;
+    std::string error;
+    ASSERT_TRUE(png::ReadFile(out / "all/" + name, image, &error)) << name << ": " << error;
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 600);
+    EXPECT_EQ(image.format, png::Format::Rgb);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out / "all/000005.png"));
+
+  ProcessResult some = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "6", "--dump-frames",
+                            out / "some", "--dump-at", "1,2,5,99"});
+  ASSERT_EQ(some.status, 0) << some.err;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(out / "some")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  // Listed ticks are written whether or not they presented; others are not.
+  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "000002.png", "000005.png"}));
+
+  // The unattended run leaves its screenshot in the game folder.
+  std::filesystem::remove(game / "screenshot.bmp");
+  ProcessResult s = Run({"--headless", "--virtual-clock", "--game", game.path, "/S"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(std::filesystem::file_size(game / "screenshot.bmp"), 1440054u);
+}
+
+}  // namespace
+}  // namespace tavok::test

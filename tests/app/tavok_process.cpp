@@ -1,0 +1,87 @@
+#include "tavok_process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tavok::test {
+
+int ProcessResult::ErrLines() const {
+  int n = 0;
+  for (char c : err) n += c == '\n';
+  return n;
+}
+
+std::string TavokPath() { return std::string(TAVOK_BINARY_DIR) + "/bin/tavok"; }
+std::string ToolPath() { return std::string(TAVOK_BINARY_DIR) + "/bin/tavok-tool"; }
+
+namespace {
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env, const std::string& cwd) {
+  TempDir io;
+  std::string outPath = io / "out", errPath = io / "err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const std::string& e : env) {
+      if (!e.empty() && e[0] == '-') {
+        unsetenv(e.c_str() + 1);
+      } else if (size_t eq = e.find('='); eq != std::string::npos) {
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+      }
+    }
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ProcessResult r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.out = ReadAll(outPath);
+  r.err = ReadAll(errPath);
+  return r;
+}
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/tavok-test-XXXXXX";
+  path = mkdtemp(tmpl);
+}
+
+TempDir::~TempDir() { std::filesystem::remove_all(path); }
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Assemble(const std::string& source, const std::string& mscPath) {
+  TempDir dir;
+  std::string src = dir / "script.s";
+  WriteText(src, source);
+  std::filesystem::create_directories(std::filesystem::path(mscPath).parent_path());
+  ProcessResult r = RunProgram(ToolPath(), {"asm", "-o", mscPath, src});
+  return r.status == 0 ? "" : r.err + r.out;
+}
+
+}  // namespace tavok::test

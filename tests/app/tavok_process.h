@@ -1,0 +1,37 @@
+#pragma once
+// Runs build/bin/tavok (or tavok-tool) as a child process for the tests of
+// the program's outer behaviour: exit statuses, stderr lines, files written.
+#include <string>
+#include <vector>
+
+namespace tavok::test {
+
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when killed by a signal
+  std::string out, err;
+  int ErrLines() const;
+};
+
+std::string TavokPath();
+std::string ToolPath();
+
+// Runs `program args...` in `cwd` with extra environment settings ("NAME=value",
+// or "-NAME" to remove one). Waits for the end.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {}, const std::string& cwd = "");
+
+// A fresh temporary folder, removed by the destructor.
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+// Assembles `source` (script assembly) into `mscPath` with tavok-tool asm;
+// returns "" or the assembler's messages.
+std::string Assemble(const std::string& source, const std::string& mscPath);
+
+void WriteText(const std::string& path, const std::string& text);
+
+}  // namespace tavok::test

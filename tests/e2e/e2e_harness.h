@@ -1,0 +1,84 @@
+#pragma once
+// End-to-end harness: builds a small game from an assembly fixture folder
+// with tavok-tool, runs the engine on it headless under the virtual clock and
+// hands back what happened: exit status, debug log, trace lines by frame.
+//
+// Fixtures live in tests/e2e/fixtures/<name>/: every "*.s" becomes
+// Scenario/<stem>.msc of the game; a subfolder "assets/" is copied into
+// Scenario/ as it is. Games are built below <build>/e2e/<name>-<Suite>.<Test>/.
+//
+// Golden images (screenshots, dumped frames) live in tests/e2e/golden/<test>/.
+// A mismatch leaves the actual picture beside the game as <name>.actual.png;
+// run the tests with TAVOK_UPDATE_GOLDENS=1 to accept the new pictures on
+// purpose (then review and commit the changed files).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavok::e2e {
+
+std::filesystem::path EnginePath();  // <build>/bin/tavok
+std::filesystem::path ToolPath();    // <build>/bin/tavok-tool
+bool EngineExists();
+
+struct GameOptions {
+  bool pack = false;  // pack Scenario/ into Scenario.mpk (and remove the folder)
+};
+
+struct Game {
+  std::filesystem::path dir;  // the folder to run in (--game)
+  std::string error;          // why building failed; empty when it worked
+};
+
+Game BuildGame(const std::string& fixture, const GameOptions& options = {});
+
+// A copy of an already built game folder (the demo in <build>/demo/game), so
+// that what a run writes (saves, system.dat, screenshots) stays in the test's
+// own folder.
+Game CopyGame(const std::filesystem::path& source, const std::string& name);
+
+struct RunOptions {
+  int maxFrames = 10;
+  std::string log = "trace";
+  std::vector<std::string> extraArgs;  // e.g. "--input", file, "/S"
+};
+
+struct RunResult {
+  int exitStatus = -1;  // the process's status, or -1 if it did not exit normally
+  std::string stdoutText;
+  std::string stderrText;
+};
+
+RunResult RunGame(const Game& game, const RunOptions& options);
+
+// One "--log trace" line of the VM: "tavok: trace vm: T7 @000012: wait 100, 0".
+struct TraceLine {
+  std::string thread;  // "startup", "T2", "slot 1", ...
+  uint32_t offset = 0;
+  std::string text;    // the disassembled command
+};
+
+std::vector<TraceLine> ParseTrace(const std::string& log);
+
+// The commands executed in each frame: element 0 holds start-up, element F
+// the commands of tick F (1..frames). Found by running the game with
+// --max-frames 1..frames and taking what each run adds to the previous one,
+// so it relies only on the command-line contract and the trace lines.
+struct FrameTrace {
+  std::vector<std::vector<TraceLine>> frames;
+  std::vector<int> exitStatus;  // of each run, --max-frames 1..frames
+  std::string error;
+};
+
+FrameTrace TraceByFrame(const Game& game, int frames);
+
+// Index of the first frame whose trace has a line of `thread` whose text
+// starts with `text`, or -1.
+int FirstFrameOf(const FrameTrace& trace, const std::string& thread, const std::string& text);
+
+// Compares a picture file with tests/e2e/golden/<test>/<name>; see above.
+// Returns an empty string on a match, otherwise what differed.
+std::string CompareWithGolden(const std::filesystem::path& actual, const std::string& test,
+                              const std::string& name);
+
+}  // namespace tavok::e2e

@@ -1,0 +1,249 @@
+// EnterMode for the script modes, and LoadScenario.
+#include <gtest/gtest.h>
+
+#include "script/dispatcher.h"
+#include "script/parallel_slots.h"
+#include "script/scenario.h"
+#include "script_builder.h"
+#include "ui/mode/mode_change.h"
+
+namespace tavok::test {
+namespace {
+
+void Name(VmContext& vm, int index, const char* name) {
+  std::snprintf(vm->script.scriptNames[size_t(index)].data(), 64, "%s", name);
+}
+
+void AddScript(const char* name, ScriptBuilder& b) { FakeFiles()[name] = b.File(); }
+
+TEST(EnterMode, TitleLoadsItsScriptAndSetsItsMenuFlags) {
+  VmContext vm;
+  ScriptBuilder title;
+  title.Set(1, 1, 1).End();
+  AddScript("title.msc", title);
+  Name(vm, 1, "title.msc");
+  vm->ui.menuState.saveEnabled = 1;
+  EnterMode(*vm, 1);
+  EXPECT_EQ(vm->engineState, kModeTitle);
+  EXPECT_EQ(vm.T(1).running, 1);
+  EXPECT_EQ(vm.Var(1), 0);  // loaded, run by the tick
+  const MenuState& m = vm->ui.menuState;
+  EXPECT_EQ(m.saveEnabled, 0);
+  EXPECT_EQ(m.loadEnabled, 1);
+  EXPECT_EQ(m.titleEnabled, 0);
+  EXPECT_EQ(m.settingsEnabled, 1);
+  EXPECT_EQ(vm->skipRestOfFrame, 1);
+}
+
+TEST(EnterMode, AMissingModeScriptLeavesTheModeAndSkipsTheEndSteps) {
+  VmContext vm;
+  vm->engineState = kModeTitle;
+  vm->skipBarrier = 1;
+  Name(vm, 2, "nogame.msc");
+  EnterMode(*vm, 2);
+  EXPECT_EQ(vm->engineState, kModeTitle);
+  EXPECT_EQ(vm->skipRestOfFrame, 0);
+  EXPECT_EQ(vm->skipBarrier, 1);
+}
+
+TEST(EnterMode, GameModeRunsTheGameScriptOneTurnAndClearsTheStory) {
+  static int summary = 0;
+  VmContext vm;
+  vm->script.hooks.clearSaveSummary = [](EngineContext&) { ++summary; };
+  ScriptBuilder game;
+  game.Set(1, 1, 1).Wait(1000).Set(1, 2, 1).End();
+  AddScript("game.msc", game);
+  Name(vm, 2, "game.msc");
+  ScriptBuilder lib;
+  lib.Entry(1).Wait(1000).End();
+  ASSERT_TRUE(vm.Load(lib, 8));
+  vm->engineState = kModeTitle;
+  ASSERT_TRUE(StartParallelSlot(*vm, 1, 1, 1, 1));
+  vm->skipMode = vm->autoMode = vm->fastForward = 1;
+  EnterMode(*vm, 2);
+  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm.Var(1), 1);
+  EXPECT_EQ(vm.Var(2), 0);
+  EXPECT_EQ(vm->script.parallelSlots[0].active, 0);
+  EXPECT_EQ(vm->skipMode + vm->autoMode + vm->fastForward, 0);
+  const MenuState& m = vm->ui.menuState;
+  EXPECT_EQ(m.saveEnabled + m.loadEnabled + m.jumpEnabled + m.command1006Enabled + m.titleEnabled, 5);
+}
+
+TEST(EnterMode, TheVariantStartsScriptName10WithItsMenuFlags) {
+  VmContext vm;
+  ScriptBuilder variant;
+  variant.Set(1, 3, 1).End();
+  AddScript("variant.msc", variant);
+  Name(vm, 10, "variant.msc");
+  vm->engineState = kModeTitle;
+  EnterMode(*vm, 9);
+  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm.Var(3), 1);
+  EXPECT_EQ(vm->ui.variantGame, 1);
+  EXPECT_EQ(vm->ui.menuState.saveEnabled, 0);
+  EXPECT_EQ(vm->ui.menuState.titleEnabled, 1);
+  // A later request for mode 2 keeps being the variant.
+  EnterMode(*vm, 2);
+  EXPECT_EQ(vm->ui.variantGame, 1);
+  EXPECT_EQ(vm->ui.menuState.saveEnabled, 0);
+}
+
+TEST(EnterMode, ForcedAutoModeAcceptsOnlyModes1And8) {
+  VmContext vm;
+  ScriptBuilder s;
+  s.End();
+  AddScript("s.msc", s);
+  for (int i : {0, 1, 2, 9, 10}) Name(vm, i, "s.msc");
+  vm->forcedAutoMode = 1;
+  for (int m : {0, 2, 4, 5, 6, 9, 10}) {
+    vm->engineState = kModeGame + 100;  // none of the modes
+    EnterMode(*vm, m);
+    EXPECT_EQ(vm->engineState, kModeGame + 100) << m;
+  }
+  EnterMode(*vm, 8);
+  EXPECT_EQ(vm->engineState, kModeScript8);
+  EnterMode(*vm, 1);
+  EXPECT_EQ(vm->engineState, kModeTitle);
+}
+
+TEST(EnterMode, ScreensReturnToTheModeTheyWereOpenedFrom) {
+  VmContext vm;
+  ScriptBuilder s;
+  s.End();
+  AddScript("save.msc", s);
+  Name(vm, 4, "save.msc");
+  vm->engineState = kModeGame;
+  EnterMode(*vm, 5);
+  EXPECT_EQ(vm->engineState, kModeSave);
+  EXPECT_EQ(vm->screenActive, 1);
+  EXPECT_EQ(vm->screenReturnMode, kModeGame);
+  EXPECT_EQ(vm->ui.menuState.jumpEnabled, 0);
+  // Flow command 7 with 100 leaves the screen.
+  ScriptBuilder back;
+  back.Op(0, 7).Byte(100).End();
+  ASSERT_TRUE(vm.Load(back, 4));
+  RunThread(*vm, vm.T(4), 0);
+  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->screenActive, 0);
+  EXPECT_EQ(vm->ui.menuState.saveEnabled, 1);
+}
+
+TEST(EnterMode, TheLoadScreenOpensWithoutItsScript) {
+  VmContext vm;
+  vm->engineState = kModeTitle;
+  EnterMode(*vm, 6);
+  EXPECT_EQ(vm->engineState, kModeLoad);
+  EXPECT_EQ(vm.T(5).running, 0);
+}
+
+TEST(EnterMode, SettingsScreenStartsT10AtThePageEntry) {
+  VmContext vm;
+  ScriptBuilder settings;
+  settings.End().Label(1).End();
+  ASSERT_TRUE(vm.Load(settings, 10));
+  vm.T(10).running = 0;
+  vm->script.config.settingsScreenEntries[2] = 2;
+  vm->engineState = kModeGame;
+  EnterMode(*vm, 10, 2);
+  EXPECT_EQ(vm->engineState, kModeSettings);
+  EXPECT_EQ(vm.T(10).cursor, 2u);
+  EXPECT_EQ(vm.T(10).running, 1);
+}
+
+TEST(EnterMode, ModeChangeFromTheBacklogWindowIsDeferred) {
+  VmContext vm;
+  vm->engineState = kModeGame;
+  vm->script.backlogMode = 1;
+  ScriptBuilder b;
+  b.Op(0, 7).Byte(2).End();
+  ASSERT_TRUE(vm.Load(b, 3));
+  RunThread(*vm, vm.T(3), 0);
+  EXPECT_EQ(vm->script.backlogClosePending, 1);
+  EXPECT_EQ(vm->skipRestOfFrame, 0);
+}
+
+TEST(EnterMode, TheBacklogScreenHonoursItsSwitch) {
+  VmContext vm;
+  vm->engineState = kModeGame;
+  vm->script.config.backlogEnabled = 0;
+  EnterMode(*vm, 4);
+  EXPECT_EQ(vm->engineState, kModeGame);
+  vm->script.config.backlogEnabled = 1;
+  EnterMode(*vm, 4);
+  EXPECT_EQ(vm->engineState, kModeBacklog);
+  EXPECT_EQ(vm->screenReturnMode, kModeGame);
+}
+
+TEST(EnterMode, TheHooksOfExistingSubsystemsAreCalled) {
+  static std::string calls;
+  VmContext vm;
+  calls.clear();
+  ModeChangeHooks& h = vm->ui.modeHooks;
+  h.unloadAllLayers = [](EngineContext&) { calls += "U"; };
+  h.isVoicePlaying = [](EngineContext&) { return 1; };
+  h.stopVoice = [](EngineContext&) { calls += "V"; };
+  h.setOverlayGroupVisible = [](EngineContext&, int g, int v) { calls += char('0' + g * 2 + v); };
+  vm->script.hooks.refreshMenu = [](EngineContext&) { calls += "R"; };
+  ScriptBuilder s;
+  s.End();
+  AddScript("m0.msc", s);
+  Name(vm, 0, "m0.msc");
+  EnterMode(*vm, 0);
+  EXPECT_EQ(calls, "VUR024");  // voice, layers, menu, hide message, screen and menu groups
+}
+
+// LoadScenario: system script, library script, switches, frame rate.
+struct Scenario : ::testing::Test {
+  VmContext vm;
+  void SystemScript(const char* name, ScriptBuilder& b) { AddScript(name, b); }
+};
+
+TEST_F(Scenario, RunsTheSystemScriptToItsEndAndLoadsTheLibrary) {
+  ScriptBuilder system;
+  system.Entry(40).Op(1, 1).Byte(7).Str("Scenario\\lib.msc").Wait(1000);
+  system.Op(1, 28).Byte(19).Const(0).Const(1).Op(1, 28).Byte(25).Const(0).Const(1).Set(2, 1, 5).End();
+  SystemScript("Scenario\\system.msc", system);
+  ScriptBuilder lib;
+  lib.Entry(41).End();
+  AddScript("Scenario\\lib.msc", lib);
+  ASSERT_TRUE(LoadScenario(*vm));
+  EXPECT_EQ(vm->systemData.globalVars[0], 5);      // ran to its end
+  EXPECT_EQ(vm->script.startupThread.code, nullptr);  // unloaded
+  EXPECT_EQ(vm->script.globalEntries.entryThread[39], nullptr);
+  EXPECT_EQ(vm->script.globalEntries.entryThread[40], &vm.T(8));
+  EXPECT_EQ(vm->framesPerSecond, 16);
+  EXPECT_EQ(vm->systemData.runWhenInactive, 0);
+  EXPECT_STREQ(vm->text.textFace.data(), kDefaultFontFace);
+  EXPECT_EQ(vm->text.dropShadow, 1);
+}
+
+TEST_F(Scenario, EditSwitchesChooseTheEditSystemScript) {
+  ScriptBuilder system;
+  system.End();
+  SystemScript("system_edit.msc", system);
+  EXPECT_FALSE(LoadScenario(*vm));  // no "/S": the normal script is missing
+  vm->startSwitches.s = 1;
+  ASSERT_TRUE(LoadScenario(*vm));
+  EXPECT_EQ(vm->systemData.runWhenInactive, 1);
+  EXPECT_EQ(vm->framesPerSecond, 30);
+  vm->startSwitches.s = 0;
+  vm->startSwitches.e = 1;
+  EXPECT_STREQ(SystemScriptName(*vm), "system_edit.msc");
+}
+
+TEST_F(Scenario, AMissingLibraryEndsStartUpAndAnEmptyNameSkipsIt) {
+  ScriptBuilder system;
+  system.Op(1, 1).Byte(7).Str("nolib.msc").End();
+  SystemScript("Scenario\\system.msc", system);
+  EXPECT_FALSE(LoadScenario(*vm));
+  ScriptBuilder plain;
+  plain.End();
+  SystemScript("Scenario\\system.msc", plain);
+  vm->script.scriptNames[8].fill(0);
+  EXPECT_TRUE(LoadScenario(*vm));
+  EXPECT_EQ(vm.T(8).code, nullptr);
+}
+
+}  // namespace
+}  // namespace tavok::test

@@ -1,0 +1,273 @@
+// Voices on the null device: the test drives the output in 10 ms steps and
+// captures what would be heard, waiting for the worker after every step, so
+// each run is exact and repeatable.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "common/bytes.h"
+#include "sound/sound_device.h"
+#include "sound/sound_voice.h"
+#include "tests/sound/sound_test_util.h"
+
+namespace tavok {
+namespace {
+
+using namespace soundtest;
+
+constexpr uint32_t kRate = 8000;  // device and sounds share it: no resampling
+constexpr uint32_t kStep = kRate / 100;
+
+class VoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto device = audio::AudioDevice::OpenNull(kRate);
+    device_ = device.get();
+    ASSERT_TRUE(OpenSoundDevice(std::move(device)));
+  }
+  void TearDown() override {
+    for (CSoundVoice* v : voices_) v->Release();
+    CloseSoundDevice();
+    blocks_.clear();
+  }
+
+  // The voice reads the block until it is released: the fixture keeps it.
+  CSoundVoice* MakeVoice(std::vector<uint8_t> bytes) {
+    const std::vector<uint8_t>& data = blocks_.emplace_back(std::move(bytes));
+    auto* voice = new CSoundVoice();
+    voices_.push_back(voice);
+    EXPECT_TRUE(voice->QueueOpen(std::make_unique<CMemoryLoader>(data.data(), uint32_t(data.size()))));
+    voice->WaitIdle();
+    return voice;
+  }
+
+  // Plays `ms` milliseconds; returns the left channel as 16-bit samples.
+  std::vector<int16_t> Listen(CSoundVoice* voice, uint32_t ms) {
+    std::vector<int16_t> heard;
+    std::vector<float> mix(2 * kStep);
+    for (uint32_t t = 0; t < ms; t += 10) {
+      std::fill(mix.begin(), mix.end(), 0.0f);
+      voice->WaitSettled();
+      device_->Mix(mix.data(), kStep);
+      voice->WaitSettled();
+      for (uint32_t i = 0; i < kStep; ++i) heard.push_back(int16_t(mix[2 * i] * 32768.0f));
+    }
+    return heard;
+  }
+
+  // Milliseconds of playing until IsPlaying turns false (or `limit`).
+  uint32_t PlayTimeUntilSilent(CSoundVoice* voice, uint32_t limit) {
+    for (uint32_t t = 0; t < limit; t += 10) {
+      if (!voice->IsPlaying()) return t;
+      Listen(voice, 10);
+    }
+    return limit;
+  }
+
+  audio::AudioDevice* device_ = nullptr;
+  std::vector<CSoundVoice*> voices_;
+  std::deque<std::vector<uint8_t>> blocks_;
+};
+
+// Samples 1, 2, 3, ... so every frame of a pass is recognisable.
+std::vector<int16_t> Ramp(uint32_t frames) {
+  std::vector<int16_t> r(frames);
+  for (uint32_t i = 0; i < frames; ++i) r[i] = int16_t(i + 1);
+  return r;
+}
+
+// The heard samples with leading silence kept and the trailing silence cut.
+std::vector<int16_t> TrimEnd(std::vector<int16_t> s) {
+  while (!s.empty() && s.back() == 0) s.pop_back();
+  return s;
+}
+
+TEST(VoiceLevelsTest, VolumeAndPanLaws) {
+  struct Case {
+    float in;
+    int32_t volume;
+  } volumes[] = {{100, 0}, {50, -2500}, {0, -10000}, {-5, -10000}, {120, 0}, {90, -100}, {65, -1225},
+                 {55, -2025}, {38, -3844}};
+  for (const Case& c : volumes) EXPECT_EQ(VolumeToAttenuation(c.in), c.volume) << c.in;
+  struct PanCase {
+    float in;
+    int32_t pan;
+  } pans[] = {{50, 2500}, {-50, -2500}, {0, 0}, {150, 10000}, {-150, -10000}, {100, 10000}};
+  for (const PanCase& c : pans) EXPECT_EQ(PanToBalance(c.in), c.pan) << c.in;
+}
+
+TEST_F(VoiceTest, FreshVoiceIsAtFullLevelThenFollowsVolumeAndPan) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 100));
+  ASSERT_TRUE(voice->IsOpened());
+  EXPECT_EQ(voice->BufferVolume(), 0);
+  EXPECT_EQ(voice->BufferPan(), 0);
+  for (auto [volume, expected] : {std::pair<float, int32_t>{100, 0}, {50, -2500}, {0, -10000}, {-5, -10000},
+                                  {120, 0}}) {
+    voice->SetVolume(volume);
+    voice->WaitIdle();
+    EXPECT_EQ(voice->BufferVolume(), expected) << volume;
+  }
+  for (auto [pan, expected] : {std::pair<float, int32_t>{50, 2500}, {-50, -2500}, {0, 0}, {150, 10000}}) {
+    voice->SetPan(pan);
+    voice->WaitIdle();
+    EXPECT_EQ(voice->BufferPan(), expected) << pan;
+  }
+}
+
+TEST_F(VoiceTest, ShortSoundPlaysWholeAndEndsWhenTheCursorReachesTheSilentHalf) {
+  const uint32_t frames = kRate / 4;  // a quarter of a second
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, frames));
+  ASSERT_TRUE(voice->Play(0, 0));
+  std::vector<int16_t> heard = Listen(voice, 490);
+  EXPECT_TRUE(voice->IsPlaying()) << "the half holding the end is still playing";
+  std::vector<int16_t> more = Listen(voice, 20);
+  heard.insert(heard.end(), more.begin(), more.end());
+  EXPECT_FALSE(voice->IsPlaying());
+  EXPECT_EQ(TrimEnd(heard), Ramp(frames));
+}
+
+TEST_F(VoiceTest, LoopCountTwoPlaysThreeTimes) {
+  const uint32_t frames = 1500;
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, frames));
+  ASSERT_TRUE(voice->Play(2, 0));
+  std::vector<int16_t> heard = Listen(voice, 2000);
+  EXPECT_FALSE(voice->IsPlaying());
+  std::vector<int16_t> expected;
+  for (int pass = 0; pass < 3; ++pass) {
+    auto r = Ramp(frames);
+    expected.insert(expected.end(), r.begin(), r.end());
+  }
+  EXPECT_EQ(TrimEnd(heard), expected);
+}
+
+TEST_F(VoiceTest, LoopsFromTheLoopStartFrame) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 1000));
+  ASSERT_TRUE(voice->Play(1, 600));
+  std::vector<int16_t> heard = TrimEnd(Listen(voice, 1500));
+  ASSERT_EQ(heard.size(), 1400u);
+  EXPECT_EQ(heard[999], 1000);
+  EXPECT_EQ(heard[1000], 601);
+}
+
+TEST_F(VoiceTest, EndlessLoopEndsOnlyByStop) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 700));
+  ASSERT_TRUE(voice->PlayLooped(-1, 0));
+  std::vector<int16_t> heard = Listen(voice, 3000);
+  EXPECT_TRUE(voice->IsPlaying());
+  EXPECT_EQ(heard[699], 700);
+  EXPECT_EQ(heard[700], 1);
+  EXPECT_EQ(heard[2999], 2999 % 700 + 1);
+  voice->Stop();
+  voice->WaitIdle();
+  EXPECT_FALSE(voice->IsPlaying());
+  const std::vector<int16_t> after = Listen(voice, 100);
+  EXPECT_EQ(after, std::vector<int16_t>(after.size(), 0));
+}
+
+TEST_F(VoiceTest, EmptyDataLoopedForeverEndsAtOnce) {
+  CSoundVoice* voice = MakeVoice(MakeWave(PcmFormat(1, kRate, 16), {}));
+  ASSERT_TRUE(voice->IsOpened());
+  ASSERT_TRUE(voice->PlayLooped(-1, 0));
+  voice->WaitIdle();
+  // Silence is heard for the one half that was filled, then the voice stops.
+  EXPECT_EQ(PlayTimeUntilSilent(voice, 2000), 510u);
+}
+
+TEST_F(VoiceTest, PlayingAgainRestartsFromTheFirstFrame) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 4000));
+  voice->Play(0, 0);
+  Listen(voice, 300);
+  voice->Play(0, 0);
+  voice->WaitIdle();
+  std::vector<int16_t> heard = Listen(voice, 100);
+  EXPECT_EQ(heard[0], 1);
+  EXPECT_EQ(heard[799], 800);
+}
+
+TEST_F(VoiceTest, TogglePauseTwiceResumesAtTheSamePosition) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 6000));
+  voice->Play(0, 0);
+  Listen(voice, 200);
+  voice->TogglePause();
+  voice->WaitIdle();
+  EXPECT_TRUE(voice->IsPaused());
+  const uint32_t at = voice->BufferPosition();
+  const std::vector<int16_t> paused = Listen(voice, 300);
+  EXPECT_EQ(paused, std::vector<int16_t>(paused.size(), 0));
+  EXPECT_EQ(voice->BufferPosition(), at);
+  voice->TogglePause();
+  voice->WaitIdle();
+  EXPECT_FALSE(voice->IsPaused());
+  EXPECT_EQ(Listen(voice, 10)[0], 1601);
+}
+
+TEST_F(VoiceTest, PlayIsReportedAtOnceAndTextDataNeverPlays) {
+  const std::string text = "This is a text file, not a sound.";
+  CSoundVoice* voice = MakeVoice({text.begin(), text.end()});
+  EXPECT_FALSE(voice->IsOpened());
+  {
+    auto hold = voice->HoldWorker();
+    voice->Play(0, 0);
+    EXPECT_TRUE(voice->IsPlaying());
+    EXPECT_TRUE(voice->IsPaused());
+  }
+  voice->WaitIdle();
+  EXPECT_FALSE(voice->IsPlaying());
+  EXPECT_FALSE(voice->IsPaused());
+}
+
+TEST_F(VoiceTest, ThirtyThirdQueuedCommandIsRefused) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 100));
+  {
+    auto hold = voice->HoldWorker();
+    for (int i = 0; i < 32; ++i) EXPECT_TRUE(voice->SetPan(float(i))) << i;
+    EXPECT_FALSE(voice->SetVolume(10));
+  }
+  voice->WaitIdle();
+  EXPECT_EQ(voice->BufferPan(), 31 * 31);
+  EXPECT_EQ(voice->BufferVolume(), 0) << "the refused command must not run";
+}
+
+TEST_F(VoiceTest, CommandsRunInQueueOrderAfterTheRingWraps) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 4000));  // Open used slot 0
+  for (int i = 0; i < 29; ++i) voice->SetPan(0);
+  voice->WaitIdle();  // the next commands take slots 30, 31 and 0
+  {
+    auto hold = voice->HoldWorker();
+    voice->SetVolume(50);
+    voice->Play(0, 0);
+    voice->Stop();
+  }
+  voice->WaitIdle();
+  EXPECT_FALSE(voice->IsPlaying()) << "Stop ran before Play";
+  EXPECT_EQ(voice->BufferVolume(), -2500);
+  const std::vector<int16_t> heard = Listen(voice, 100);
+  EXPECT_EQ(heard, std::vector<int16_t>(heard.size(), 0));
+}
+
+TEST_F(VoiceTest, CompressedAndOggDataPlayThroughTheSameBuffer) {
+  const std::string ogg = "/usr/share/sounds/freedesktop/stereo/bell.oga";
+  std::vector<uint8_t> data = ReadBytes(ogg);
+  if (data.empty()) GTEST_SKIP() << "sound-theme-freedesktop not installed";
+  CSoundVoice* voice = MakeVoice(data);
+  ASSERT_TRUE(voice->IsOpened());
+  voice->Play(0, 0);
+  voice->WaitIdle();
+  EXPECT_LT(PlayTimeUntilSilent(voice, 3000), 3000u);
+}
+
+TEST_F(VoiceTest, CreateSoundVoiceAndReleaseWhilePlaying) {
+  std::vector<uint8_t> data = MakeRampWave(2, 22050, 22050);
+  ISoundVoice* voice = CreateSoundVoice(data.data(), uint32_t(data.size()));
+  ASSERT_NE(voice, nullptr);
+  voice->PlayLooped(-1, 0);
+  voice->WaitIdle();
+  device_->Advance(kRate / 2);
+  EXPECT_TRUE(voice->IsPlaying());
+  voice->Stop();
+  EXPECT_TRUE(voice->Release());
+}
+
+}  // namespace
+}  // namespace tavok

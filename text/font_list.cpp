@@ -1,0 +1,24 @@
+#include "text/font_list.h"
+
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "platform/font/face_resolver.h"
+#include "platform/font/sjis_codec.h"
+
+namespace tavok {
+
+int EnumerateFonts(EngineContext& ctx) {
+  std::vector<std::string>& names = ctx.text.fontNames;
+  names.clear();
+  for (const std::string& utf8 : font::ListFixedPitchJapaneseFamilies(1000)) {
+    std::string sjis;
+    if (!font::Utf8ToCp932(utf8, sjis)) {
+      TV_DEBUG("font", "face \"%s\" has no Shift-JIS name; not listed", utf8.c_str());
+      continue;
+    }
+    names.push_back(std::move(sjis));
+  }
+  return 1;
+}
+
+}  // namespace tavok

@@ -1,0 +1,149 @@
+// Group 5. Bounds are checked operand by operand: a failing one stops the
+// thread and fields stored before it stay set.
+#include "text/message_commands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "script/operands.h"
+#include "text/message_engine.h"
+#include "text/message_syntax.h"
+#include "text/message_typewriter.h"
+
+namespace tavok {
+namespace {
+
+int Fail(const ScriptThread& t, int sub, const char* what, int32_t value) {
+  TV_DEBUG("text", "%s @%06x: message %d: %s (%d)", t.traceName, t.cursor, sub, what, value);
+  return 0;
+}
+
+bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+// Reads a colour number 1..32 into a 0-based index.
+bool ReadColour(EngineContext& ctx, ScriptThread& t, int sub, int32_t& field) {
+  int32_t c = ReadOperand(t, ctx);
+  if (t.Overran()) return false;
+  if (!In(c, 1, kColourCount)) return Fail(t, sub, "colour outside 1..32", c);
+  field = c - 1;
+  return true;
+}
+
+void StoreNovelMessage(NovelPage& page, int32_t id, const char* text) {
+  if (page.count >= NovelPage::kMaxMessages) {
+    TV_WARN("text", "novel page holds %d messages; message %d is not kept on it", page.count, id);
+    return;
+  }
+  page.ids[size_t(page.count)] = id;
+  auto& dest = page.texts[size_t(page.count)];
+  dest.fill(0);
+  std::memcpy(dest.data(), text, strnlen(text, dest.size() - 1));
+  ++page.count;
+}
+
+int ShowMessage(EngineContext& ctx, ScriptThread& t) {
+  t.waiting = 1;
+  t.waitFrames = 0;
+  TextState& ts = ctx.text;
+  const int32_t id = ReadOperand(t, ctx);
+  std::array<char, kTextBytes> text{};
+  ReadString(text, t);
+  if (t.Overran()) return 0;
+  if (!ctx.jumpToUnread) {
+    SyncMessageConfig(ctx);
+    std::string prepared = msg::ApplyGaijiPairs(text.data(), ts.window.gaijiPairs);
+    StartMessage(ctx, prepared, id, 1);
+    if (ts.window.novelMode) StoreNovelMessage(ts.novel, id, text.data());
+    return 1;
+  }
+  // The jump to unread text is running the scene fast: hold the message for it.
+  ts.held.seen = 1;
+  ts.held.id = id;
+  ts.held.text = text;
+  if (ctx.startSwitches.s) return 1;
+  if (ts.window.novelMode) StoreNovelMessage(ts.novel, id, text.data());
+  // Until read flags exist every message counts as unread: the jump stops here.
+  if (!ctx.forcedAutoMode) ctx.jumpToUnread = 0;
+  return 1;
+}
+
+int WindowLayout(EngineContext& ctx, ScriptThread& t) {
+  MessageWindow& w = ctx.text.window;
+  const int32_t layer = ReadOperand(t, ctx);
+  if (t.Overran()) return 0;
+  if (!In(layer, 1, kLayerCount)) return Fail(t, 1, "layer outside 1..310", layer);
+  const int32_t x = ReadOperand(t, ctx), y = ReadOperand(t, ctx), size = ReadOperand(t, ctx);
+  if (t.Overran()) return 0;
+  w.textLayer = layer - 1;
+  w.textX = x;
+  w.textY = y;
+  w.fontSize = w.baseFontSize = size;
+  for (int32_t* field : {&w.textColour, &w.textReadColour, &w.linkColour, &w.linkHoverColour})
+    if (!ReadColour(ctx, t, 1, *field)) return 0;
+  return 1;
+}
+
+int NameLayout(EngineContext& ctx, ScriptThread& t) {
+  MessageWindow& w = ctx.text.window;
+  const int32_t l1 = ReadOperand(t, ctx), l2 = ReadOperand(t, ctx);
+  const int32_t x = ReadOperand(t, ctx), y = ReadOperand(t, ctx), size = ReadOperand(t, ctx);
+  if (t.Overran()) return 0;
+  w.nameLayer = In(l1, 1, kLayerCount) ? l1 - 1 : -1;
+  w.nameLayer2 = In(l2, 1, kLayerCount) ? l2 - 1 : -1;
+  w.nameX = x;
+  w.nameY = y;
+  w.nameSize = size;
+  return ReadColour(ctx, t, 2, w.nameColour) && ReadColour(ctx, t, 2, w.nameReadColour) ? 1 : 0;
+}
+
+int WaitHooks(EngineContext& ctx, ScriptThread& t) {
+  const int32_t a = ReadOperand(t, ctx);
+  if (t.Overran()) return 0;
+  if (!In(a, 1, kLabelCount)) return Fail(t, 4, "label outside 1..2048", a);
+  const int32_t b = ReadOperand(t, ctx);
+  if (t.Overran()) return 0;
+  if (!In(b, 1, kLabelCount)) return Fail(t, 4, "label outside 1..2048", b);
+  MessageWindow& w = ctx.text.window;
+  w.waitEndThread = std::make_shared<ScriptThread>(t);
+  w.waitEndLabel = t.labels[size_t(a - 1)];
+  w.waitStartThread = std::make_shared<ScriptThread>(t);
+  w.waitStartLabel = t.labels[size_t(b - 1)];
+  return 1;
+}
+
+}  // namespace
+
+int RunMessageCommand(EngineContext& ctx, ScriptThread& t, int slot) {
+  const int sub = ReadByte(t);
+  if (t.Overran()) return 0;
+  MessageWindow& w = ctx.text.window;
+  switch (sub) {
+    case 0: return ShowMessage(ctx, t);
+    case 1: return WindowLayout(ctx, t);
+    case 2: return NameLayout(ctx, t);
+    case 3: return ReadColour(ctx, t, 3, w.nameBacklogColour) && ReadColour(ctx, t, 3, w.textBacklogColour) ? 1 : 0;
+    case 4: return WaitHooks(ctx, t);
+    case 5:
+      w.novelMode = ReadByte(t);
+      return t.Overran() ? 0 : 1;
+    case 6:
+      if (w.novelMode) {
+        ctx.text.output->ClearSurface();
+        ClearNovelPage(ctx.text.novel);
+      }
+      return 1;
+    case 7: {
+      const int lines = ReadByte(t), vertical = ReadByte(t);
+      if (t.Overran()) return 0;
+      w.centerLines = lines;
+      w.centerVertically = vertical;
+      return 1;
+    }
+    default: return Fail(t, sub, "unknown message sub-command", sub);
+  }
+}
+
+}  // namespace tavok

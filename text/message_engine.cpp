@@ -1,0 +1,185 @@
+#include "text/message_engine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine_context.h"
+#include "script/command_groups.h"
+#include "script/dispatcher.h"
+#include "text/message_commands.h"
+#include "text/message_env.h"
+#include "text/message_typewriter.h"
+#include "text/text_surfaces.h"
+
+namespace tavok {
+namespace {
+
+template <size_t N>
+std::string_view CString(const std::array<char, N>& a) {
+  return std::string_view(a.data(), strnlen(a.data(), N));
+}
+
+void RunWaitHook(EngineContext& ctx, const std::shared_ptr<ScriptThread>& thread, uint32_t label) {
+  if (!thread || !thread->code) return;
+  StartThreadAt(*thread, label);
+  RunThreadToEnd(ctx, *thread, 0);
+}
+
+void ClearMessageState(EngineContext& ctx) {
+  ctx.text.message = MessageText{};
+  ctx.messageActive = 0;
+}
+
+int WindowShown(EngineContext& ctx) { return ctx.text.windowVisible; }
+
+void ClearPage(EngineContext& ctx) { ClearPageSurface(ctx); }
+
+int32_t PenPosition(EngineContext& ctx, int axis) {
+  const TextState& ts = ctx.text;
+  return axis == 0 ? ts.window.textX + ts.message.penX : ts.window.textY + ts.message.penY;
+}
+
+}  // namespace
+
+MessageEnv GatherMessageEnv(EngineContext& ctx) {
+  MessageEnv env;
+  const SystemData& sd = ctx.systemData;
+  env.engineState = ctx.engineState;
+  env.framesPerSecond = ctx.framesPerSecond;
+  env.textSpeed = sd.textSpeed;
+  env.autoCharSpeed = sd.autoCharSpeed;
+  env.forcedAutoCharSpeed = ctx.script.forcedAutoCharSpeed;
+  env.skipMode = ctx.skipMode;
+  env.autoMode = ctx.autoMode;
+  env.forcedAutoMode = ctx.forcedAutoMode;
+  env.screenEffect = sd.screenEffect;
+  env.backlogShown = ctx.script.backlogMode;
+  env.voicePlaying = 0;  // voices join with the sound commands
+  env.windowTransparency = sd.windowTransparency;
+  env.fontFace.assign(CString(sd.fontFace));
+  env.dropShadow = sd.dropShadow;
+  return env;
+}
+
+void SyncMessageConfig(EngineContext& ctx) {
+  const ScriptConfig& c = ctx.script.config;
+  MessageWindow& w = ctx.text.window;
+  w.charsPerLine = c.charsPerLine;
+  w.maxLines = c.maxLines;
+  w.noLineStart.assign(CString(c.noLineStart));
+  w.noLineEnd.assign(CString(c.noLineEnd));
+  w.nameOpen.assign(CString(c.nameOpen));
+  w.nameClose.assign(CString(c.nameClose));
+  w.nameAliasMark.assign(CString(c.nameAliasMark));
+  w.showNameBrackets = c.showNameBrackets;
+  w.gaijiPairs = c.gaijiPairs;
+  w.emphasisMarks = c.emphasisMarks;
+  ctx.text.colourTable = c.colourTable;
+  ctx.text.gaijiFolder.assign(CString(c.gaijiFolder));
+}
+
+bool ShouldLogMessage(std::string_view text) { return text != "\\n" && text != "_r"; }
+
+void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int logIt) {
+  SyncMessageConfig(ctx);
+  MessageEnv env = GatherMessageEnv(ctx);
+  StartMessageText(ctx.text, env, ctx.messageActive, text, id);
+  // The backlog entry (logIt && ShouldLogMessage), the read-flag colours and
+  // the speaker's voice join with the backlog, read-flag and voice code.
+  (void)logIt;
+}
+
+void UpdateMessageText(EngineContext& ctx) {
+  MessageEnv env = GatherMessageEnv(ctx);
+  TypeMessageText(ctx.text, env, ctx.messageActive);
+}
+
+void HideMessageWindow(EngineContext& ctx) {
+  ctx.text.windowVisible = 0;
+  ctx.text.output->ShowWindow(false);
+}
+
+void UpdateMessageWindow(EngineContext& ctx) {
+  if (ctx.engineState != kModeGame) {
+    ctx.fastForward = 0;
+    ctx.clickHoldFrames = 0;
+    return;
+  }
+  TextState& ts = ctx.text;
+  MessageText& m = ts.message;
+  InputRecord& in = ctx.input;
+  const SystemData& sd = ctx.systemData;
+  const MessageEnv env = GatherMessageEnv(ctx);
+
+  // Hold-to-skip counts how long the primary button is held (0 = pressed this frame).
+  ctx.fastForward = 0;
+  if (in.leftDown && ctx.clickHoldFrames <= ctx.framesPerSecond) ++ctx.clickHoldFrames;
+  if (ctx.skipMode) ctx.fastForward = 1;
+
+  // Hiding the window by a click function or X/Space, and showing it again.
+  if (ctx.messageActive && ts.windowVisible) {
+    bool hide = false;
+    if (!ctx.forcedAutoMode) {
+      if (in.middlePress && sd.middleClickFunction == 1) {
+        in.middlePress = 0;
+        hide = true;
+      } else if (in.rightPress && sd.rightClickFunction == 1) {
+        in.rightPress = 0;
+        hide = true;
+      }
+    }
+    if (in.hideKey) {
+      in.hideKey = 0;
+      hide = true;
+    }
+    if (hide) HideMessageWindow(ctx);
+  }
+  if (ctx.messageActive && !ts.windowVisible) {
+    if (in.leftDown || in.middlePress || in.rightPress) {
+      in.leftDown = in.middlePress = in.rightPress = 0;
+      ctx.clickHoldFrames = 0;
+      ts.windowVisible = 1;
+      ts.output->ShowWindow(true);
+    }
+    return;
+  }
+
+  if (!in.leftDown) ctx.clickHoldFrames = -1;
+  const bool request = ctx.clickHoldFrames == 0 || in.wheelDown || ctx.fastForward || ctx.forcedAutoMode ||
+                       ctx.autoMode || env.backlogShown || m.proceedRequested;
+  if (request && ctx.messageActive) {
+    m.proceedRequested = 0;
+    AdvanceMessage(ts, env, ctx.messageActive);
+  }
+
+  // Click-wait hooks.
+  MessageWindow& w = ts.window;
+  if ((!m.clickWait || env.backlogShown) && w.waitHookActive) {
+    w.waitHookActive = 0;
+    RunWaitHook(ctx, w.waitEndThread, w.waitEndLabel);
+  }
+  if (m.clickWait && !env.backlogShown && !w.waitHookActive) {
+    w.waitHookActive = 1;
+    RunWaitHook(ctx, w.waitStartThread, w.waitStartLabel);
+  }
+}
+
+void ApplyTextSettings(EngineContext& ctx) {
+  const SystemData& sd = ctx.systemData;
+  ctx.text.textFace.fill(0);
+  std::string_view face = CString(sd.fontFace);
+  std::memcpy(ctx.text.textFace.data(), face.data(), std::min(face.size(), ctx.text.textFace.size() - 1));
+  ctx.text.dropShadow = sd.dropShadow;
+}
+
+void InstallMessageWindow(EngineContext& ctx) {
+  InstallGroupHandler(ctx, 5, &RunMessageCommand);
+  ctx.script.hooks.hideMessageWindow = &HideMessageWindow;
+  ctx.script.hooks.textPenPosition = &PenPosition;
+  ModeChangeHooks& m = ctx.ui.modeHooks;
+  m.clearPageSurface = &ClearPage;
+  m.clearMessageText = &ClearMessageState;
+  m.windowVisible = &WindowShown;
+}
+
+}  // namespace tavok

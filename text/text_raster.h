@@ -1,0 +1,37 @@
+#pragma once
+// Measuring and rasterising text for surfaces: the extent of a run with a
+// font (rotated by its escapement), and its coverage mask. With smoothing the
+// run is rendered at four times the size with each sample at grey level 15,
+// and every 4x4 block reduces to S | ((S >> 3) & 7) where S is the sum of its
+// samples modulo 256, so full coverage gives 246.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "text/nx_font.h"
+
+namespace tavok {
+
+struct TextBox {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t Width() const { return right - left; }
+  int32_t Height() const { return bottom - top; }
+  bool IsEmpty() const { return left >= right || top >= bottom; }
+};
+
+struct CoverageMask {
+  int32_t width = 0, height = 0;  // the extent box
+  std::vector<uint8_t> pixels;    // rows top to bottom, 0..246 (smoothed) or 0..255
+};
+
+// The rectangle `text` covers drawn at the origin.
+TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text);
+
+// The coverage of `text` over its extent box. Results are cached by font and
+// text; the reference stays valid until the next call.
+const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::string_view text);
+
+// Reduces 4x4 sample blocks of `samples` (width*4 by height*4, each 0..15).
+void ReduceSupersampled(const uint8_t* samples, int32_t width, int32_t height, uint8_t* out);
+
+}  // namespace tavok

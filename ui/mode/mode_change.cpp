@@ -1,0 +1,255 @@
+// EnterMode: which script runs, which overlay groups show, which menu items
+// are enabled, and what a mode change resets.
+#include "ui/mode/mode_change.h"
+
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "script/dispatcher.h"
+#include "script/loader.h"
+#include "script/parallel_slots.h"
+
+namespace tavok {
+namespace {
+
+enum OverlayGroup { kMessageGroup = 0, kScreenGroup = 1, kSystemMenuGroup = 2 };
+
+// Calls a mode-change hook when its subsystem has installed it.
+#define MODE_HOOK(ctx, name, ...) \
+  do {                            \
+    if ((ctx).ui.modeHooks.name) (ctx).ui.modeHooks.name((ctx), ##__VA_ARGS__); \
+  } while (0)
+
+bool HookTrue(EngineContext& ctx, int (*fn)(EngineContext&)) { return fn && fn(ctx); }
+
+void ShowGroup(EngineContext& ctx, int group, int visible) {
+  MODE_HOOK(ctx, setOverlayGroupVisible, group, visible);
+}
+
+// Hide the screen group and empty it; hide the system-menu group and unload its layers.
+void ClearOverlays(EngineContext& ctx) {
+  ShowGroup(ctx, kScreenGroup, 0);
+  MODE_HOOK(ctx, clearScreenGroup);
+  ShowGroup(ctx, kSystemMenuGroup, 0);
+  MODE_HOOK(ctx, unloadGroup4Layers);
+}
+
+void ResetScene(EngineContext& ctx) {
+  MODE_HOOK(ctx, unloadAllLayers);
+  MODE_HOOK(ctx, resetSceneFilter);
+}
+
+int LoadModeScript(EngineContext& ctx, int nameIndex, int thread) {
+  ScriptState& s = ctx.script;
+  if (LoadScript(ctx, s.scriptNames[size_t(nameIndex)].data(), s.threads[size_t(thread)])) return 1;
+  TV_DEBUG("mode", "mode script %d (\"%s\") cannot be loaded", nameIndex, s.scriptNames[size_t(nameIndex)].data());
+  return 0;
+}
+
+void EndAutoAndSkip(EngineContext& ctx) {
+  ctx.autoMode = 0;
+  ctx.skipMode = 0;
+  MODE_HOOK(ctx, clearHookRole, 2);
+  MODE_HOOK(ctx, clearHookRole, 3);
+}
+
+// Mode 2 or its variant 9.
+bool EnterGame(EngineContext& ctx, int m) {
+  if (m == 9) ctx.ui.variantGame = 1;
+  if (ctx.engineState != kModeGame) {
+    ResetScene(ctx);
+    if (!LoadModeScript(ctx, m == 9 ? 10 : 2, 2)) return false;
+    RunThread(ctx, ctx.script.threads[2], 0);
+    ctx.engineState = kModeGame;
+    MODE_HOOK(ctx, clearBacklog);
+    ClearParallelSlots(ctx);
+    MODE_HOOK(ctx, clearMessageText);
+    ctx.autoMode = ctx.skipMode = ctx.ctrlSkip = ctx.stopSkipRequest = ctx.fastForward = 0;
+  } else {
+    MODE_HOOK(ctx, clearHookRole, 4);
+    if (ctx.messageActive && ctx.ui.modeHooks.overlayGroupVisible &&
+        !ctx.ui.modeHooks.overlayGroupVisible(ctx, kMessageGroup))
+      ShowGroup(ctx, kMessageGroup, 1);
+  }
+  const SystemData& d = ctx.systemData;
+  if (d.rightClickFunction == 1 || d.middleClickFunction == 1) {
+    MODE_HOOK(ctx, clearHookRole, 0);
+    MODE_HOOK(ctx, setHookRoleTrigger, 1, 1);
+  } else {
+    MODE_HOOK(ctx, setHookRoleTrigger, 0, 1);
+    MODE_HOOK(ctx, clearHookRole, 1);
+  }
+  for (int role = 6; role <= 8; ++role) MODE_HOOK(ctx, setHookRoleLayerVisible, role, 0);
+  SetMenuFlagsForMode(ctx, m);
+  ClearOverlays(ctx);
+  if (ctx.ui.modeHooks.windowVisible && !ctx.ui.modeHooks.windowVisible(ctx)) ShowGroup(ctx, kMessageGroup, 0);
+  EndAutoAndSkip(ctx);
+  ctx.clickHoldFrames = 0;
+  return true;
+}
+
+// Mode 4: the backlog screen, or the backlog inside the message window.
+bool EnterBacklog(EngineContext& ctx) {
+  if (ctx.engineState == kModeBacklog || !ctx.script.config.backlogEnabled) return false;
+  if (ctx.systemData.backlogInWindow) {
+    const int count = ctx.ui.modeHooks.backlogCount ? ctx.ui.modeHooks.backlogCount(ctx) : 0;
+    if (count < 2) return false;
+    ctx.script.backlogMode = 1;
+    MODE_HOOK(ctx, openWindowBacklog);
+    MODE_HOOK(ctx, setHookRoleTrigger, 4, 1);
+    for (int role = 6; role <= 8; ++role) MODE_HOOK(ctx, setHookRoleLayerVisible, role, 1);
+    SetMenuFlagsForMode(ctx, kModeBacklog);
+    return false;  // the mode does not change; no common end steps
+  }
+  LoadModeScript(ctx, 6, 6);  // the screen opens even without its script
+  ctx.screenActive = 1;
+  ctx.screenReturnMode = ctx.engineState;
+  ctx.engineState = kModeBacklog;
+  SetMenuFlagsForMode(ctx, kModeBacklog);
+  MODE_HOOK(ctx, resetBacklogPage);
+  ShowGroup(ctx, kMessageGroup, 0);
+  ShowGroup(ctx, kScreenGroup, 1);
+  MODE_HOOK(ctx, pausePlayingEffects);
+  return true;
+}
+
+bool EnterSlotScreen(EngineContext& ctx, int m) {
+  if (ctx.engineState == m) return false;
+  ctx.screenReturnMode = ctx.engineState;
+  ctx.screenActive = 1;
+  if (m == kModeSave)
+    LoadModeScript(ctx, 4, 4);
+  else
+    LoadModeScript(ctx, 5, 5);
+  ctx.engineState = m;
+  SetMenuFlagsForMode(ctx, m);
+  ShowGroup(ctx, kScreenGroup, 1);
+  MODE_HOOK(ctx, resetSlotList);
+  return true;
+}
+
+bool EnterSettingsScreen(EngineContext& ctx, int page) {
+  if (ctx.engineState == kModeSettings) return false;
+  MODE_HOOK(ctx, pauseAllChannels, 1);
+  if (ctx.systemData.fullScreen) MODE_HOOK(ctx, attachMenuBar, 0);
+  ctx.screenReturnMode = ctx.engineState;
+  ctx.screenActive = 1;
+  ScriptThread& t10 = ctx.script.threads[10];
+  if (page >= 0 && page <= 2) t10.cursor = ctx.script.config.settingsScreenEntries[size_t(page)];
+  t10.running = 1;
+  ctx.engineState = kModeSettings;
+  SetMenuFlagsForMode(ctx, kModeSettings);
+  ShowGroup(ctx, kMessageGroup, 0);
+  ShowGroup(ctx, kScreenGroup, 1);
+  return true;
+}
+
+// Modes 0, 1 and 8 share their tail.
+void FinishScriptMode(EngineContext& ctx, int m) {
+  SetMenuFlagsForMode(ctx, m);
+  ShowGroup(ctx, kMessageGroup, 0);
+  ClearOverlays(ctx);
+  ClearParallelSlots(ctx);
+}
+
+}  // namespace
+
+void SetMenuFlagsForMode(EngineContext& ctx, int mode) {
+  MenuState& m = ctx.ui.menuState;
+  auto set = [&](int save, int load, int jump, int c1006, int title, int settings) {
+    if (save >= 0) m.saveEnabled = save;
+    if (load >= 0) m.loadEnabled = load;
+    if (jump >= 0) m.jumpEnabled = jump;
+    if (c1006 >= 0) m.command1006Enabled = c1006;
+    if (title >= 0) m.titleEnabled = title;
+    if (settings >= 0) m.settingsEnabled = settings;
+  };
+  constexpr int keep = -1;
+  switch (mode) {
+    case 0: set(0, 0, 0, 0, 0, 1); break;
+    case 1: set(0, 1, 0, 0, 0, 1); break;
+    case 2: set(1, 1, 1, 1, 1, 1); break;
+    case 9: set(0, 0, 0, 0, 1, 1); break;
+    case 4: set(0, 0, 0, 0, keep, 1); break;
+    case 5:
+    case 6:
+    case 10: set(keep, keep, 0, 0, keep, keep); break;
+    case 8: set(0, 0, 0, 0, 1, 1); break;
+    default: return;
+  }
+  if (ctx.script.hooks.refreshMenu) ctx.script.hooks.refreshMenu(ctx);
+}
+
+void EnterMode(EngineContext& ctx, int m, int page) {
+  if (ctx.forcedAutoMode && m != 1 && m != 8) return;
+  if (ctx.engineState == kModeSystemMenu) {
+    if (ctx.forcedAutoMode) MODE_HOOK(ctx, pauseAllChannels, 0);
+    ShowGroup(ctx, kSystemMenuGroup, 0);
+    MODE_HOOK(ctx, unloadGroup4Layers);
+    ctx.engineState = ctx.returnState;
+    ctx.stopSkipRequest = 0;
+  }
+  if (HookTrue(ctx, ctx.ui.modeHooks.isMoviePlaying)) MODE_HOOK(ctx, closeMovie);
+  if (HookTrue(ctx, ctx.ui.modeHooks.isVoicePlaying)) MODE_HOOK(ctx, stopVoice);
+  bool repaint = false;
+  if (ctx.screenActive) {
+    if (ctx.engineState == kModeSettings) {
+      MODE_HOOK(ctx, attachMenuBar, 1);
+      repaint = true;
+    }
+    ctx.screenActive = 0;
+    ctx.engineState = ctx.screenReturnMode;
+    MODE_HOOK(ctx, clearPageSurface);
+    MODE_HOOK(ctx, destroyFontChooser);
+    ctx.script.config.fontChooserShown = 0;
+    if (m != kModeSettings) MODE_HOOK(ctx, pauseAllChannels, 0);
+    MODE_HOOK(ctx, releaseChannel, 0);
+  } else if (ctx.engineState == kModeGame && (m == kModeSave || m == kModeLoad)) {
+    MODE_HOOK(ctx, captureThumbnail);
+  }
+  if (m == kModeGame && ctx.ui.variantGame) m = kModeGameVariant;
+  if (m != kModeBacklog) ctx.ui.variantGame = 0;
+
+  switch (m) {
+    case kModeScript0:
+      ResetScene(ctx);
+      if (!LoadModeScript(ctx, 0, 0)) return;
+      ctx.engineState = kModeScript0;
+      FinishScriptMode(ctx, m);
+      break;
+    case kModeTitle:
+      if (ctx.engineState != kModeTitle) {
+        ResetScene(ctx);
+        if (!LoadModeScript(ctx, 1, 1)) return;
+        ctx.engineState = kModeTitle;
+      }
+      FinishScriptMode(ctx, m);
+      break;
+    case kModeGame:
+    case kModeGameVariant:
+      if (!EnterGame(ctx, m)) return;
+      break;
+    case kModeBacklog:
+      if (!EnterBacklog(ctx)) return;
+      break;
+    case kModeSave:
+    case kModeLoad:
+      if (!EnterSlotScreen(ctx, m)) return;
+      break;
+    case kModeScript8:
+      if (ctx.engineState != kModeScript8) ResetScene(ctx);
+      if (!LoadModeScript(ctx, 9, 9)) return;
+      ctx.engineState = kModeScript8;
+      FinishScriptMode(ctx, m);
+      break;
+    case kModeSettings:
+      if (!EnterSettingsScreen(ctx, page)) return;
+      break;
+    default: break;  // 3, 7 and values above 10: only the common steps
+  }
+  ctx.skipRestOfFrame = 1;
+  ctx.skipBarrier = 0;
+  ctx.autoSaveRequest = 0;
+  if (repaint) MODE_HOOK(ctx, paintWindow);
+}
+
+}  // namespace tavok
