@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "common/bytes.h"
-#include "common/file_util.h"
+#include "archive/file_access.h"
+#include "engine/engine_context.h"
 #include "common/log.h"
 #include "graphics/nx/lzf_cell.h"
 
@@ -158,18 +159,11 @@ std::unique_ptr<CNxSurface> LoadImagePackFromMemory(std::span<const uint8_t> fil
   return SurfaceFromBitmap(bitmap);
 }
 
-namespace {
-bool ReadLooseFile(EngineContext&, const char* name, std::vector<uint8_t>& out) { return ReadWholeFile(name, out); }
-PackReader g_reader = ReadLooseFile;
-}  // namespace
-
-void SetPackReader(PackReader reader) { g_reader = reader ? reader : ReadLooseFile; }
-
 }  // namespace nx
 
 std::unique_ptr<CNxSurface> LoadImagePack(EngineContext& ctx, const char* name, int cell) {
   std::vector<uint8_t> file;
-  if (!name || !nx::g_reader(ctx, name, file)) {
+  if (!name || !ReadWholeResource(name, &ctx.archives, file, 1)) {
     TV_DEBUG("nx", "image pack \"%s\" cannot be read", name ? name : "");
     return nullptr;
   }
