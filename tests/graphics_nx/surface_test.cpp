@@ -124,6 +124,9 @@ TEST(Surface, EightBitDestinationsRefuseBlends) {
   b.mask = 0x0F;
   EXPECT_TRUE(dst->Blt(nullptr, src32.get(), nullptr, &b));
   EXPECT_EQ(At8(*dst, 0, 0), 0x3F);
+  b.flags = kNxBltColourFill | kNxBltMask;
+  b.mask = 0xFF;
+  EXPECT_FALSE(dst->Blt(nullptr, nullptr, nullptr, &b)) << "masked fill needs 32 bits";
   NxFilterBlt f;
   EXPECT_FALSE(dst->Filter(nullptr, f));
 }
