@@ -74,7 +74,6 @@ bool ParseBitmapFile(std::span<const uint8_t> bmp, BitmapView& out) {
     return false;
   };
   if (n < 14 + 40) return fail("shorter than its headers");
-  if (b[0] != 'B' || b[1] != 'M') return fail("no BM signature");
   const uint64_t offBits = LoadU32(b + 10);
   const uint64_t infoSize = LoadU32(b + 14);
   if (infoSize < 40 || 14 + infoSize > n) return fail("info header size does not fit");
@@ -110,7 +109,7 @@ bool ParseBitmapFile(std::span<const uint8_t> bmp, BitmapView& out) {
   const uint64_t tableAt = 14 + infoSize;
   if (tableAt + uint64_t(colours) * 4 > n) return fail("colour table runs past the end");
   const uint64_t bitsSize = uint64_t(DibStride(bpp, width)) * uint64_t(height);
-  if (offBits < 14 + 40 || offBits > n || bitsSize > n - offBits) return fail("pixel bits do not fit");
+  if (offBits > n || bitsSize > n - offBits) return fail("pixel bits do not fit");
   if (h.biCompression == kBiBitfields && infoSize > 40) {
     // Larger headers carry the masks inside them at byte 40 of the header.
     if (infoSize < 52) return fail("bit-field header too short");
