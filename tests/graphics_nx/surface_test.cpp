@@ -184,3 +184,39 @@ TEST(Context, ScratchSurfaceIsReusedWhileLargeEnough) {
 
 }  // namespace
 }  // namespace tavok
+
+namespace tavok {
+namespace {
+
+TEST(Blur, ThirtyTwoBitBlurModes) {
+  auto src = test::MakeSurface(32, 3, 1, 0x00000000);
+  *src->Pixel32(1, 0) = 0xFFFFFFFF;
+  NxBlt b;
+  b.flags = kNxBltBlur;
+  b.blurRadius = 1;
+  // Stored directly: every channel, alpha too, is the mean 85.
+  auto dst = test::MakeSurface(32, 3, 1, 0x11223344);
+  ASSERT_TRUE(dst->Blt(nullptr, src.get(), nullptr, &b));
+  EXPECT_EQ(test::At32(*dst, 0, 0), 0x55555555u);
+  // With source alpha: colour blends by P[255][85] = 85, the destination keeps its alpha.
+  b.flags |= kNxBltSrcAlpha;
+  auto keep = test::MakeSurface(32, 3, 1, 0x40000000);
+  ASSERT_TRUE(keep->Blt(nullptr, src.get(), nullptr, &b));
+  const uint32_t c = (85u * 86) >> 8;  // 0 + floor(85 * M[85] / 256)
+  EXPECT_EQ(test::At32(*keep, 2, 0), 0x40000000u | c * 0x010101u);
+  // Colour through blurred coverage: the coverage is blurred, then used.
+  auto cov = test::MakeSurface(8, 3, 1, 0);
+  *cov->Pixel8(1, 0) = 255;
+  auto text = test::MakeSurface(32, 3, 1, 0xFF000000);
+  NxBlt t;
+  t.flags = kNxBltColourFill | kNxBltSrcAlpha | kNxBltBlur;
+  t.colour = 0xFFFFFFFF;
+  t.blurRadius = 1;
+  ASSERT_TRUE(text->Blt(nullptr, cov.get(), nullptr, &t));
+  EXPECT_EQ(test::At32(*text, 0, 0) & 0xFF, (255u * 86) >> 8);
+  t.flags = kNxBltColourFill | kNxBltBlur;  // blurred coverage needs source alpha
+  EXPECT_FALSE(text->Blt(nullptr, cov.get(), nullptr, &t));
+}
+
+}  // namespace
+}  // namespace tavok
