@@ -114,6 +114,9 @@ bool CopyBlock(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRec
 
 class CNxCustomDraw32 final : public CNxCustomDraw {
  public:
+  // The dynamic drawer's variant also stretches blend modes and destination alpha.
+  explicit CNxCustomDraw32(bool stretchAll = false) : stretchAll_(stretchAll) {}
+
   int Copy(Surface& d, const NxRect& dr, const Surface& s, const NxRect& sr, const NxBlt& b) override {
     if (CopyBlock(d, dr, s, sr)) return 1;
     return BlendRows(d, dr, s, sr, b, false, StoreRow, true);
@@ -124,7 +127,7 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     if (mode > 6 || op > 255) return 0;
     if (op == 0) return 1;
     if (op == 255 && mode == 0 && !(b.flags & kNxBltAlwaysBlend)) return Copy(d, dr, s, sr, b);
-    if (mode != 0 && (s.GetBitCount() == 8 || !SameSize(dr, sr))) return 0;
+    if (mode != 0 && (s.GetBitCount() == 8 || (!SameSize(dr, sr) && !stretchAll_))) return 0;
     auto row = ActiveKernels().opacityRow[mode];
     return BlendRows(d, dr, s, sr, b, false,
                      [&](uint32_t* dp, const uint32_t* sp, int n, int sdir) { row(dp, sp, n, sdir, op); });
@@ -135,7 +138,7 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     if (mode > 6 || op > 255 || s.GetBitCount() != 32) return 0;
     if (op == 0) return 1;
     const bool stretched = !SameSize(dr, sr);
-    if (mode != 0 && stretched) return 0;
+    if (mode != 0 && stretched && !stretchAll_) return 0;
     const bool smooth = stretched && UseSmooth(dr, sr, b);
     const int thresholded = smooth && (b.flags & kNxBltSmoothNoRepair) ? 1 : 0;
     auto row = ActiveKernels().alphaRow[mode];
@@ -360,7 +363,7 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
   int DestAlphaBlend(Surface& d, const NxRect& dr, const Surface& s, const NxRect& sr, const NxBlt& b,
                      bool srcAlpha) {
     const uint32_t op = OpacityOf(b);
-    if (BlendMode(b) != 0 || op > 255 || s.GetBitCount() != 32 || !SameSize(dr, sr)) return 0;
+    if (BlendMode(b) != 0 || op > 255 || s.GetBitCount() != 32 || (!SameSize(dr, sr) && !stretchAll_)) return 0;
     if (op == 0) return 1;
     const uint8_t* p = Tables().P[op];
     return BlendRows(d, dr, s, sr, b, false, [&](uint32_t* dp, const uint32_t* sp, int n, int sdir) {
@@ -370,12 +373,18 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
       }
     });
   }
+  bool stretchAll_;
 };
 
 }  // namespace
 
 CNxCustomDraw* CustomDraw32() {
   static CNxCustomDraw32 draw;
+  return &draw;
+}
+
+CNxCustomDraw* DynamicVariantDraw32() {
+  static CNxCustomDraw32 draw(true);
   return &draw;
 }
 

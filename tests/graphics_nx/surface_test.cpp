@@ -162,6 +162,20 @@ TEST(Surface, DynamicDrawerMatchesCustomDrawer) {
   ASSERT_TRUE(b->Blt(nullptr, src.get(), nullptr, &blt)) << "the kept variant runs again";
   ASSERT_TRUE(a->Blt(nullptr, src.get(), nullptr, &blt));
   for (int x = 0; x < 16; ++x) EXPECT_EQ(At32(*a, x, 2), At32(*b, x, 2));
+  // Stretched blend modes: refused by the custom drawer, run by the dynamic one
+  // with the same per-pixel arithmetic as the same-size blit of the samples.
+  NxRect wide{0, 0, 16, 4}, narrow{0, 0, 8, 4};
+  auto plain = MakeSurface(32, 16, 4, 0xFF102030);
+  NxBlt add;
+  add.flags = kNxBlendAdd | kNxBltOpacity;
+  add.opacity = 100;
+  EXPECT_FALSE(plain->Blt(&wide, src.get(), &narrow, &add));
+  add.flags |= kNxBltDynamic;
+  EXPECT_TRUE(plain->Blt(&wide, src.get(), &narrow, &add));
+  auto same = MakeSurface(32, 16, 4, 0xFF102030);
+  add.flags &= ~kNxBltDynamic;
+  ASSERT_TRUE(same->Blt(nullptr, src.get(), nullptr, &add));  // src is uniform, so samples are alike
+  EXPECT_EQ(At32(*plain, 15, 3), At32(*same, 15, 3));
   blt.flags = kNxBltDynamic | kNxBltRule;
   EXPECT_FALSE(b->Blt(nullptr, src.get(), nullptr, &blt)) << "rules are not the dynamic drawer's";
   auto s8 = MakeSurface(8, 4, 4, 0);
