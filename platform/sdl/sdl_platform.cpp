@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "common/log.h"
+#include "platform/font/sjis_codec.h"
 
 namespace tavok {
 
@@ -111,7 +112,7 @@ void SdlPlatform::ShowMinimized() {
 }
 
 void SdlPlatform::SetTitleShiftJis(std::string_view title) {
-  if (window_) SDL_SetWindowTitle(window_, ShiftJisToUtf8(title).c_str());
+  if (window_) SDL_SetWindowTitle(window_, font::Cp932ToUtf8(title).c_str());
 }
 
 bool SdlPlatform::CanFullScreen() const {
