@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "script/scenario.h"
 #include "sound/channels.h"
+#include "text/text_surfaces.h"
 
 namespace tavok {
 
@@ -63,6 +64,7 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
     why = "cannot set up the display";
     return false;
   }
+  InstallTextDrawing(ctx);  // the drawers need the display's surfaces
   SetFullScreenMode(ctx, false);
   if (!ctx.startSwitches.s) platform.CenterAndShowWindow();
   if (!OpenSoundSystem(ctx)) {
@@ -75,6 +77,11 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
           "\" (or the library script it names) is missing or invalid; --log info says more";
     return false;
   }
+  // The text drawers take the stored face (cut to 31 bytes) and the shadow style.
+  ctx.text.textFace.fill(0);
+  for (size_t i = 0; i + 1 < ctx.text.textFace.size() && ctx.systemData.fontFace[i]; ++i)
+    ctx.text.textFace[i] = ctx.systemData.fontFace[i];
+  ctx.text.dropShadow = ctx.systemData.dropShadow;
   TV_INFO("app", "start-up done: %d frames per second", ctx.framesPerSecond);
   return true;
 }

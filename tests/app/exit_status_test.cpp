@@ -140,8 +140,9 @@ TEST_F(GameFixture, ScriptedCloseReachesTheWindowProcedure) {
 
 
 TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
-  TempDir out;
-  ProcessResult all = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "4", "--dump-frames",
+  TempDir out, red;
+  ASSERT_EQ(BuildHalfRedGame(red.path, "dump", 1000), "");
+  ProcessResult all = Run({"--headless", "--virtual-clock", "--game", red.path, "--max-frames", "4", "--dump-frames",
                            out / "all"});
   ASSERT_EQ(all.status, 0) << all.err;
   // Tick 1 ends early (the system script's mode change ends that frame before
@@ -151,9 +152,14 @@ TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
     png::Image image;
     std::string error;
     ASSERT_TRUE(png::ReadFile(out / "all/" + name, image, &error)) << name << ": " << error;
-    EXPECT_EQ(image.width, 800);
-    EXPECT_EQ(image.height, 600);
-    EXPECT_EQ(image.format, png::Format::Rgb);
+    ASSERT_EQ(image.width, 800);
+    ASSERT_EQ(image.height, 600);
+    ASSERT_EQ(image.format, png::Format::Rgb);
+    // The layer's picture on the left, the screen's white on the right.
+    const uint8_t* left = &image.pixels[(300 * 800 + 10) * 3];
+    const uint8_t* right = &image.pixels[(300 * 800 + 790) * 3];
+    EXPECT_EQ(std::vector<uint8_t>(left, left + 3), (std::vector<uint8_t>{0xFF, 0, 0})) << name;
+    EXPECT_EQ(std::vector<uint8_t>(right, right + 3), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF})) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(out / "all/000005.png"));
 
