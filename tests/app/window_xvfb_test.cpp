@@ -29,7 +29,7 @@ TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePresentedPicture) {
   // Start the engine, wait for its window, take the screenshot, let it end.
   const std::string script =
       "\"" + TavokPath() + "\" --game \"" + game.path + "\" --max-frames 60 & pid=$!\n"
-      "i=0; while [ $i -lt 100 ] && ! xwininfo -name TavokWindowTest >/dev/null 2>&1; do sleep 0.05; i=$((i+1)); done\n"
+      "i=0; while [ $i -lt 100 ] && ! xwd -name TavokWindowTest -silent >/dev/null 2>&1; do sleep 0.05; i=$((i+1)); done\n"
       "sleep 0.6\n"
       "xwd -name TavokWindowTest -silent > \"" + shot + "\"; shot=$?\n"
       "wait $pid; echo \"engine=$? xwd=$shot\"\n";
