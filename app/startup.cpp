@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <cstdlib>
+
 #include "app/command_line.h"
 #include "app/frame_pacer.h"
 #include "app/subsystem_wiring.h"
@@ -50,6 +52,9 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   ctx.startSwitches.p = cl.switchP;
   ctx.startSwitches.e = cl.switchE;
   reportMissingFiles = cl.switchF ? 1 : 0;
+  // Random operands: seeded with the clock's time in seconds. On the virtual
+  // clock that is 0, so a run gives the same numbers every time.
+  if (platform.clock().IsVirtual()) std::srand(platform.clock().TimeMs() / 1000);
   g_messagePlatform = &platform;
   SetMissingFileReporter(&ShowMissingFile);
   InstallSubsystems(ctx);

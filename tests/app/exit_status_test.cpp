@@ -132,8 +132,10 @@ TEST_F(GameFixture, SecondInstanceGetsStatusThreeAndTheFirstRunsOn) {
 
 TEST_F(GameFixture, ScriptedCloseReachesTheWindowProcedure) {
   WriteText(game / "in.txt", "# the close button in tick 3\n3 close\n");
+  // The debug log also comes from the environment.
   ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--input", game / "in.txt",
-                         "--max-frames", "5", "--log", "info"});
+                         "--max-frames", "5"},
+                        {"TAVOK_LOG=info"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("close button"), std::string::npos) << r.err;
 }
