@@ -61,9 +61,9 @@ void RunGameMode(EngineContext& ctx) {
   if (!ctx.skipMode && !cut) {
     if (!ctx.messageActive) RunThread(ctx, t7, 0);
   } else {
-    // Skipping: as many turns as the frame allows. A click wait cannot end
-    // within the frame, so it ends the loop too (it would spin for ever).
-    while (!ctx.skipBarrier && t7.running && !ctx.messageActive && !ctx.moviePlaying && !t7.waitClick) {
+    // Skipping: as many turns as the frame allows (a click wait is passed:
+    // the dispatcher does not keep it, only this step does).
+    while (!ctx.skipBarrier && t7.running && !ctx.messageActive && !ctx.moviePlaying) {
       RunThread(ctx, t7, 0);
     }
     ctx.transitionActive = 0;
