@@ -52,6 +52,7 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
   if (headless) {
     std::vector<ScriptedEvent> script;
     if (!cl.inputFile.empty() && !LoadScriptedInput(cl.inputFile, script, &why)) return nullptr;
+    HeadlessPlatform::InstallQuitSignals();
     return std::make_unique<HeadlessPlatform>(std::move(clock), std::move(script));
   }
   if (!cl.inputFile.empty()) {

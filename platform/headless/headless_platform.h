@@ -31,7 +31,7 @@ class HeadlessPlatform final : public Platform {
   bool IsFullScreen() const override { return false; }
 
   void BeforeTick(uint32_t tick) override;
-  bool EventWaiting() override { return !queue_.empty(); }
+  bool EventWaiting() override { return !queue_.empty() || QuitSignalled(); }
   bool DispatchEvent() override;
 
   bool IsKeyDown(Key key) const override { return keys_[static_cast<int>(key)]; }
@@ -47,6 +47,11 @@ class HeadlessPlatform final : public Platform {
   void QueueEvent(const WindowEvent& e) { queue_.push_back(e); }
 
   const std::string& title() const { return title_; }
+
+  // SIGINT and SIGTERM end the main loop as a quit request would (the window
+  // backend gets the same from SDL). Installed by the program, not by tests.
+  static void InstallQuitSignals();
+  static bool QuitSignalled();
   bool shown() const { return shown_; }
 
  private:

@@ -2,6 +2,8 @@
 // stderr that says why start-up failed, and the ends of a run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +181,33 @@ TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
   ProcessResult s = Run({"--headless", "--virtual-clock", "--game", game.path, "/S"});
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(std::filesystem::file_size(game / "screenshot.bmp"), 1440054u);
+}
+
+
+TEST_F(GameFixture, TerminationSignalEndsAHeadlessRunNormally) {
+  TempDir io;
+  pid_t child = fork();
+  if (child == 0) {
+    setenv("TAVOK_LOCK_DIR", lockDir.path.c_str(), 1);
+    freopen((io / "err").c_str(), "w", stderr);
+    // The real clock: the run would take 1000 s.
+    execl(TavokPath().c_str(), "tavok", "--headless", "--game", game.path.c_str(), "--max-frames", "30000", "--log",
+          "info", nullptr);
+    _exit(127);
+  }
+  auto log = [&] {
+    std::ifstream f(io / "err");
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  for (int i = 0; i < 400 && log().find("start-up done") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_NE(log().find("start-up done"), std::string::npos) << log();
+  kill(child, SIGTERM);
+  int wstatus = 0;
+  waitpid(child, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << "killed by the signal instead of ending";
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  EXPECT_NE(log().find("main loop ended"), std::string::npos) << log();
 }
 
 }  // namespace
