@@ -1,9 +1,9 @@
 #include "app/tick.h"
 
 #include "app/frame_pacer.h"
+#include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
-#include "app/subsystem_wiring.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_update.h"
@@ -112,8 +112,8 @@ void ApplyInputRules(EngineContext& ctx) {
   }
 }
 
-// Returns false when the tick must end here (with result 1).
-bool RunModeThread(EngineContext& ctx) {
+// The thread of the current engine mode takes its turn.
+void RunModeThread(EngineContext& ctx) {
   switch (ctx.engineState) {
     case kModeScript0:
     case kModeTitle:
@@ -130,10 +130,8 @@ bool RunModeThread(EngineContext& ctx) {
     case kModeSettings: RunOnce(ctx, 10); break;
     default: break;
   }
-  return true;
 }
 
-// Press handling after the scripts ran. Returns false when the tick ends here.
 // The system-menu script closes: back to the mode it was opened from.
 void CloseSystemMenuScript(EngineContext& ctx, bool resumeSound) {
   if (resumeSound) PauseAllChannels(ctx, false);
@@ -143,6 +141,8 @@ void CloseSystemMenuScript(EngineContext& ctx, bool resumeSound) {
   ctx.stopSkipRequest = 0;
 }
 
+// The message window's update and the presses acted upon after the scripts
+// ran. Returns false when the tick ends here.
 bool ApplyFrameInput(EngineContext& ctx) {
   InputRecord& in = ctx.input;
   if (!ctx.textUpdateDelay && !ctx.stopSkipRequest) {
