@@ -210,5 +210,20 @@ TEST_F(GameFixture, TerminationSignalEndsAHeadlessRunNormally) {
   EXPECT_NE(log().find("main loop ended"), std::string::npos) << log();
 }
 
+
+TEST_F(GameFixture, SwitchFReportsMissingFilesThroughTheMessageBox) {
+  ASSERT_EQ(Assemble("    lay.load 1, \"Scenario\\nothere.mgr\"\n    wait 100, 0\n    end\n",
+                     game / "Scenario/scene.msc"),
+            "");
+  ProcessResult quiet = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "8"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.ErrLines(), 0) << quiet.err;
+  // Headless, the message box is a line on stderr: the file name as caption.
+  ProcessResult loud = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "8", "/F"});
+  EXPECT_EQ(loud.status, 0);
+  EXPECT_EQ(loud.ErrLines(), 1) << loud.err;
+  EXPECT_NE(loud.err.find("Scenario\\nothere.mgr: "), std::string::npos) << loud.err;
+}
+
 }  // namespace
 }  // namespace tavok::test
