@@ -1,0 +1,3 @@
+; Game script: loads the scene and ends.
+    scene "Scenario\scene1.msc"
+    end
