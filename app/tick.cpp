@@ -16,6 +16,7 @@
 #include "text/message_engine.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
+#include "ui/mode/system_menu.h"
 
 namespace tavok {
 
@@ -86,6 +87,10 @@ void ApplyInputRules(EngineContext& ctx) {
     in.rightUp = 0;
     in.selection = 0;
   }
+  if (in.shiftKey && ctx.engineState == kModeGame && !ctx.moviePlaying) {
+    in.shiftKey = 0;
+    OpenSystemMenu(ctx, 5);  // jump to unread text
+  }
   if (in.saveKey && ctx.ui.menuState.saveEnabled) {
     in.saveKey = 0;
     EnterMode(ctx, kModeSave);
@@ -132,15 +137,6 @@ void RunModeThread(EngineContext& ctx) {
   }
 }
 
-// The system-menu script closes: back to the mode it was opened from.
-void CloseSystemMenuScript(EngineContext& ctx, bool resumeSound) {
-  if (resumeSound) PauseAllChannels(ctx, false);
-  SetOverlayGroupVisible(ctx, 2, 0);
-  UnloadGroup4Layers(ctx);
-  ctx.engineState = ctx.returnState;
-  ctx.stopSkipRequest = 0;
-}
-
 // The message window's update and the presses acted upon after the scripts
 // ran. Returns false when the tick ends here.
 bool ApplyFrameInput(EngineContext& ctx) {
@@ -152,11 +148,11 @@ bool ApplyFrameInput(EngineContext& ctx) {
   if (ctx.engineState == kModeSystemMenu) {
     if (in.rightPress) {
       in.rightPress = 0;
-      CloseSystemMenuScript(ctx, ctx.forcedAutoMode != 0);
+      CloseSystemMenu(ctx, 1);
     }
     if (ctx.ui.openMenuRoutine == 0 && ctx.systemData.middleClickFunction == 0 && in.middlePress) {
       in.middlePress = 0;
-      CloseSystemMenuScript(ctx, true);
+      CloseSystemMenu(ctx, 1);
     }
   }
   if (ctx.engineState == kModeScript8 && in.rightPress) {
@@ -176,10 +172,23 @@ bool ApplyFrameInput(EngineContext& ctx) {
     PaintWindow(ctx);
     return false;
   }
-  if (ctx.engineState == kModeGame && !ctx.moviePlaying && !ctx.autoMode && !ctx.skipMode && in.wheelUp &&
-      !ctx.transitionActive) {
-    in.wheelUp = 0;
-    EnterMode(ctx, kModeBacklog);
+  if (ctx.engineState == kModeGame && !ctx.moviePlaying && !ctx.autoMode && !ctx.skipMode) {
+    if (in.rightPress && ctx.systemData.rightClickFunction == 0) {
+      in.rightPress = 0;
+      OpenSystemMenu(ctx, 0);
+    }
+    if (in.middlePress && ctx.systemData.middleClickFunction == 0) {
+      in.middlePress = 0;
+      OpenSystemMenu(ctx, 0);
+    }
+    if (in.menuKey) {
+      in.menuKey = 0;
+      OpenSystemMenu(ctx, 0);
+    }
+    if (in.wheelUp && !ctx.transitionActive) {
+      in.wheelUp = 0;
+      EnterMode(ctx, kModeBacklog);
+    }
   }
   StepMusicFades(ctx, ctx.fastForward != 0);
   if (ctx.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {

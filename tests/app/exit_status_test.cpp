@@ -132,16 +132,26 @@ TEST_F(GameFixture, SecondInstanceGetsStatusThreeAndTheFirstRunsOn) {
   EXPECT_NE(firstLog().find("main loop ended after 45 ticks"), std::string::npos) << firstLog();
 }
 
-TEST_F(GameFixture, ScriptedCloseReachesTheWindowProcedure) {
+TEST_F(GameFixture, CloseButtonRunsTheQuitRoutineOfTheSystemMenu) {
+  // The system-menu script registers routine 2, which quits.
+  ASSERT_EQ(Assemble("    cfg.title \"TavokTest\"\n    cfg.script 2, \"Scenario\\game.msc\"\n"
+                     "    cfg.script 3, \"Scenario\\menu.msc\"\n    mode 2\n    end\n",
+                     game / "Scenario/system.msc"),
+            "");
+  ASSERT_EQ(Assemble(".label bye 1\n    cfg.sysmenu_entry 2, bye\n    end\nbye:\n    quit\n",
+                     game / "Scenario/menu.msc"),
+            "");
+  ASSERT_EQ(Assemble("    wait 10000, 0\n    end\n", game / "Scenario/scene.msc"), "");
   WriteText(game / "in.txt", "# the close button in tick 3\n3 close\n");
   // The debug log also comes from the environment.
   ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--input", game / "in.txt",
-                         "--max-frames", "5"},
+                         "--max-frames", "100"},
                         {"TAVOK_LOG=info"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("close button"), std::string::npos) << r.err;
+  // Tick 3 opens the routine, tick 4 runs it to its quit, whose tick ends the run.
+  EXPECT_NE(r.err.find("main loop ended after 4 ticks"), std::string::npos) << r.err;
 }
-
 
 TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
   TempDir out, red;

@@ -121,5 +121,58 @@ TEST_F(GameTick, RightClickInModeEightStartsT9AtItsLabel) {
   EXPECT_EQ(platform.clock().TimeMs(), pacedBefore) << "the frame ends without its wait";
 }
 
+
+TEST_F(GameTick, RightClickMiddleClickAndCOpenTheGameMenu) {
+  struct Case {
+    const char* what;
+    int rightFunction, middleFunction;
+    bool right, middle;
+    Key key;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"right click", 0, 0, true, false, Key::Count, true},
+      {"right click hiding the window", 1, 0, true, false, Key::Count, false},
+      {"middle click", 1, 0, false, true, Key::Count, true},
+      {"middle click skipping", 0, 2, false, true, Key::Count, false},
+      {"C", 1, 1, false, false, Key::C, true},
+  };
+  for (const Case& c : cases) {
+    ctx = std::make_unique<EngineContext>();
+    SetUp();
+    ctx->engineState = kModeGame;
+    Load(kSceneThread, "    wait 10000, 0\n    end\n");
+    ctx->ui.systemMenuEntries[0] = 4;  // routine 0 is configured
+    ctx->systemData.rightClickFunction = c.rightFunction;
+    ctx->systemData.middleClickFunction = c.middleFunction;
+    Tick(*ctx);  // the first poll sees everything up
+    platform.SetButton(MouseButton::Right, c.right);
+    platform.SetButton(MouseButton::Middle, c.middle);
+    if (c.key != Key::Count) platform.SetKey(c.key, true);
+    Tick(*ctx);
+    EXPECT_EQ(ctx->engineState, c.opens ? kModeSystemMenu : kModeGame) << c.what;
+    if (c.opens) {
+      EXPECT_EQ(ctx->returnState, kModeGame) << c.what;
+      EXPECT_EQ(ctx->ui.openMenuRoutine, 0) << c.what;
+      EXPECT_EQ(Thread(ctx->script, 3).cursor, 4u) << c.what;
+    }
+    platform.SetButton(MouseButton::Right, false);
+    platform.SetButton(MouseButton::Middle, false);
+    if (c.key != Key::Count) platform.SetKey(c.key, false);
+  }
+}
+
+TEST_F(GameTick, ShiftOpensTheJumpToUnreadRoutine) {
+  ctx->engineState = kModeGame;
+  Load(kSceneThread, "    wait 10000, 0\n    end\n");
+  ctx->ui.systemMenuEntries[5] = 8;
+  Tick(*ctx);
+  platform.SetKey(Key::Shift, true);
+  Tick(*ctx);
+  EXPECT_EQ(ctx->engineState, kModeSystemMenu);
+  EXPECT_EQ(ctx->ui.openMenuRoutine, 5);
+  EXPECT_EQ(ctx->input.shiftKey, 0) << "consumed";
+}
+
 }  // namespace
 }  // namespace tavok
