@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The fixture lives beside the golden pictures in tests/e2e/text/.
-constexpr char kFixture[] = "../text/message_window";
-constexpr char kGoldens[] = "../text/golden";
+constexpr char kFixture[] = "message_window";
+constexpr char kGoldens[] = "message_window";
 
 // Gaiji 12: a 24x24 picture (red disc, white ring, green ground) packed as
 // one LZF cell after the 2-byte count.
