@@ -1,0 +1,21 @@
+#pragma once
+// Connects the display to the rest of the engine at start-up: the group 2
+// command handler, the VM's layer-wait and smoothing hooks, and the mode
+// changes' display operations.
+namespace tavok {
+
+struct EngineContext;
+
+void InstallDisplayHooks(EngineContext& ctx);
+
+// Overlay group 0 (message window), 1 (screen) or 2 (system menu).
+void SetOverlayGroupVisible(EngineContext& ctx, int group, int visible);
+int OverlayGroupVisible(EngineContext& ctx, int group);
+// Empties the page text surface (transparent) and forgets its dirty area.
+void ClearPageSurface(EngineContext& ctx);
+// ClearPageSurface, and every layer of group 3 emptied.
+void ClearScreenGroup(EngineContext& ctx);
+// Scene filter back to none at the next update.
+void ResetSceneFilter(EngineContext& ctx);
+
+}  // namespace tavok
