@@ -33,6 +33,7 @@ bool OpenSoundSystem(EngineContext& ctx) {
     output = SoundOutput::Real;
   if (!CurrentSoundDevice() && !OpenSoundDevice(output)) return false;
   ctx.soundSystem.deviceOpen = 1;
+  if (audio::AudioDevice* device = CurrentSoundDevice()) device->AdvanceToMillis(SoundClockNow(ctx));  // clock origin
   if (ctx.platform) ctx.platform->SetAudioCloseHook([&ctx] { CloseSoundSystem(ctx); });
   return true;
 }
@@ -274,11 +275,16 @@ void PlayCharacterTestVoice(EngineContext& ctx, int character, int x, int y, int
 void PumpSoundOutput(EngineContext& ctx) {
   audio::AudioDevice* device = CurrentSoundDevice();
   if (!device || !device->IsNull()) return;
+  // Every voice runs its queued commands before time moves and finishes what
+  // the step woke it for after, so a run on the virtual clock sees the same
+  // cursors and IsPlaying answers every time.
+  auto settle = [&ctx] {
+    for (ISoundVoice* v : ctx.soundSystem.voices)
+      if (auto* voice = dynamic_cast<CSoundVoice*>(v)) voice->WaitSettled();
+  };
+  settle();
   device->AdvanceToMillis(SoundClockNow(ctx));
-  // Every voice finishes what the step woke it for, so a run on the virtual
-  // clock sees the same cursors and IsPlaying answers every time.
-  for (ISoundVoice* v : ctx.soundSystem.voices)
-    if (auto* voice = dynamic_cast<CSoundVoice*>(v)) voice->WaitSettled();
+  settle();
 }
 
 void UpdateMusicClock(EngineContext& ctx) {

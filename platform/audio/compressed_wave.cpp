@@ -78,9 +78,14 @@ int16_t FloatToS16(float v) {
   return int16_t(std::lrintf(s));
 }
 
-// Interleaves one decoded frame into 16-bit samples appended to out.
+// Interleaves one decoded frame into 16-bit samples appended to out, with
+// the channel count of the file's header. A stream that carries fewer
+// channels than the header claims repeats its last one; one with more loses
+// the rest.
 bool AppendFrame(const AVFrame* frame, int channels, std::vector<uint8_t>& out) {
   const int n = frame->nb_samples;
+  const int frameChannels = frame->ch_layout.nb_channels;
+  if (n <= 0 || frameChannels <= 0) return true;
   const auto fmt = AVSampleFormat(frame->format);
   const bool planar = av_sample_fmt_is_planar(fmt);
   const size_t start = out.size();
@@ -88,8 +93,9 @@ bool AppendFrame(const AVFrame* frame, int channels, std::vector<uint8_t>& out) 
   auto* dst = reinterpret_cast<int16_t*>(out.data() + start);
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < channels; ++c) {
-      const uint8_t* plane = frame->extended_data[planar ? c : 0];
-      const int index = planar ? i : i * channels + c;
+      const int from = std::min(c, frameChannels - 1);
+      const uint8_t* plane = frame->extended_data[planar ? from : 0];
+      const int index = planar ? i : i * frameChannels + from;
       int16_t v;
       switch (av_get_packed_sample_fmt(fmt)) {
         case AV_SAMPLE_FMT_S16: v = reinterpret_cast<const int16_t*>(plane)[index]; break;

@@ -315,3 +315,22 @@ TEST(MemoryLoaderTest, SeekBounds) {
 
 }  // namespace
 }  // namespace tavok
+
+namespace tavok {
+namespace {
+
+// Found by fuzz_sound: an MPEG layer 3 wave whose header claims three
+// channels over a stream with fewer. The output keeps the header's layout.
+TEST(CompressedWaveRegressionTest, StreamWithFewerChannelsThanTheHeader) {
+  const std::vector<uint8_t> file =
+      soundtest::ReadBytes(TAVOK_SOURCE_DIR "/tests/sound/data/mp3-more-channels-than-stream.wav");
+  ASSERT_FALSE(file.empty());
+  auto reader = OpenReader(std::make_unique<CMemoryLoader>(file.data(), uint32_t(file.size())));
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->Format().channels, 3);
+  const std::vector<uint8_t> pcm = soundtest::DecodeAll(*reader);
+  EXPECT_EQ(pcm.size() % 6, 0u);
+}
+
+}  // namespace
+}  // namespace tavok

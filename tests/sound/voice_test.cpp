@@ -3,6 +3,7 @@
 // each run is exact and repeatable.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 #include "common/bytes.h"
@@ -28,9 +29,12 @@ class VoiceTest : public ::testing::Test {
   void TearDown() override {
     for (CSoundVoice* v : voices_) v->Release();
     CloseSoundDevice();
+    blocks_.clear();
   }
 
-  CSoundVoice* MakeVoice(const std::vector<uint8_t>& data) {
+  // The voice reads the block until it is released: the fixture keeps it.
+  CSoundVoice* MakeVoice(std::vector<uint8_t> bytes) {
+    const std::vector<uint8_t>& data = blocks_.emplace_back(std::move(bytes));
     auto* voice = new CSoundVoice();
     voices_.push_back(voice);
     EXPECT_TRUE(voice->QueueOpen(std::make_unique<CMemoryLoader>(data.data(), uint32_t(data.size()))));
@@ -63,6 +67,7 @@ class VoiceTest : public ::testing::Test {
 
   audio::AudioDevice* device_ = nullptr;
   std::vector<CSoundVoice*> voices_;
+  std::deque<std::vector<uint8_t>> blocks_;
 };
 
 // Samples 1, 2, 3, ... so every frame of a pass is recognisable.
