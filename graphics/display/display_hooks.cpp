@@ -9,15 +9,17 @@
 
 namespace tavok {
 
-void SetOverlayGroupVisible(EngineContext& ctx, int group, int visible) {
+namespace {
+void ShowOverlayGroup(EngineContext& ctx, int group, int visible) {
   if (group < 0 || group >= kOverlayGroupCount || !ctx.display.overlayGroups[size_t(group)]) return;
   ctx.display.overlayGroups[size_t(group)]->Show(visible ? 1 : 0);
 }
 
-int OverlayGroupVisible(EngineContext& ctx, int group) {
+int OverlayGroupShown(EngineContext& ctx, int group) {
   if (group < 0 || group >= kOverlayGroupCount || !ctx.display.overlayGroups[size_t(group)]) return 0;
   return ctx.display.overlayGroups[size_t(group)]->Visible();
 }
+}  // namespace
 
 void ClearPageSurface(EngineContext& ctx) {
   DisplayState& d = ctx.display;
@@ -49,8 +51,8 @@ void InstallDisplayHooks(EngineContext& ctx) {
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.unloadAllLayers = &UnloadAllLayers;
   mode.resetSceneFilter = &ResetSceneFilter;
-  mode.setOverlayGroupVisible = &SetOverlayGroupVisible;
-  mode.overlayGroupVisible = &OverlayGroupVisible;
+  mode.setOverlayGroupVisible = &ShowOverlayGroup;
+  mode.overlayGroupVisible = &OverlayGroupShown;
   mode.clearScreenGroup = &ClearScreenGroup;
   mode.clearPageSurface = &ClearPageSurface;
   mode.unloadGroup4Layers = &UnloadGroup4Layers;

@@ -6,11 +6,10 @@ namespace tavok {
 
 struct EngineContext;
 
+// Installs everything below plus the group 2 handler, the VM's layer-wait and
+// smoothing hooks and the mode changes' overlay-group visibility.
 void InstallDisplayHooks(EngineContext& ctx);
 
-// Overlay group 0 (message window), 1 (screen) or 2 (system menu).
-void SetOverlayGroupVisible(EngineContext& ctx, int group, int visible);
-int OverlayGroupVisible(EngineContext& ctx, int group);
 // Empties the page text surface (transparent) and forgets its dirty area.
 void ClearPageSurface(EngineContext& ctx);
 // ClearPageSurface, and every layer of group 3 emptied.
