@@ -21,18 +21,9 @@ int OverlayGroupShown(EngineContext& ctx, int group) {
 }
 }  // namespace
 
-void ClearPageSurface(EngineContext& ctx) {
-  DisplayState& d = ctx.display;
-  if (!d.pageSurface) return;
-  d.pageSurface->SetOrigin(0, 0);
-  d.pageSurface->SetClipRect(nullptr);
-  d.pageSurface->FillRect(nullptr, 0);
-  d.pageSurface->InvalidateContents();
-  d.pageDirty = NxRect{800, 600, 0, 0};
-}
-
 void ClearScreenGroup(EngineContext& ctx) {
-  ClearPageSurface(ctx);
+  // The page surface belongs to the text drawers, which install the hook.
+  if (ctx.ui.modeHooks.clearPageSurface) ctx.ui.modeHooks.clearPageSurface(ctx);
   for (int i = 0; i < kLayerSlotCount; ++i)
     if (ctx.display.layers[size_t(i)].group == 3) ClearLayer(ctx.display, i);
 }
@@ -54,7 +45,6 @@ void InstallDisplayHooks(EngineContext& ctx) {
   mode.setOverlayGroupVisible = &ShowOverlayGroup;
   mode.overlayGroupVisible = &OverlayGroupShown;
   mode.clearScreenGroup = &ClearScreenGroup;
-  mode.clearPageSurface = &ClearPageSurface;
   mode.unloadGroup4Layers = &UnloadGroup4Layers;
   mode.paintWindow = [](EngineContext& c) { PaintWindow(c); };
 }

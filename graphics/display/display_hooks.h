@@ -10,9 +10,8 @@ struct EngineContext;
 // smoothing hooks and the mode changes' overlay-group visibility.
 void InstallDisplayHooks(EngineContext& ctx);
 
-// Empties the page text surface (transparent) and forgets its dirty area.
-void ClearPageSurface(EngineContext& ctx);
-// ClearPageSurface, and every layer of group 3 emptied.
+// The page text surface cleared (through the text drawers' hook), and every
+// layer of group 3 emptied.
 void ClearScreenGroup(EngineContext& ctx);
 // Scene filter back to none at the next update.
 void ResetSceneFilter(EngineContext& ctx);
