@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "archive/file_access.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/layer_store.h"
 #include "graphics/display/platform_screen_window.h"
+#include "graphics/nx/image_pack.h"
 
 namespace tavok {
 
@@ -19,6 +21,11 @@ std::unique_ptr<CNxSurface> MakeWorkSurface(int depth) {
     return nullptr;
   }
   return s;
+}
+
+// Masks and rules are read by name like every other game file.
+bool ReadPackThroughFileAccess(EngineContext& ctx, const char* name, std::vector<uint8_t>& out) {
+  return ReadWholeResource(name, &ctx.archives, out, 1) != 0;
 }
 
 CNxLayerSprite* MakeTextSurface(CNxSprite* parent, int32_t z) {
@@ -42,6 +49,7 @@ DisplayState::~DisplayState() {
 
 int SetupDisplayOn(EngineContext& ctx, INxScreenWindow* window) {
   DisplayState& d = ctx.display;
+  nx::SetPackReader(&ReadPackThroughFileAccess);
   d.screen = std::make_unique<CNxScreen>();
   if (window && d.screen->Attach(window)) {
     d.screen->SetDisplayMode(800, 600, false);
