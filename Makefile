@@ -24,15 +24,18 @@ test: build
 bench: build
 	@scripts/run-benchmarks build/bin
 
+SANITIZER_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 asan: bootstrap
 	@test -f build-asan/build.ninja || cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	@$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 tsan: bootstrap
 	@test -f build-tsan/build.ninja || cmake --preset tsan >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threaded
+	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threaded
 
 fuzz: bootstrap
 	@test -f build-fuzz/build.ninja || cmake --preset fuzz >/dev/null

@@ -3,10 +3,7 @@
 #include <cstdio>
 
 #include "common/log.h"
-#if __has_include("graphics/nx/png_io.h")
 #include "graphics/nx/png_io.h"
-#define TAVOK_HAVE_PNG_IO 1
-#endif
 #include "platform/platform.h"
 
 namespace tavok {
@@ -19,13 +16,8 @@ std::string FrameDumpPath(const std::string& dir, uint32_t tick) {
 
 bool WriteFrameDump(const std::string& dir, uint32_t tick, const Platform& platform) {
   std::string path = FrameDumpPath(dir, tick), error;
-#ifndef TAVOK_HAVE_PNG_IO
-  error = "this build has no PNG writer";
-  if (true) {
-#else
   if (!png::WriteBgra(path, platform.FramePixels(), kScreenWidth, kScreenHeight, Platform::kFramePitch, false,
                       &error)) {
-#endif
     TV_ERROR("app", "tick %u: cannot write frame %s: %s", tick, path.c_str(), error.c_str());
     std::fprintf(stderr, "tavok: cannot write frame %s: %s\n", path.c_str(), error.c_str());
     return false;

@@ -113,15 +113,20 @@ int RunTavok(int argc, char** argv) {
 
   // One engine record for the whole run; it is large, so it lives on the heap.
   auto ctx = std::make_unique<EngineContext>();
-  if (!StartEngine(*ctx, *platform, cl, why)) return Fail(why);
-
-  LoopOptions loop;
-  loop.maxFrames = cl.maxFrames;
-  loop.dumpDir = cl.dumpDir;
-  loop.dumpAt = cl.dumpAt;
-  LoopEnd end = RunMainLoop(*ctx, loop);
-  TV_INFO("app", "main loop ended after %u ticks", ctx->app.tickNumber);
-  int status = end == LoopEnd::DumpFailed ? kExitStartupFailed : kExitNormal;
+  int status = kExitNormal;
+  if (!StartEngine(*ctx, *platform, cl, why)) {
+    status = Fail(why);
+  } else {
+    LoopOptions loop;
+    loop.maxFrames = cl.maxFrames;
+    loop.dumpDir = cl.dumpDir;
+    loop.dumpAt = cl.dumpAt;
+    LoopEnd end = RunMainLoop(*ctx, loop);
+    TV_INFO("app", "main loop ended after %u ticks", ctx->app.tickNumber);
+    if (end == LoopEnd::DumpFailed) status = kExitStartupFailed;
+  }
+  // The sound output and the window procedure refer to the context: close
+  // them before it goes.
   StopEngine(*ctx);
   ctx.reset();
   platform.reset();

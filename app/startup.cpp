@@ -2,14 +2,15 @@
 
 #include "app/command_line.h"
 #include "app/frame_pacer.h"
+#include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
-#include "archive/archive_set.h"
 #include "archive/file_access.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
 #include "platform/platform.h"
 #include "script/scenario.h"
-#include "ui/input/poll_input.h"
+#include "sound/channels.h"
 
 namespace tavok {
 
@@ -50,16 +51,24 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   reportMissingFiles = cl.switchF ? 1 : 0;
   g_messagePlatform = &platform;
   SetMissingFileReporter(&ShowMissingFile);
-  InstallAppHooks(ctx);
+  InstallSubsystems(ctx);
   platform.SetWindowProc([&ctx](const WindowEvent& e) { HandleWindowEvent(ctx, e); });
 
   if (!platform.CreateMainWindow()) {
     why = "cannot create the main window (see --log error)";
     return false;
   }
+  // The menu bar would be built here; this build has none.
+  if (!SetupDisplay(ctx)) {
+    why = "cannot set up the display";
+    return false;
+  }
   SetFullScreenMode(ctx, false);
   if (!ctx.startSwitches.s) platform.CenterAndShowWindow();
-  platform.ChooseAudioOutput();
+  if (!OpenSoundSystem(ctx)) {
+    why = "cannot open the sound output, not even the null device";
+    return false;
+  }
 
   if (!LoadScenario(ctx)) {
     why = std::string("cannot load the scenario: the system script \"") + SystemScriptName(ctx) +
@@ -75,7 +84,7 @@ void StopEngine(EngineContext& ctx) {
   g_messagePlatform = nullptr;
   if (ctx.platform) {
     ctx.platform->SetWindowProc(nullptr);
-    ctx.platform->CloseAudio();
+    ctx.platform->CloseAudio();  // runs CloseSoundSystem
   }
 }
 

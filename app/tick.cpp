@@ -3,10 +3,17 @@
 #include "app/frame_pacer.h"
 #include "app/window_proc.h"
 #include "common/log.h"
+#include "app/subsystem_wiring.h"
 #include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
+#include "graphics/display/layer_update.h"
+#include "graphics/display/layer_wait.h"
 #include "platform/platform.h"
+#include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
 #include "script/parallel_slots.h"
+#include "sound/channels.h"
+#include "text/message_engine.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 
@@ -25,14 +32,6 @@ void DropPress(int32_t& press, int32_t& upMemory) {
   upMemory = 1;
 }
 
-void SetMessageWindowVisible(EngineContext& ctx, int visible) {
-  if (ctx.ui.modeHooks.setOverlayGroupVisible) ctx.ui.modeHooks.setOverlayGroupVisible(ctx, 0, visible);
-}
-
-bool MessageWindowSpriteVisible(EngineContext& ctx) {
-  return ctx.ui.modeHooks.overlayGroupVisible && ctx.ui.modeHooks.overlayGroupVisible(ctx, 0);
-}
-
 // The scene script of game mode ended: skip and auto end with it.
 void EndScene(EngineContext& ctx) {
   TV_DEBUG("app", "tick %u: scene thread T7 ended", ctx.app.tickNumber);
@@ -44,7 +43,8 @@ void EndScene(EngineContext& ctx) {
   ctx.skipMode = 0;
   ctx.ctrlSkip = 0;
   ctx.stopSkipRequest = 0;
-  SetMessageWindowVisible(ctx, 0);
+  StopSceneEffects(ctx);  // effects 1..8 that do not loop
+  SetMessageWindowSpriteVisible(ctx, 0);
   ClearInput(ctx.input);
 }
 
@@ -67,7 +67,7 @@ void RunGameMode(EngineContext& ctx) {
       RunThread(ctx, t7, 0);
     }
     ctx.transitionActive = 0;
-    if (ctx.messageActive && ctx.skipMode) SetMessageWindowVisible(ctx, 1);
+    if (ctx.messageActive && ctx.skipMode) SetMessageWindowSpriteVisible(ctx, 1);
   }
   if (!t7.running) EndScene(ctx);
 }
@@ -77,18 +77,14 @@ void ApplyInputRules(EngineContext& ctx) {
   InputRecord& in = ctx.input;
   if (in.keyClick) ctx.stopSkipRequest = 0;
   if (ctx.forcedAutoMode && in.hideKey) DropPress(in.hideKey, in.hideKeyUp);
-  if (ctx.ui.modeHooks.windowVisible) {
-    bool visible = ctx.ui.modeHooks.windowVisible(ctx) != 0;
-    if (!visible && in.ctrlKey) DropPress(in.ctrlKey, in.ctrlKeyUp);
-    if (ctx.script.backlogMode && in.keyHeld) ctx.script.backlogClosePending = 1;
-    if (in.hideKey && !(ctx.engineState == kModeGame && visible && !ctx.autoMode && !ctx.skipMode)) {
-      in.hideKey = 0;  // a cancel: acts as a right click
-      in.rightPress = 1;
-      in.rightUp = 0;
-      in.selection = 0;
-    }
-  } else if (ctx.script.backlogMode && in.keyHeld) {
-    ctx.script.backlogClosePending = 1;
+  const bool visible = ctx.text.windowVisible != 0;
+  if (!visible && in.ctrlKey) DropPress(in.ctrlKey, in.ctrlKeyUp);
+  if (ctx.script.backlogMode && in.keyHeld) ctx.script.backlogClosePending = 1;
+  if (in.hideKey && !(ctx.engineState == kModeGame && visible && !ctx.autoMode && !ctx.skipMode)) {
+    in.hideKey = 0;  // a cancel: acts as a right click
+    in.rightPress = 1;
+    in.rightUp = 0;
+    in.selection = 0;
   }
   if (in.saveKey && ctx.ui.menuState.saveEnabled) {
     in.saveKey = 0;
@@ -138,8 +134,31 @@ bool RunModeThread(EngineContext& ctx) {
 }
 
 // Press handling after the scripts ran. Returns false when the tick ends here.
+// The system-menu script closes: back to the mode it was opened from.
+void CloseSystemMenuScript(EngineContext& ctx, bool resumeSound) {
+  if (resumeSound) PauseAllChannels(ctx, false);
+  SetOverlayGroupVisible(ctx, 2, 0);
+  UnloadGroup4Layers(ctx);
+  ctx.engineState = ctx.returnState;
+  ctx.stopSkipRequest = 0;
+}
+
 bool ApplyFrameInput(EngineContext& ctx) {
   InputRecord& in = ctx.input;
+  if (!ctx.textUpdateDelay && !ctx.stopSkipRequest) {
+    UpdateMessageText(ctx);
+    UpdateMessageWindow(ctx);
+  }
+  if (ctx.engineState == kModeSystemMenu) {
+    if (in.rightPress) {
+      in.rightPress = 0;
+      CloseSystemMenuScript(ctx, ctx.forcedAutoMode != 0);
+    }
+    if (ctx.ui.openMenuRoutine == 0 && ctx.systemData.middleClickFunction == 0 && in.middlePress) {
+      in.middlePress = 0;
+      CloseSystemMenuScript(ctx, true);
+    }
+  }
   if (ctx.engineState == kModeScript8 && in.rightPress) {
     in.rightPress = 0;
     int32_t label = ctx.script.rightClickLabel;
@@ -154,7 +173,7 @@ bool ApplyFrameInput(EngineContext& ctx) {
   if (ctx.screenActive && in.rightPress) {
     in.rightPress = 0;
     EnterMode(ctx, ctx.screenReturnMode);
-    if (ctx.ui.modeHooks.paintWindow) ctx.ui.modeHooks.paintWindow(ctx);
+    PaintWindow(ctx);
     return false;
   }
   if (ctx.engineState == kModeGame && !ctx.moviePlaying && !ctx.autoMode && !ctx.skipMode && in.wheelUp &&
@@ -162,6 +181,7 @@ bool ApplyFrameInput(EngineContext& ctx) {
     in.wheelUp = 0;
     EnterMode(ctx, kModeBacklog);
   }
+  StepMusicFades(ctx, ctx.fastForward != 0);
   if (ctx.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
     ClearInput(in);
     ctx.clickHoldFrames = 0;
@@ -174,26 +194,11 @@ bool ApplyFrameInput(EngineContext& ctx) {
     ctx.clickHoldFrames = 0;
     ctx.skipMode = 0;
     ctx.stopSkipRequest = 0;
+    RestartLoopingCellAnimations(ctx);
     ctx.ctrlSkip = 0;
     return false;
   }
   return true;
-}
-
-// The first due music wake-up resumes its thread (one per frame).
-void RunMusicWakeups(EngineContext& ctx) {
-  const int32_t playTenths = 0;  // no music voice plays without the sound channels
-  for (MusicWakeup& w : ctx.script.musicWakeups) {
-    if (!w.active || w.time > playTenths) continue;
-    w.active = 0;
-    ctx.messageActive = 0;
-    if (w.thread) {
-      w.thread->running = 1;
-      w.thread->waiting = 0;
-      w.thread->cursor = w.offset;
-    }
-    break;
-  }
 }
 
 }  // namespace
@@ -207,10 +212,14 @@ int Tick(EngineContext& ctx) {
 
   // A full-screen switch that was refused (or left by the system) shows as
   // window mode again.
-  if (platform.IsFullScreen() != (ctx.systemData.fullScreen != 0)) {
+  const bool screenFull = ctx.display.screen ? ctx.display.screen->FullScreenActive() : platform.IsFullScreen();
+  if (screenFull != (ctx.systemData.fullScreen != 0)) {
     ctx.systemData.fullScreen = 0;
     ctx.ui.menuState.fullScreen = 0;
   }
+
+  PumpSoundOutput(ctx);
+  UpdateMusicClock(ctx);
 
   if (ctx.engineState != kModeQuit && !ctx.windowActive && !ctx.systemData.runWhenInactive) {
     platform.clock().Sleep(1);
@@ -244,6 +253,10 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
+  // No transition or effect can run yet, so the step before the layer
+  // update always lets it run.
+  UpdateLayers(ctx);
+
   if (!ctx.fastForward && !ctx.moviePlaying) {
     PaceFrame(ctx.app.framePacer, platform.clock());
   } else if (ctx.moviePlaying) {
@@ -252,13 +265,16 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.moviePlaying && (ctx.app.framePacer.onTime || !ctx.frameSkipAllowed)) {
     ctx.app.presentedThisTick = true;
+    PresentFrame(ctx);
     platform.FlushPresent();
   }
 
   if (ctx.engineState == kModeGame && ctx.startSwitches.s && !t7.running) {
     TV_INFO("app", "tick %u: scene ended in an unattended run", ctx.app.tickNumber);
     ctx.app.presentedThisTick = true;
+    PresentFrame(ctx);
     platform.FlushPresent();
+    WriteScreenshot(ctx.display, "screenshot.bmp");
     return 0;
   }
 
@@ -268,7 +284,8 @@ int Tick(EngineContext& ctx) {
     ctx.stopSkipRequest = 1;
   }
 
-  RunMusicWakeups(ctx);
+  if (ctx.engineState == kModeGame || ctx.engineState == kModeBacklog) StepVoiceQueues(ctx);
+  FireMusicWakeups(ctx);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 
@@ -9,7 +10,8 @@ namespace tavok {
 
 bool SetFullScreenMode(EngineContext& ctx, bool on) {
   if (!ctx.platform) return false;
-  bool ok = ctx.platform->SetFullScreen(on);
+  // Through the screen object once it exists, so that it keeps its own state.
+  bool ok = ctx.display.screen ? SetFullScreen(ctx, on ? 1 : 0) != 0 : ctx.platform->SetFullScreen(on);
   if (!ok) TV_INFO("app", "full screen %s refused", on ? "on" : "off");
   return ok;
 }
@@ -23,6 +25,9 @@ void PauseAll(EngineContext& ctx, int pause) {
 }  // namespace
 
 void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
+  static const char* const kNames[] = {"activate", "deactivate", "paint", "close", "minimise", "restore", "wheel",
+                                       "display change"};
+  TV_DEBUG("app", "tick %u: window event %s %d", ctx.app.tickNumber, kNames[int(event.type)], event.value);
   switch (event.type) {
     case WindowEventType::Activate:
       if (!ctx.windowActive && !ctx.app.windowMinimized) {
@@ -55,8 +60,7 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       }
       break;
     case WindowEventType::Paint:
-      // The platform shows its copy of the last picture again by itself.
-      if (ctx.ui.modeHooks.paintWindow) ctx.ui.modeHooks.paintWindow(ctx);
+      PaintWindow(ctx);
       break;
     case WindowEventType::Close:
       TV_INFO("app", "close button: the system-menu quit routine is not available");
@@ -66,7 +70,7 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       break;
     case WindowEventType::DisplayChange:
       if (ctx.engineState == kModeSettings) EnterMode(ctx, ctx.screenReturnMode);
-      if (ctx.engineState != kModeQuit && ctx.ui.modeHooks.paintWindow) ctx.ui.modeHooks.paintWindow(ctx);
+      if (ctx.engineState != kModeQuit) PaintWindow(ctx);
       break;
   }
 }

@@ -65,7 +65,10 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
       TraceStop(t, at, group < kGroupCount ? "command group not built yet" : "unknown command group");
     } else if (!handler(ctx, t, slot)) {
       t.running = 0;
-      TraceStop(t, at, "command failed");
+      TraceStop(t, at, t.Overran() ? "command cut off by the end of the code" : "command failed");
+      break;
+    } else if (!t.running) {
+      TraceStop(t, at, "ended by its command");
     }
     if (t.cursor > t.codeSize) {
       t.running = 0;

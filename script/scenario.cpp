@@ -1,6 +1,9 @@
 // Start-up of the game's scripts.
 #include "script/scenario.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "archive/archive_set.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
@@ -49,6 +52,11 @@ int LoadScenario(EngineContext& ctx) {
     ctx.ui.menuState.fullScreen = 1;
   }
   ApplyFrameRate(ctx);
+  // The text drawers take the face (at most 31 bytes) and the shadow style.
+  ctx.text.textFace.fill(0);
+  std::memcpy(ctx.text.textFace.data(), ctx.systemData.fontFace.data(),
+              std::min(std::strlen(ctx.systemData.fontFace.data()), ctx.text.textFace.size() - 1));
+  ctx.text.dropShadow = ctx.systemData.dropShadow;
   return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "text/message_engine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/engine_context.h"
@@ -8,6 +9,7 @@
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/message_typewriter.h"
+#include "text/text_surfaces.h"
 
 namespace tavok {
 namespace {
@@ -22,6 +24,15 @@ void RunWaitHook(EngineContext& ctx, const std::shared_ptr<ScriptThread>& thread
   StartThreadAt(*thread, label);
   RunThreadToEnd(ctx, *thread, 0);
 }
+
+void ClearMessageState(EngineContext& ctx) {
+  ctx.text.message = MessageText{};
+  ctx.messageActive = 0;
+}
+
+int WindowShown(EngineContext& ctx) { return ctx.text.windowVisible; }
+
+void ClearPage(EngineContext& ctx) { ClearPageSurface(ctx); }
 
 int32_t PenPosition(EngineContext& ctx, int axis) {
   const TextState& ts = ctx.text;
@@ -153,10 +164,22 @@ void UpdateMessageWindow(EngineContext& ctx) {
   }
 }
 
+void ApplyTextSettings(EngineContext& ctx) {
+  const SystemData& sd = ctx.systemData;
+  ctx.text.textFace.fill(0);
+  std::string_view face = CString(sd.fontFace);
+  std::memcpy(ctx.text.textFace.data(), face.data(), std::min(face.size(), ctx.text.textFace.size() - 1));
+  ctx.text.dropShadow = sd.dropShadow;
+}
+
 void InstallMessageWindow(EngineContext& ctx) {
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
   ctx.script.hooks.hideMessageWindow = &HideMessageWindow;
   ctx.script.hooks.textPenPosition = &PenPosition;
+  ModeChangeHooks& m = ctx.ui.modeHooks;
+  m.clearPageSurface = &ClearPage;
+  m.clearMessageText = &ClearMessageState;
+  m.windowVisible = &WindowShown;
 }
 
 }  // namespace tavok

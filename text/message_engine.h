@@ -30,7 +30,12 @@ void SyncMessageConfig(EngineContext& ctx);
 // True when a new message enters the backlog: not "\n" alone, not "_r" alone.
 bool ShouldLogMessage(std::string_view text);
 
-// Installs group 5, the flow 12 hook and the pen-position operands.
+// Copies the face and drop-shadow settings into the drawers' state (the
+// scenario load does this once; every message start does it again).
+void ApplyTextSettings(EngineContext& ctx);
+
+// Installs group 5, the flow 12 hook, the pen-position operands and the mode
+// changes' text services (clear the page surface and the message, window shown).
 void InstallMessageWindow(EngineContext& ctx);
 
 }  // namespace tavok

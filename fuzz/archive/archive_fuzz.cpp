@@ -15,6 +15,7 @@
 #include "archive/archive_format.h"
 #include "archive/archive_set.h"
 #include "archive/file_access.h"
+#include "common/log.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const std::string& ArchivePath() {
     if (!::mkdtemp(pattern.data())) std::abort();
     std::filesystem::current_path(pattern);
     reportMissingFiles = 1;
+    log::ApplyEnvironment();  // TAVOK_LOG=debug shows what each input did
     SetMissingFileReporter(&CountMessage);
     SetMountPointSource([] { return std::vector<std::string>{}; });
     return pattern + "/fuzz.mpk";

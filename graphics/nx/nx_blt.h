@@ -7,27 +7,23 @@ namespace tavok {
 class CNxSurface;
 
 // Blend modes (low three bits of NxBlt::flags).
-enum NxBlendMode : uint32_t {
-  kNxBlendNormal = 0, kNxBlendAdd = 1, kNxBlendSubtract = 2, kNxBlendMultiply = 3,
-  kNxBlendScreen = 4, kNxBlendLighten = 5, kNxBlendDarken = 6,
-};
+inline constexpr uint32_t kNxBlendNormal = 0, kNxBlendAdd = 1, kNxBlendSubtract = 2, kNxBlendMultiply = 3,
+                          kNxBlendScreen = 4, kNxBlendLighten = 5, kNxBlendDarken = 6;
 
-enum NxBltFlags : uint32_t {
-  kNxBltBlendMask = 0x7,
-  kNxBltOpacity = 0x10,          // the opacity word is used
-  kNxBltDestAlpha = 0x20,        // destination alpha carries transparency
-  kNxBltColourFill = 0xC0,       // both bits: the colour word is the source
-  kNxBltMask = 0x200,            // masked copy / masked fill
-  kNxBltSrcAlpha = 0x800,        // source alpha (or 8-bit coverage) weights the blend
-  kNxBltRule = 0x1000,           // rule-image transition
-  kNxBltSmooth = 0x2000,         // bilinear stretching
-  kNxBltMirror = 0x4000,         // mirror the source horizontally
-  kNxBltFlip = 0x8000,           // flip the source vertically
-  kNxBltAlwaysBlend = 0x10000,   // never reduce to a plain copy or fill
-  kNxBltBlur = 0x20000,          // horizontal box blur of the source
-  kNxBltSmoothNoRepair = 0x40000,  // smooth + source alpha: no edge repair, thresholded multiplier
-  kNxBltDynamic = 0x80000000u,   // use the destination's dynamic drawer
-};
+inline constexpr uint32_t kNxBltBlendMask = 0x7;
+inline constexpr uint32_t kNxBltOpacity = 0x10;          // the opacity word is used
+inline constexpr uint32_t kNxBltDestAlpha = 0x20;        // destination alpha carries transparency
+inline constexpr uint32_t kNxBltColourFill = 0xC0;       // both bits: the colour word is the source
+inline constexpr uint32_t kNxBltMask = 0x200;            // masked copy / masked fill
+inline constexpr uint32_t kNxBltSrcAlpha = 0x800;        // source alpha (or 8-bit coverage) weights the blend
+inline constexpr uint32_t kNxBltRule = 0x1000;           // rule-image transition
+inline constexpr uint32_t kNxBltSmooth = 0x2000;         // bilinear stretching
+inline constexpr uint32_t kNxBltMirror = 0x4000;         // mirror the source horizontally
+inline constexpr uint32_t kNxBltFlip = 0x8000;           // flip the source vertically
+inline constexpr uint32_t kNxBltAlwaysBlend = 0x10000;   // never reduce to a plain copy or fill
+inline constexpr uint32_t kNxBltBlur = 0x20000;          // horizontal box blur of the source
+inline constexpr uint32_t kNxBltSmoothNoRepair = 0x40000;  // smooth + source alpha: no edge repair, thresholded multiplier
+inline constexpr uint32_t kNxBltDynamic = 0x80000000u;   // use the destination's dynamic drawer
 
 // The nine-word record of a blit. A caller may pass none, meaning a plain copy.
 struct NxBlt {
@@ -42,7 +38,10 @@ struct NxBlt {
   uint32_t opacity = 255;   // 0..255, used with kNxBltOpacity
 };
 
-enum NxFilterKind : uint32_t { kNxFilterGrey = 0, kNxFilterHls = 1, kNxFilterTone = 2, kNxFilterNegative = 3 };
+inline constexpr uint32_t kNxFilterGrey = 0;
+inline constexpr uint32_t kNxFilterHls = 1;
+inline constexpr uint32_t kNxFilterTone = 2;
+inline constexpr uint32_t kNxFilterNegative = 3;
 constexpr uint32_t kNxFilterOpacity = 0x80000000u;
 
 // The six-word record of an in-place filter.

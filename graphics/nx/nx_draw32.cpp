@@ -39,6 +39,20 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
     cols.Build(cp.x);
     uint32_t* tmp = ScratchRow<uint32_t>(0, n);
     const RowKernels& k = ActiveKernels();
+    if (!repair) {
+      // Separable: each source row is interpolated across once, then rows are mixed.
+      LerpRowCache cache(rows, cols, n);
+      for (int32_t j = 0; j < cp.y.count; ++j) {
+        int32_t y0, y1;
+        uint32_t fy;
+        SmoothRowsAt(cp.y, j, y0, y1, fy);
+        const uint32_t* top = cache.Get(y0, y1);
+        const uint32_t* bottom = cache.Get(y1, y0);
+        k.vlerpRow(tmp, top, bottom, n, fy);
+        apply(DestRow(d, cp, j), tmp, n, 1);
+      }
+      return 1;
+    }
     for (int32_t j = 0; j < cp.y.count; ++j) {
       int32_t y0, y1;
       uint32_t fy;
@@ -74,9 +88,30 @@ void FillPlain(CNxSurface& d, const NxRect& r, uint32_t colour) {
   }
 }
 
+// Whole rows of equal pitch, walked forwards: one block move (copies between
+// full-width surfaces, the common case of a layer or a frame).
+bool CopyBlock(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect& sr) {
+  if (s.GetBitCount() != 32 || !SameSize(dr, sr) || sr.right < sr.left || sr.bottom < sr.top) return false;
+  ClipPair cp;
+  if (!ClipFor(d, dr, s, sr, false, cp)) return false;
+  if (cp.x.count != d.GetWidth() || cp.x.count != s.GetWidth() || d.GetPitch() != s.GetPitch() ||
+      (d.GetPitch() != -4 * d.GetWidth() && d.GetPitch() != 4 * d.GetWidth()))
+    return false;
+  const int32_t rows = cp.y.count;
+  const uint8_t* from = s.GetRow(cp.y.Sample(0));
+  uint8_t* to = d.GetRow(cp.y.dst);
+  if (d.GetPitch() < 0) {  // bottom-up: the last row is lowest in memory
+    from = s.GetRow(cp.y.Sample(rows - 1));
+    to = d.GetRow(cp.y.dst + rows - 1);
+  }
+  std::memmove(to, from, size_t(rows) * size_t(cp.x.count) * 4);
+  return true;
+}
+
 class CNxCustomDraw32 final : public CNxCustomDraw {
  public:
   int Copy(Surface& d, const NxRect& dr, const Surface& s, const NxRect& sr, const NxBlt& b) override {
+    if (CopyBlock(d, dr, s, sr)) return 1;
     return BlendRows(d, dr, s, sr, b, false, StoreRow);
   }
 

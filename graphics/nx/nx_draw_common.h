@@ -68,10 +68,10 @@ inline void SmoothRowsAt(const ClipAxis& y, int32_t j, int32_t& y0, int32_t& y1,
 void BoxBlurRow(const uint8_t* row, int32_t width, int channels, uint32_t radius, int32_t x0, int32_t n,
                 uint8_t* out);
 
-// Scratch rows reused per thread.
+// Scratch rows reused per thread (slots 0-7, one user each at a time).
 template <typename T>
 T* ScratchRow(int slot, size_t n) {
-  thread_local std::vector<T> rows[4];
+  thread_local std::vector<T> rows[8];
   if (rows[slot].size() < n) rows[slot].resize(n);
   return rows[slot].data();
 }

@@ -6,6 +6,7 @@
 #include "graphics/nx/nx_blt.h"
 #include "graphics/nx/nx_clip.h"
 #include "graphics/nx/nx_draw_common.h"
+#include "graphics/nx/nx_kernels.h"
 #include "graphics/nx/nx_surface.h"
 
 namespace tavok::nx {
@@ -32,10 +33,11 @@ class SourceRows {
     }
     sdir = 1;
     uint32_t* out = ScratchRow<uint32_t>(3, cols_.size());
+    if (sy == lastY_) return out;  // stretched rows repeat: the samples are still there
+    lastY_ = sy;
     const int n = int(cols_.size());
     if (wide_) {
-      const uint32_t* row = s_.Pixel32(0, sy);
-      for (int i = 0; i < n; ++i) out[i] = row[cols_[i]];
+      ActiveKernels().gatherRow(out, s_.Pixel32(0, sy), cols_.data(), n);
     } else {
       const uint8_t* row = s_.Pixel8(0, sy);
       for (int i = 0; i < n; ++i) out[i] = Widen(row[cols_[i]]);
@@ -59,6 +61,32 @@ class SourceRows {
   bool wide_;
   const uint32_t* palette_;
   std::vector<int32_t> cols_;
+  int32_t lastY_ = -1;
+};
+
+// Horizontally interpolated source rows of a smooth stretch, the last two kept
+// (consecutive destination rows mostly share their source rows).
+class LerpRowCache {
+ public:
+  LerpRowCache(SourceRows& rows, const SmoothColumns& cols, int n) : rows_(rows), cols_(cols), n_(n) {
+    for (int k = 0; k < 2; ++k) buf_[k] = ScratchRow<uint32_t>(4 + k, n);
+  }
+  // The row for source row y; `keep` is a row that must not be evicted.
+  const uint32_t* Get(int32_t y, int32_t keep) {
+    for (int k = 0; k < 2; ++k)
+      if (y_[k] == y) return buf_[k];
+    const int k = y_[0] == keep ? 1 : 0;
+    y_[k] = y;
+    ActiveKernels().hlerpRow(buf_[k], rows_.FullRow(y, 1), cols_.xi.data(), cols_.xn.data(), cols_.fx.data(), n_);
+    return buf_[k];
+  }
+
+ private:
+  SourceRows& rows_;
+  const SmoothColumns& cols_;
+  int n_;
+  uint32_t* buf_[2];
+  int32_t y_[2] = {-1, -1};
 };
 
 // The 256-entry alpha table of a rule transition at phase 1..511 (not 256).

@@ -26,6 +26,12 @@ struct RowKernels {
   // neighbours first.
   void (*smoothRow)(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const int32_t* xi, const int32_t* xn,
                     const uint8_t* fx, int n, uint32_t fy, int repair);
+  // The same mix in two separable passes (no repair): horizontal along one
+  // source row, then vertical between two such rows. hlerp + vlerp = smoothRow.
+  void (*hlerpRow)(uint32_t* out, const uint32_t* r, const int32_t* xi, const int32_t* xn, const uint8_t* fx, int n);
+  void (*vlerpRow)(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int n, uint32_t fy);
+  // Nearest sampling: out[i] = row[cols[i]].
+  void (*gatherRow)(uint32_t* out, const uint32_t* row, const int32_t* cols, int n);
 };
 
 const RowKernels& ScalarKernels();

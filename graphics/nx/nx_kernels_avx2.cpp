@@ -1,4 +1,72 @@
+// AVX2 row kernels: eight pixels per vector. Unpacking and packing work inside
+// each 128-bit lane, so the pixel order survives the round trip.
+#include <immintrin.h>
+
 #include "graphics/nx/nx_kernels.h"
+#include "graphics/nx/nx_tables.h"
+
 namespace tavok::nx {
-const RowKernels* Avx2Kernels() { return nullptr; }
+namespace {
+
+struct Avx2 {
+  using vec = __m256i;
+  static constexpr int N = 8;
+  static vec load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void store(uint32_t* p, vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  static vec zero() { return _mm256_setzero_si256(); }
+  static vec set16(int16_t v) { return _mm256_set1_epi16(v); }
+  static vec set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
+  static vec lo8(vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+  static vec hi8(vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+  static vec pack16(vec lo, vec hi) { return _mm256_packus_epi16(lo, hi); }
+  static vec add16(vec a, vec b) { return _mm256_add_epi16(a, b); }
+  static vec sub16(vec a, vec b) { return _mm256_sub_epi16(a, b); }
+  static vec mullo16(vec a, vec b) { return _mm256_mullo_epi16(a, b); }
+  static vec shr8(vec a) { return _mm256_srli_epi16(a, 8); }
+  static vec shr7(vec a) { return _mm256_srli_epi16(a, 7); }
+  static vec min16(vec a, vec b) { return _mm256_min_epi16(a, b); }
+  static vec max16(vec a, vec b) { return _mm256_max_epi16(a, b); }
+  static vec cmpeq16(vec a, vec b) { return _mm256_cmpeq_epi16(a, b); }
+  static vec cmpgt16(vec a, vec b) { return _mm256_cmpgt_epi16(a, b); }
+  static vec and_(vec a, vec b) { return _mm256_and_si256(a, b); }
+  static vec reverse(vec v) { return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+  static vec adds8(vec a, vec b) { return _mm256_adds_epu8(a, b); }
+  static vec subs8(vec a, vec b) { return _mm256_subs_epu8(a, b); }
+  static vec alpha32(vec v) { return _mm256_srli_epi32(v, 24); }
+  static constexpr int kAllOpaque = 0xFF;
+  static int alphaMask(vec v) {
+    const vec a = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) == -1) return 0;
+    const int full = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(int(0xFF000000u)))));
+    return full == 0xFF ? kAllOpaque : 0x100;
+  }
+  static vec bytes32v(uint64_t v) { return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(v))); }
+  static vec bytes32(const uint8_t* p) { return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+  // Lane by lane: pixels 0, 1 (and 4, 5) to the low half, 2, 3 (and 6, 7) to the high half.
+  static void spread(vec m32, vec& lo, vec& hi) {
+    const vec loMask = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                        0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const vec hiMask = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                        8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    lo = _mm256_shuffle_epi8(m32, loMask);
+    hi = _mm256_shuffle_epi8(m32, hiMask);
+  }
+  static vec gather(const uint32_t* base, const int32_t* idx) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx)), 4);
+  }
+};
+
+}  // namespace
+}  // namespace tavok::nx
+
+#include "graphics/nx/nx_kernels_simd.inl"
+
+namespace tavok::nx {
+
+const RowKernels* Avx2Kernels() {
+  static const RowKernels table = simd::MakeTable<Avx2>("avx2");
+  return &table;
 }
+
+}  // namespace tavok::nx

@@ -82,6 +82,27 @@ void SmoothRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const int3
   }
 }
 
+void HlerpRow(uint32_t* out, const uint32_t* r, const int32_t* xi, const int32_t* xn, const uint8_t* fx, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t a = r[xi[i]], b = r[xn[i]];
+    uint32_t v = 0;
+    for (int sh = 0; sh < 32; sh += 8) v |= BlendChannel((a >> sh) & 0xFF, (b >> sh) & 0xFF, fx[i]) << sh;
+    out[i] = v;
+  }
+}
+
+void VlerpRow(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int n, uint32_t fy) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = 0;
+    for (int sh = 0; sh < 32; sh += 8) v |= BlendChannel((top[i] >> sh) & 0xFF, (bottom[i] >> sh) & 0xFF, fy) << sh;
+    out[i] = v;
+  }
+}
+
+void GatherRow(uint32_t* __restrict out, const uint32_t* __restrict row, const int32_t* __restrict cols, int n) {
+  for (int i = 0; i < n; ++i) out[i] = row[cols[i]];
+}
+
 const RowKernels kScalar = {
     "scalar",
     {OpacityRow<0>, OpacityRow<1>, OpacityRow<2>, OpacityRow<3>, OpacityRow<4>, OpacityRow<5>, OpacityRow<6>},
@@ -91,6 +112,9 @@ const RowKernels kScalar = {
      CoverageRow<6>},
     RuleRow,
     SmoothRow,
+    HlerpRow,
+    VlerpRow,
+    GatherRow,
 };
 
 }  // namespace

@@ -1,4 +1,82 @@
+// SSE2 row kernels: four pixels per vector, two per 16-bit-lane half.
+#include <emmintrin.h>
+
+#include <cstring>
+
 #include "graphics/nx/nx_kernels.h"
+#include "graphics/nx/nx_tables.h"
+
 namespace tavok::nx {
-const RowKernels* Sse2Kernels() { return nullptr; }
+namespace {
+
+struct Sse2 {
+  using vec = __m128i;
+  static constexpr int N = 4;
+  static vec load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void store(uint32_t* p, vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static vec zero() { return _mm_setzero_si128(); }
+  static vec set16(int16_t v) { return _mm_set1_epi16(v); }
+  static vec set32(uint32_t v) { return _mm_set1_epi32(int(v)); }
+  static vec lo8(vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+  static vec hi8(vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+  static vec pack16(vec lo, vec hi) { return _mm_packus_epi16(lo, hi); }
+  static vec add16(vec a, vec b) { return _mm_add_epi16(a, b); }
+  static vec sub16(vec a, vec b) { return _mm_sub_epi16(a, b); }
+  static vec mullo16(vec a, vec b) { return _mm_mullo_epi16(a, b); }
+  static vec shr8(vec a) { return _mm_srli_epi16(a, 8); }
+  static vec shr7(vec a) { return _mm_srli_epi16(a, 7); }
+  static vec min16(vec a, vec b) { return _mm_min_epi16(a, b); }
+  static vec max16(vec a, vec b) { return _mm_max_epi16(a, b); }
+  static vec cmpeq16(vec a, vec b) { return _mm_cmpeq_epi16(a, b); }
+  static vec cmpgt16(vec a, vec b) { return _mm_cmpgt_epi16(a, b); }
+  static vec and_(vec a, vec b) { return _mm_and_si128(a, b); }
+  static vec reverse(vec v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); }
+  static vec adds8(vec a, vec b) { return _mm_adds_epu8(a, b); }
+  static vec subs8(vec a, vec b) { return _mm_subs_epu8(a, b); }
+  static vec alpha32(vec v) { return _mm_srli_epi32(v, 24); }
+  // Bit k set when pixel k's alpha is 255 (kAllOpaque: every pixel); 0 when every alpha is 0.
+  static constexpr int kAllOpaque = 0xF;
+  static int alphaMask(vec v) {
+    const vec a = _mm_and_si128(v, _mm_set1_epi32(int(0xFF000000u)));
+    const int any = _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128()));
+    if (any == 0xFFFF) return 0;
+    const int full = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(int(0xFF000000u)))));
+    return full == 0xF ? kAllOpaque : 0x10;
+  }
+  // Four bytes as 32-bit lanes.
+  static vec bytes32v(uint64_t v) {
+    vec x = _mm_cvtsi32_si128(int(uint32_t(v)));
+    x = _mm_unpacklo_epi8(x, _mm_setzero_si128());
+    return _mm_unpacklo_epi16(x, _mm_setzero_si128());
+  }
+  static vec bytes32(const uint8_t* p) {
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    return bytes32v(word);
+  }
+  // Per-pixel values in 32-bit lanes spread over the 16-bit lanes of the low
+  // (pixels 0, 1) and high (pixels 2, 3) halves.
+  static void spread(vec m32, vec& lo, vec& hi) {
+    vec t = _mm_packs_epi32(m32, m32);
+    t = _mm_unpacklo_epi16(t, t);
+    lo = _mm_unpacklo_epi32(t, t);
+    hi = _mm_unpackhi_epi32(t, t);
+  }
+  static vec gather(const uint32_t* base, const int32_t* idx) {
+    return _mm_setr_epi32(int(base[idx[0]]), int(base[idx[1]]), int(base[idx[2]]), int(base[idx[3]]));
+  }
+};
+
+}  // namespace
+}  // namespace tavok::nx
+
+#include "graphics/nx/nx_kernels_simd.inl"
+
+namespace tavok::nx {
+
+const RowKernels* Sse2Kernels() {
+  static const RowKernels table = simd::MakeTable<Sse2>("sse2");
+  return &table;
 }
+
+}  // namespace tavok::nx

@@ -148,10 +148,11 @@ class Rasteriser {
         FT_Outline_Transform(&slot->outline, &shear);
       }
       if (weight >= 600) {
-        // Heavier weights thicken the strokes: at 1000 by 1/16 of the em.
+        // Heavier weights thicken the strokes sideways only (as a synthetic
+        // bold does), at 1000 by 1/16 of the em, so rows stay where they were.
         FT_Pos strength = static_cast<FT_Pos>(static_cast<int64_t>(em26) * (weight - 400) / 600 / 16);
-        FT_Outline_Embolden(&slot->outline, strength);
-        FT_Outline_Translate(&slot->outline, -strength / 2, -strength / 2);
+        FT_Outline_EmboldenXY(&slot->outline, strength, 0);
+        FT_Outline_Translate(&slot->outline, -strength / 2, 0);
       }
     }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;

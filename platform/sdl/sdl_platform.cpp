@@ -97,6 +97,8 @@ void SdlPlatform::CenterAndShowWindow() {
   if (!window_) return;
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_ShowWindow(window_);
+  // A shown window takes the focus, as a newly started program's does.
+  SDL_RaiseWindow(window_);
   Redraw();
 }
 

@@ -1,6 +1,9 @@
 #include "script/asm/assembler.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -81,9 +84,10 @@ class Assembler {
   // ---- lines ----
 
   void DoLine(std::string_view line) {
-    // Raw byte directives take hex pairs, which are no tokens.
-    size_t first = line.find_first_not_of(" \t");
-    if (first != std::string_view::npos && line[first] == '.') {
+    // Raw byte directives take hex pairs, which are no tokens; places may
+    // stand before them ("here: .bytes 07").
+    size_t first = SkipPlaces(line);
+    if (first < line.size() && line[first] == '.') {
       size_t end = line.find_first_of(" \t;", first);
       std::string_view word = line.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
       std::vector<uint8_t>* target = nullptr;
@@ -93,9 +97,12 @@ class Assembler {
       else if (word == ".gap") target = &file_.gap;
       else if (word == ".file_bytes") target = &fileBytes_;
       if (target) {
+        LexError lexError;
+        if (first > 0 && LexLine(line.substr(0, first), tokens_, &lexError)) {
+          for (size_t i = 0; i + 1 < tokens_.size(); i += 2) DefinePosition(tokens_[i]);
+        }
         if (word == ".file_bytes") rawFile_ = true;
         else sawStructure_ = true;
-        if (target == &code_) rawItem_ = true;
         ParseHexBytes(line, first + word.size(), *target);
         return;
       }
@@ -121,6 +128,18 @@ class Assembler {
       Directive(i);
     } else {
       Instruction(i);
+    }
+  }
+
+  // Offset of the first character after leading "name:" places and blanks.
+  static size_t SkipPlaces(std::string_view line) {
+    size_t i = 0;
+    while (true) {
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      size_t j = i;
+      while (j < line.size() && (std::isalnum(static_cast<unsigned char>(line[j])) || line[j] == '_' || line[j] == '.')) ++j;
+      if (j == i || j >= line.size() || line[j] != ':' || std::isdigit(static_cast<unsigned char>(line[i]))) return i;
+      i = j + 1;
     }
   }
 
@@ -365,7 +384,7 @@ class Assembler {
   }
 
   // "assign s5 += 1": bank, number, operation from the variable and operator.
-  bool AssignSugar(size_t& i, Command& c, std::vector<Fixup>& fixups) {
+  bool AssignSugar(size_t& i, Command& c) {
     if (i + 1 >= tokens_.size() || tokens_[i + 1].kind != TokenKind::kPunct ||
         (tokens_[i + 1].text != "=" && tokens_[i + 1].text != "+=" && tokens_[i + 1].text != "-=")) {
       return false;
@@ -454,7 +473,7 @@ class Assembler {
     c.info = info;
     std::vector<Fixup> fixups;
     size_t errorsBefore = result_.errors.size();
-    bool sugared = (group == 0 && info->subOpcode == 0 && AssignSugar(i, c, fixups)) ||
+    bool sugared = (group == 0 && info->subOpcode == 0 && AssignSugar(i, c)) ||
                    (group == 0 && info->subOpcode == 1 && IfSugar(i, c, fixups));
     if (!sugared) {
       bool first = true;
@@ -576,7 +595,6 @@ class Assembler {
   std::vector<uint8_t> fileBytes_;
   bool rawFile_ = false;
   bool sawStructure_ = false;
-  bool rawItem_ = false;
   std::vector<Item> items_;
   std::vector<Fixup> fixups_;
   std::map<std::string, uint32_t> positions_;

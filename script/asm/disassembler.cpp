@@ -176,11 +176,7 @@ std::string DisassembleCommandAt(std::span<const uint8_t> code, uint32_t offset,
   return text;
 }
 
-std::string TraceFormatCommand(const uint8_t* code, uint32_t size, uint32_t offset, uint32_t* length) {
-  return DisassembleCommandAt(std::span<const uint8_t>(code, code ? size : 0), offset, length);
-}
-
-std::string Disassemble(std::span<const uint8_t> bytes) {
+std::string Disassemble(std::span<const uint8_t> bytes, const DisassembleOptions& options) {
   std::string out = "; tavok script\n";
   ScriptFile file;
   if (!ParseScriptFile(bytes, file)) {
@@ -256,17 +252,27 @@ std::string Disassemble(std::span<const uint8_t> bytes) {
     }
   };
   std::vector<uint8_t> raw;
+  uint32_t rawStart = 0;
+  auto line = [&](const std::string& text, uint32_t offset) {
+    out += "    " + text;
+    if (options.offsets) {
+      std::snprintf(buf, sizeof buf, "    ; @%06x", offset);
+      out += buf;
+    }
+    out += "\n";
+  };
   auto flushRaw = [&] {
-    if (!raw.empty()) out += "    " + FormatRawBytes(raw) + "\n";
+    if (!raw.empty()) line(FormatRawBytes(raw), rawStart);
     raw.clear();
   };
   for (const Item& it : items) {
     if (placed.count(it.offset) || raw.size() == kBytesPerLine || !it.text.empty()) flushRaw();
     printNames(it.offset);
     if (it.text.empty()) {
+      if (raw.empty()) rawStart = it.offset;
       raw.push_back(file.code[it.offset]);
     } else {
-      out += "    " + it.text + "\n";
+      line(it.text, it.offset);
     }
   }
   flushRaw();

@@ -11,18 +11,18 @@
 
 namespace tavok::scriptasm {
 
+struct DisassembleOptions {
+  bool offsets = false;  // end each code line with a "; @OFFSET" comment, as the trace prints offsets
+};
+
 // A whole ".msc" file as assembly text. Never fails.
-std::string Disassemble(std::span<const uint8_t> file);
+std::string Disassemble(std::span<const uint8_t> file, const DisassembleOptions& options = {});
 
 // One command at `offset` of a thread's bytecode, e.g. "wait 100, 1" or
 // ".bytes 07" for bytes that are no command; *length (optional) receives the
 // bytes it covers (at least 1 while offset < code.size()). Labels print as ids.
 // For the trace log.
 std::string DisassembleCommandAt(std::span<const uint8_t> code, uint32_t offset, uint32_t* length);
-
-// The same with the raw-pointer signature of the VM's trace hook
-// (script/trace.h SetCommandFormatter).
-std::string TraceFormatCommand(const uint8_t* code, uint32_t size, uint32_t offset, uint32_t* length);
 
 // Names printed for label and entry ids (id -> name); null prints numbers.
 struct SymbolNames {

@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include "graphics/nx/png_io.h"
 #include "tavok_process.h"
 
 namespace tavok::test {
@@ -134,6 +136,41 @@ TEST_F(GameFixture, ScriptedCloseReachesTheWindowProcedure) {
                          "--max-frames", "5", "--log", "info"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("close button"), std::string::npos) << r.err;
+}
+
+
+TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
+  TempDir out;
+  ProcessResult all = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "4", "--dump-frames",
+                           out / "all"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  // Tick 1 ends early (the system script's mode change ends that frame before
+  // its present), so it has no frame; ticks 2..4 present and are written.
+  EXPECT_FALSE(std::filesystem::exists(out / "all/000001.png"));
+  for (const char* name : {"000002.png", "000003.png", "000004.png"}) {
+    png::Image image;
+    std::string error;
+    ASSERT_TRUE(png::ReadFile(out / "all/" + name, image, &error)) << name << ": " << error;
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 600);
+    EXPECT_EQ(image.format, png::Format::Rgb);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out / "all/000005.png"));
+
+  ProcessResult some = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "6", "--dump-frames",
+                            out / "some", "--dump-at", "1,2,5,99"});
+  ASSERT_EQ(some.status, 0) << some.err;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(out / "some")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  // Listed ticks are written whether or not they presented; others are not.
+  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "000002.png", "000005.png"}));
+
+  // The unattended run leaves its screenshot in the game folder.
+  std::filesystem::remove(game / "screenshot.bmp");
+  ProcessResult s = Run({"--headless", "--virtual-clock", "--game", game.path, "/S"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(std::filesystem::file_size(game / "screenshot.bmp"), 1440054u);
 }
 
 }  // namespace

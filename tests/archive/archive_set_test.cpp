@@ -42,7 +42,6 @@ TEST_F(ArchiveSetTest, NamesThatDoNotFitTheirFieldsAreRefused) {
 
   // A host path longer than the path field.
   fs::path deep = std::string(120, 'd') + "/" + std::string(120, 'e');
-  fs::create_directories(deep);
   WriteArchive(deep / "long.mpk", {{"\\n.txt", "n"}});
   std::string name = (deep / "long.mpk").string();
   EXPECT_FALSE(OpenArchive(name.c_str(), archives_, "Deep"));
@@ -138,6 +137,19 @@ TEST_F(ArchiveSetTest, MountedMediaAreSearchedAfterTheCurrentFolder) {
   ArchiveState none;
   EXPECT_FALSE(OpenArchive("Missing.mpk", none, "Missing"));
   EXPECT_EQ(none.count, 0);
+}
+
+TEST_F(ArchiveSetTest, MissingArchiveIsReportedOnlyWhenItsNameHasAFolder) {
+  reportMissingFiles = 1;
+  EXPECT_FALSE(OpenArchive("Missing.mpk", archives_, "Missing"));
+  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_FALSE(OpenArchive("data\\Missing.mpk", archives_, "Missing"));
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0].caption, "data\\Missing.mpk");
+  // Found below a folder, case-blind like every loose name.
+  WriteArchive("data/bg.mpk", {{"\\a.bmp", "a"}});
+  EXPECT_TRUE(OpenArchive("Data\\BG.MPK", archives_, "BG"));
+  EXPECT_EQ(Read("BG\\A.BMP"), "a");
 }
 
 TEST_F(ArchiveSetTest, MediaMountPointsComeFromTheMountTableInOrder) {

@@ -75,6 +75,7 @@ class GameFolderTest : public ::testing::Test {
   static void WriteArchive(const fs::path& path,
                            const std::vector<std::pair<std::string, std::string>>& files,
                            bool sorted = true) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
     ArchiveWriter writer;
     writer.SetSortIndex(sorted);
     std::string error;

@@ -87,6 +87,15 @@ TEST_F(FileAccessTest, ZeroEntryArchiveIsAddedAndMatchesNothing) {
   EXPECT_EQ(Read("Scenario\\system.msc"), "<missing>");
 }
 
+TEST_F(FileAccessTest, ArchiveGoneAfterOpeningFailsWithoutAMessage) {
+  OpenScenario({{"\\a.dat", "A"}});
+  fs::remove("Scenario.mpk");
+  reportMissingFiles = 1;
+  EXPECT_EQ(Read("Scenario\\a.dat"), "<missing>");
+  EXPECT_TRUE(ShownMessages().empty());  // the entry was found; only its archive is gone
+  EXPECT_TRUE(LogMentions("cannot be opened"));
+}
+
 TEST_F(FileAccessTest, ReadsStayInsideThePackedFile) {
   OpenScenario({{"\\a.dat", "0123456789"}, {"\\b.dat", "NEIGHBOUR"}});
   FileRef file;

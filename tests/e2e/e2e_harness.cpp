@@ -5,9 +5,12 @@
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "graphics/nx/png_io.h"
 
 namespace tavok::e2e {
 namespace fs = std::filesystem;
@@ -44,6 +47,32 @@ RunResult Spawn(const std::vector<std::string>& args, const fs::path& dir, const
   r.stdoutText = ReadText(out);
   r.stderrText = ReadText(err);
   return r;
+}
+
+// PNG pictures are compared pixel by pixel (blending is exact, so equal means
+// equal); other files (the "/S" screenshot.bmp) byte by byte.
+std::string DescribeDifference(const fs::path& actual, const fs::path& golden) {
+  if (actual.extension() != ".png") {
+    return ReadText(actual) == ReadText(golden) ? std::string() : std::string("the bytes differ");
+  }
+  png::Image a, g;
+  std::string error;
+  if (!png::ReadFile(actual.string(), a, &error)) return "cannot read the picture: " + error;
+  if (!png::ReadFile(golden.string(), g, &error)) return "cannot read the golden picture: " + error;
+  if (a.width != g.width || a.height != g.height || a.format != g.format) {
+    return "size or format differs: " + std::to_string(a.width) + "x" + std::to_string(a.height) + " vs " +
+           std::to_string(g.width) + "x" + std::to_string(g.height);
+  }
+  size_t differing = 0, first = 0;
+  const size_t channels = size_t(a.Channels());
+  for (size_t i = 0; i < a.pixels.size(); i += channels) {
+    if (!std::equal(a.pixels.begin() + long(i), a.pixels.begin() + long(i + channels), g.pixels.begin() + long(i))) {
+      if (differing++ == 0) first = i / channels;
+    }
+  }
+  if (differing == 0) return {};
+  return std::to_string(differing) + " pixels differ, the first at (" + std::to_string(first % size_t(a.width)) +
+         ", " + std::to_string(first / size_t(a.width)) + ")";
 }
 
 }  // namespace
@@ -89,6 +118,24 @@ Game BuildGame(const std::string& fixture, const GameOptions& options) {
       fs::remove_all(scenario, ec);
     }
   }
+  return game;
+}
+
+Game CopyGame(const fs::path& source, const std::string& name) {
+  Game game;
+  std::string owner = name;
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    owner += std::string("-") + info->test_suite_name() + "." + info->name();
+  game.dir = fs::path(TAVOK_BINARY_DIR) / "e2e" / owner;
+  std::error_code ec;
+  fs::remove_all(game.dir, ec);
+  if (!fs::is_directory(source)) {
+    game.error = "no game folder " + source.string();
+    return game;
+  }
+  fs::create_directories(game.dir);
+  fs::copy(source, game.dir, fs::copy_options::recursive, ec);
+  if (ec) game.error = "cannot copy " + source.string() + ": " + ec.message();
   return game;
 }
 
@@ -169,14 +216,14 @@ std::string CompareWithGolden(const fs::path& actual, const std::string& test, c
     return {};
   }
   if (!fs::exists(golden)) return "no golden picture " + golden.string() + " (run with TAVOK_UPDATE_GOLDENS=1)";
-  // Pictures are written by our own deterministic PNG writer, so equal pixels
-  // give equal files; a byte compare is exact.
-  if (ReadText(actual) == ReadText(golden)) return {};
+  std::string difference = DescribeDifference(actual, golden);
+  if (difference.empty()) return {};
   fs::path kept = actual;
   kept.replace_extension(".actual.png");
   std::error_code ec;
   fs::copy_file(actual, kept, fs::copy_options::overwrite_existing, ec);
-  return actual.string() + " differs from " + golden.string() + " (kept as " + kept.string() + ")";
+  return actual.string() + " differs from " + golden.string() + ": " + difference + " (kept as " +
+         kept.string() + ")";
 }
 
 }  // namespace tavok::e2e

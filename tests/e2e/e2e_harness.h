@@ -5,7 +5,7 @@
 //
 // Fixtures live in tests/e2e/fixtures/<name>/: every "*.s" becomes
 // Scenario/<stem>.msc of the game; a subfolder "assets/" is copied into
-// Scenario/ as it is. Games are built below <build>/e2e/<name>/.
+// Scenario/ as it is. Games are built below <build>/e2e/<name>-<Suite>.<Test>/.
 //
 // Golden images (screenshots, dumped frames) live in tests/e2e/golden/<test>/.
 // A mismatch leaves the actual picture beside the game as <name>.actual.png;
@@ -31,6 +31,11 @@ struct Game {
 };
 
 Game BuildGame(const std::string& fixture, const GameOptions& options = {});
+
+// A copy of an already built game folder (the demo in <build>/demo/game), so
+// that what a run writes (saves, system.dat, screenshots) stays in the test's
+// own folder.
+Game CopyGame(const std::filesystem::path& source, const std::string& name);
 
 struct RunOptions {
   int maxFrames = 10;

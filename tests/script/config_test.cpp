@@ -131,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"sub255", [](ScriptBuilder& b) { b.Op(1, 255); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ConfigLayout, GroupRangesReachTheDisplay) {
+  VmContext vm;
+  ScriptBuilder b;
+  b.Op(1, 6).Const(200).Const(150);
+  ASSERT_TRUE(Runs(vm, b));
+  EXPECT_EQ(vm->display.groupRanges[1].first, 149);
+  EXPECT_EQ(vm->display.groupRanges[1].second, 199);
+}
+
 TEST(ConfigPartialReads, OperandsAfterAFailingBoundAreNotRead) {
   VmContext vm;
   ScriptBuilder b;

@@ -202,7 +202,7 @@ struct Scenario : ::testing::Test {
 TEST_F(Scenario, RunsTheSystemScriptToItsEndAndLoadsTheLibrary) {
   ScriptBuilder system;
   system.Entry(40).Op(1, 1).Byte(7).Str("Scenario\\lib.msc").Wait(1000);
-  system.Op(1, 28).Byte(19).Const(0).Const(1).Set(2, 1, 5).End();
+  system.Op(1, 28).Byte(19).Const(0).Const(1).Op(1, 28).Byte(25).Const(0).Const(1).Set(2, 1, 5).End();
   SystemScript("Scenario\\system.msc", system);
   ScriptBuilder lib;
   lib.Entry(41).End();
@@ -214,6 +214,8 @@ TEST_F(Scenario, RunsTheSystemScriptToItsEndAndLoadsTheLibrary) {
   EXPECT_EQ(vm->script.globalEntries.entryThread[40], &vm.T(8));
   EXPECT_EQ(vm->framesPerSecond, 16);
   EXPECT_EQ(vm->systemData.runWhenInactive, 0);
+  EXPECT_STREQ(vm->text.textFace.data(), kDefaultFontFace);
+  EXPECT_EQ(vm->text.dropShadow, 1);
 }
 
 TEST_F(Scenario, EditSwitchesChooseTheEditSystemScript) {

@@ -127,6 +127,11 @@ TEST(Assembler, ErrorsNameFileLineAndColumn) {
   }
 }
 
+TEST(Assembler, PlacesMayStandBeforeRawBytes) {
+  EXPECT_EQ(AssembleOk("nop\nhere: .bytes 07 08\njump here\n"),
+            AssembleOk("nop\nhere:\n.bytes 07 08\njump here\n"));
+}
+
 TEST(Assembler, HookKindDecidesWhetherALabelFollows) {
   std::vector<uint8_t> withLabel = AssembleOk("x:\n hook.on 3, 4, x\n");
   std::vector<uint8_t> without = AssembleOk("hook.on 3, 5\n");

@@ -19,8 +19,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // dis then asm must give back the input.
-void ExpectRoundTrip(const Bytes& file, const std::string& what) {
-  std::string text = Disassemble(file);
+void ExpectRoundTrip(const Bytes& file, const std::string& what, bool offsets = false) {
+  std::string text = Disassemble(file, {.offsets = offsets});
   AsmResult again = Assemble(text, what);
   ASSERT_TRUE(again.ok) << what << ": " << (again.errors.empty() ? "" : again.errors[0].ToString())
                         << "\n" << text;
@@ -80,7 +80,10 @@ TEST(Disassembler, OddButLoadableFilesRoundTrip) {
       {"label table past the end", Bytes{0, 0, 14, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0}},
       {"no bytes", Bytes{}},
   };
-  for (const Case& c : cases) ExpectRoundTrip(c.file, c.what);
+  for (const Case& c : cases) {
+    ExpectRoundTrip(c.file, c.what);
+    ExpectRoundTrip(c.file, c.what + std::string(" with offsets"), true);
+  }
 }
 
 TEST(Disassembler, RandomBytesRoundTrip) {
@@ -96,6 +99,14 @@ TEST(Disassembler, RandomBytesRoundTrip) {
     Bytes file = n % 3 == 0 ? code : Header(uint16_t(rng()), Record(0, rng() % 3000, rng() % 210), {}, {}, code);
     ExpectRoundTrip(file, "random " + std::to_string(n));
   }
+}
+
+TEST(Disassembler, OffsetCommentsMatchTheTrace) {
+  const Bytes code = {0x00, 0x05, 0x00, 0x64, 0, 0, 0, 0x01, 0x07, 0x09, 0x00, 0x06};
+  std::string text = Disassemble(Header(0, {}, {}, {}, code), {.offsets = true});
+  EXPECT_NE(text.find("    wait 100, 1    ; @000000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    .bytes 07 09    ; @000008\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    end    ; @00000a\n"), std::string::npos) << text;
 }
 
 TEST(Disassembler, OneCommandForTheTrace) {

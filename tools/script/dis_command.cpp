@@ -11,20 +11,25 @@ namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: tavok-tool dis [-o OUTPUT.s] INPUT.msc\n"
+               "usage: tavok-tool dis [--offsets] [-o OUTPUT.s] INPUT.msc\n"
                "Prints a script file as assembly source (standard output without -o).\n"
+               "  --offsets  end each command with a comment giving its code offset, as\n"
+               "             the engine's trace log (--log trace) prints it\n"
                "'tavok-tool asm' turns the output back into the same bytes; bytes that are\n"
                "no command are printed as .bytes lines.\n");
 }
 
 int RunDis(int argc, char** argv) {
   std::string input, output;
+  tavok::scriptasm::DisassembleOptions options;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       Usage(stdout);
       return 0;
     }
-    if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {
+    if (!std::strcmp(argv[i], "--offsets")) {
+      options.offsets = true;
+    } else if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {
       output = argv[++i];
     } else if (argv[i][0] == '-' && argv[i][1]) {
       std::fprintf(stderr, "tavok-tool dis: unknown option '%s'\n", argv[i]);
@@ -46,7 +51,7 @@ int RunDis(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot read the file\n", input.c_str());
     return 1;
   }
-  std::string text = tavok::scriptasm::Disassemble(bytes);
+  std::string text = tavok::scriptasm::Disassemble(bytes, options);
   if (output.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

@@ -1,6 +1,5 @@
 #include "ui/input/poll_input.h"
 
-#include "engine/engine_context.h"
 #include "platform/platform.h"
 
 namespace tavok {
@@ -150,9 +149,5 @@ void PollInput(InputRecord& in, const Platform& platform, int32_t blockAll, int3
   if (in.wheelDelta < 0) in.wheelDown = 1;
   in.wheelDelta = 0;
 }
-
-int InputClickLatch(EngineContext& ctx) { return ctx.input.leftDown; }
-
-int32_t InputPointerPosition(EngineContext& ctx, int axis) { return axis == 0 ? ctx.input.x : ctx.input.y; }
 
 }  // namespace tavok

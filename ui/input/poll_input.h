@@ -8,7 +8,6 @@
 namespace tavok {
 
 class Platform;
-struct EngineContext;
 
 // `blockAll` (the backlog shown in the message window) blocks the presses of
 // X/Space, A, Ctrl, C, Shift, F1 and F2; `blockSystemKeys` (the game script
@@ -17,10 +16,5 @@ void PollInput(InputRecord& input, const Platform& platform, int32_t blockAll, i
 
 // Window procedure side: the last wheel delta, consumed by the next poll.
 inline void StoreWheelDelta(InputRecord& input, int32_t delta) { input.wheelDelta = delta; }
-
-// The VM's view of the input (installed as its hooks at start-up): the
-// primary click latch, and the pointer (axis 0 x, 1 y; -1 outside).
-int InputClickLatch(EngineContext& ctx);
-int32_t InputPointerPosition(EngineContext& ctx, int axis);
 
 }  // namespace tavok

@@ -1,0 +1,84 @@
+// The application shell's own costs: one tick with nothing to do under the
+// virtual clock, and a whole headless run from process start to its first
+// presented frame.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/tick.h"
+#include "engine/engine_context.h"
+#include "platform/headless/headless_platform.h"
+
+namespace tavok {
+namespace {
+
+void BM_EmptyTick(benchmark::State& state) {
+  HeadlessPlatform platform(std::make_unique<VirtualClock>());
+  auto ctx = std::make_unique<EngineContext>();
+  ctx->platform = &platform;
+  ctx->windowActive = 1;
+  ctx->app.framePacer.periodMs = 33.333332f;
+  for (auto _ : state) {
+    ctx->app.tickNumber += 1;
+    benchmark::DoNotOptimize(Tick(*ctx));
+  }
+}
+BENCHMARK(BM_EmptyTick);
+
+std::string BinDir() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  exe[n > 0 ? n : 0] = 0;
+  return std::filesystem::path(exe).parent_path().string();
+}
+
+int Run(const std::string& program, std::initializer_list<const char*> args, const std::string& cwd) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Wall time of `tavok --headless --virtual-clock --max-frames 1` on a game
+// whose system script only sets a title: start-up, the first tick with its
+// present and the frame dump, then the exit.
+void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+  char tmpl[] = "/tmp/tavok-bench-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::filesystem::create_directories(dir + "/Scenario");
+  std::ofstream(dir + "/system.s") << "    cfg.title \"bench\"\n    end\n";
+  setenv("TAVOK_LOCK_DIR", dir.c_str(), 1);
+  const std::string bin = BinDir();
+  if (Run(bin + "/tavok-tool", {"asm", "-o", "Scenario/system.msc", "system.s"}, dir) != 0) {
+    state.SkipWithError("tavok-tool asm failed");
+    return;
+  }
+  for (auto _ : state) {
+    int status = Run(bin + "/tavok", {"--headless", "--virtual-clock", "--max-frames", "1", "--dump-frames", "frames"},
+                     dir);
+    if (status != 0) {
+      state.SkipWithError("tavok failed");
+      break;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HeadlessStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tavok

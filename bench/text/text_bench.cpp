@@ -1,0 +1,92 @@
+// Text drawing costs: one character with its outline (what the typewriter does
+// per character per frame while it fades in), and a whole page typed at once.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "graphics/nx/nx_surface.h"
+#include "text/message_typewriter.h"
+#include "text/text_drawers.h"
+#include "text/text_raster.h"
+
+namespace tavok {
+namespace {
+
+const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック"
+
+std::unique_ptr<CNxSurface> MakeSurface() {
+  InstallTextRenderer();
+  auto s = std::make_unique<CNxSurface>(32);
+  s->Create(800, 600);
+  return s;
+}
+
+void BM_CharacterWithOutline(benchmark::State& state) {
+  auto surface = MakeSurface();
+  NxRect dirty = kEmptyTextRect;
+  const ColourPair colours{0xFFFFFFFF, 0xFF000000};
+  for (auto _ : state)
+    DrawShadowedText(*surface, TextDrawer::kMessage, kGothic, colours, 100, 100, 24, "\x8A\xBF", 0, &dirty);
+}
+BENCHMARK(BM_CharacterWithOutline);
+
+// Draws what the typewriter asks for into a real surface.
+class SurfaceOutput final : public MessageOutput {
+ public:
+  explicit SurfaceOutput(CNxSurface& s) : surface_(s) {}
+  void DrawText(const ColourPair& c, int x, int y, int size, std::string_view text) override {
+    DrawShadowedText(surface_, TextDrawer::kMessage, kGothic, c, x, y, size, text, 0, &dirty_);
+  }
+  void DrawGaiji(int, int, int, std::string_view) override {}
+  void ClearSurface() override { ClearTextRect(surface_, dirty_); }
+  void ShowWindow(bool) override {}
+  void ShowLayer(int, bool) override {}
+  void SetLayerOpacity(int, double) override {}
+
+ private:
+  CNxSurface& surface_;
+  NxRect dirty_ = kEmptyTextRect;
+};
+
+// 40 x 4 full-width characters; `offset` picks other kanji for a cold run.
+std::string Page(int offset) {
+  std::string s;
+  for (int i = 0; i < 160; ++i) {
+    int code = 0x889F + offset + i;  // a run of level-1 kanji
+    if ((code & 0xFF) > 0xFC || (code & 0xFF) < 0x40) code += 0x43;
+    s += static_cast<char>(code >> 8);
+    s += static_cast<char>(code & 0xFF);
+  }
+  return s;
+}
+
+void TypePage(benchmark::State& state, bool cold) {
+  auto surface = MakeSurface();
+  TextState ts;
+  ts.output = std::make_unique<SurfaceOutput>(*surface);
+  ts.window.textX = 20;
+  ts.window.textY = 440;
+  ts.window.fontSize = ts.window.baseFontSize = 24;
+  ts.window.charsPerLine = 80;
+  ts.window.maxLines = 4;
+  for (auto& c : ts.colourTable) c = {0xFFFFFFFF, 0xFF000000};
+  MessageEnv env;
+  env.fontFace = kGothic;
+  int32_t active = 0;
+  int round = 0;
+  for (auto _ : state) {
+    // Cold: characters never drawn before, so every glyph is rasterised anew.
+    std::string text = Page(cold ? 160 * (++round % 30) : 0);
+    StartMessageText(ts, env, active, text, 1);
+    TypeMessageText(ts, env, active);
+    benchmark::DoNotOptimize(ts.message.line);
+  }
+}
+void BM_TypePageCached(benchmark::State& state) { TypePage(state, false); }
+void BM_TypePageCold(benchmark::State& state) { TypePage(state, true); }
+BENCHMARK(BM_TypePageCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypePageCold)->Unit(benchmark::kMicrosecond)->Iterations(25);
+
+}  // namespace
+}  // namespace tavok

@@ -1,0 +1,243 @@
+// Row kernels written once over a vector traits type V (SSE2: 4 pixels per
+// vector, AVX2: 8). Pixels are widened to 16-bit lanes, where every product of
+// the blend formulas fits: d * (256 - m) + t * m never exceeds 255 * 256.
+// Per-pixel alphas are computed in 32-bit lanes (one value per pixel) and then
+// spread over the pixel's four 16-bit lanes. Tails shorter than a vector run
+// the scalar reference.
+//
+// Included by nx_kernels_sse2.cpp and nx_kernels_avx2.cpp only.
+
+namespace tavok::nx::simd {
+
+template <class V>
+struct Ops {
+  using vec = typename V::vec;
+  static constexpr int N = V::N;
+
+  // P(x, y) = (x * y + 127) / 255 exactly, as (v + (v >> 8)) >> 8 with v = x * y + 128.
+  // Works on 16-bit lanes and on 32-bit lanes holding values below 256.
+  static vec Product(vec x, vec y) {
+    vec v = V::add16(V::mullo16(x, y), V::set16(128));
+    return V::shr8(V::add16(v, V::shr8(v)));
+  }
+  // M(a): 0 for 0, a + 1 otherwise.
+  static vec Multiplier(vec a) { return V::add16(V::add16(a, V::set16(1)), V::cmpeq16(a, V::zero())); }
+  // Thresholded: 0 below 3, a + 1 otherwise.
+  static vec MultiplierThresholded(vec a) { return V::and_(V::add16(a, V::set16(1)), V::cmpgt16(a, V::set16(2))); }
+  static vec Blend(vec d, vec t, vec m) {
+    return V::shr8(V::add16(V::mullo16(d, V::sub16(V::set16(256), m)), V::mullo16(t, m)));
+  }
+  template <int Mode>
+  static vec Channel(vec s, vec d, vec m) {
+    if constexpr (Mode == 0) return Blend(d, s, m);
+    if constexpr (Mode == 1) return V::min16(V::add16(d, V::shr8(V::mullo16(s, m))), V::set16(255));
+    if constexpr (Mode == 2) return V::max16(V::sub16(d, V::shr8(V::mullo16(s, m))), V::zero());
+    if constexpr (Mode == 3) {
+      vec x = V::shr8(V::mullo16(s, d));
+      return Blend(d, V::add16(x, V::shr7(x)), m);
+    }
+    if constexpr (Mode == 4) {
+      vec k = V::set16(255);
+      vec x = V::shr8(V::mullo16(V::sub16(k, s), V::sub16(k, d)));
+      return Blend(d, V::sub16(k, V::add16(x, V::shr7(x))), m);
+    }
+    if constexpr (Mode == 5) return Blend(d, V::max16(s, d), m);
+    if constexpr (Mode == 6) return Blend(d, V::min16(s, d), m);
+  }
+  // Blends N pixels with per-pixel multipliers given in 32-bit lanes.
+  template <int Mode>
+  static vec BlendPixels(vec s, vec d, vec m32) {
+    vec mlo, mhi;
+    V::spread(m32, mlo, mhi);
+    return V::pack16(Channel<Mode>(V::lo8(s), V::lo8(d), mlo), Channel<Mode>(V::hi8(s), V::hi8(d), mhi));
+  }
+  // N source pixels in walk order.
+  static vec LoadSource(const uint32_t* s, int i, int sdir) {
+    return sdir == 1 ? V::load(s + i) : V::reverse(V::load(s - i - (N - 1)));
+  }
+  // N bytes in walk order as 32-bit lanes.
+  static vec LoadBytes(const uint8_t* c, int i, int cdir) {
+    if (cdir == 1) return V::bytes32(c + i);
+    uint64_t v = 0;
+    for (int k = 0; k < N; ++k) v |= uint64_t(c[-(i + k)]) << (8 * k);
+    return V::bytes32v(v);
+  }
+};
+
+template <class V, int Mode>
+void OpacityRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t a) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec m = V::set16(int16_t(Tables().M[a]));
+  int i = 0;
+  if constexpr (Mode == 1 || Mode == 2) {
+    if (a == 255) {
+      // With m = 256 add and subtract are plain saturating byte arithmetic.
+      for (; i + O::N <= n; i += O::N) {
+        vec sv = O::LoadSource(s, i, sdir), dv = V::load(d + i);
+        V::store(d + i, Mode == 1 ? V::adds8(dv, sv) : V::subs8(dv, sv));
+      }
+    }
+  }
+  for (; i + O::N <= n; i += O::N) {
+    vec sv = O::LoadSource(s, i, sdir), dv = V::load(d + i);
+    vec lo = O::template Channel<Mode>(V::lo8(sv), V::lo8(dv), m);
+    vec hi = O::template Channel<Mode>(V::hi8(sv), V::hi8(dv), m);
+    V::store(d + i, V::pack16(lo, hi));
+  }
+  if (i < n) ScalarKernels().opacityRow[Mode](d + i, s + i * sdir, n - i, sdir, a);
+}
+
+template <class V, int Mode>
+void AlphaRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t opacity, int thresholded) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec op = V::set16(int16_t(opacity));
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    vec sv = O::LoadSource(s, i, sdir);
+    // Runs of fully transparent pixels leave the destination as it is (m = 0);
+    // fully opaque ones at full opacity replace it (m = 256).
+    const int alphas = V::alphaMask(sv);
+    if (alphas == 0) continue;
+    if (alphas == V::kAllOpaque && opacity == 255) {
+      V::store(d + i, sv);
+      continue;
+    }
+    vec a = V::alpha32(sv);
+    if (opacity != 255) a = O::Product(op, a);  // P[255][x] = x
+    vec m = thresholded ? O::MultiplierThresholded(a) : O::Multiplier(a);
+    V::store(d + i, O::template BlendPixels<Mode>(sv, V::load(d + i), m));
+  }
+  if (i < n) ScalarKernels().alphaRow[Mode](d + i, s + i * sdir, n - i, sdir, opacity, thresholded);
+}
+
+template <class V, int Mode>
+void FillRow(uint32_t* d, int n, uint32_t colour) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec m = V::set16(int16_t(Tables().M[colour >> 24]));
+  const vec t = V::lo8(V::set32(colour));
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    vec dv = V::load(d + i);
+    V::store(d + i, V::pack16(O::template Channel<Mode>(t, V::lo8(dv), m), O::template Channel<Mode>(t, V::hi8(dv), m)));
+  }
+  if (i < n) ScalarKernels().fillRow[Mode](d + i, n - i, colour);
+}
+
+template <class V, int Mode>
+void CoverageRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec ca = V::set16(int16_t(colour >> 24));
+  const vec t = V::set32(colour);
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    vec m = O::Multiplier(O::Product(ca, O::LoadBytes(c, i, cdir)));
+    V::store(d + i, O::template BlendPixels<Mode>(t, V::load(d + i), m));
+  }
+  if (i < n) ScalarKernels().coverageRow[Mode](d + i, c + i * cdir, n - i, cdir, colour);
+}
+
+template <class V>
+void RuleRow(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, int sdir, const uint8_t* table,
+             int srcAlpha) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    uint64_t bytes = 0;
+    for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[(i + k) * sdir]]) << (8 * k);
+    vec a = V::bytes32v(bytes), sv = O::LoadSource(s, i, sdir);
+    if (srcAlpha) a = O::Product(a, V::alpha32(sv));
+    V::store(d + i, O::template BlendPixels<0>(sv, V::load(d + i), O::Multiplier(a)));
+  }
+  if (i < n) ScalarKernels().ruleRow(d + i, s + i * sdir, rule + i * sdir, n - i, sdir, table, srcAlpha);
+}
+
+template <class V>
+void SmoothRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const int32_t* xi, const int32_t* xn,
+               const uint8_t* fx, int n, uint32_t fy, int repair) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec wy = V::set16(int16_t(fy));
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    vec a, b, c, e;
+    if (repair) {
+      alignas(32) uint32_t p00[O::N], p01[O::N], p10[O::N], p11[O::N];
+      for (int k = 0; k < O::N; ++k) {
+        p00[k] = r0[xi[i + k]];
+        p01[k] = r0[xn[i + k]];
+        p10[k] = r1[xi[i + k]];
+        p11[k] = r1[xn[i + k]];
+        RepairTransparent(p00[k], p01[k], p10[k], p11[k]);
+      }
+      a = V::load(p00), b = V::load(p01), c = V::load(p10), e = V::load(p11);
+    } else {
+      a = V::gather(r0, xi + i), b = V::gather(r0, xn + i), c = V::gather(r1, xi + i), e = V::gather(r1, xn + i);
+    }
+    vec wlo, whi;
+    V::spread(V::bytes32(fx + i), wlo, whi);
+    vec toplo = O::Blend(V::lo8(a), V::lo8(b), wlo), tophi = O::Blend(V::hi8(a), V::hi8(b), whi);
+    vec botlo = O::Blend(V::lo8(c), V::lo8(e), wlo), bothi = O::Blend(V::hi8(c), V::hi8(e), whi);
+    V::store(out + i, V::pack16(O::Blend(toplo, botlo, wy), O::Blend(tophi, bothi, wy)));
+  }
+  if (i < n) ScalarKernels().smoothRow(out + i, r0, r1, xi + i, xn + i, fx + i, n - i, fy, repair);
+}
+
+template <class V>
+void HlerpRow(uint32_t* out, const uint32_t* r, const int32_t* xi, const int32_t* xn, const uint8_t* fx, int n) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    vec a = V::gather(r, xi + i), b = V::gather(r, xn + i), wlo, whi;
+    V::spread(V::bytes32(fx + i), wlo, whi);
+    V::store(out + i, V::pack16(O::Blend(V::lo8(a), V::lo8(b), wlo), O::Blend(V::hi8(a), V::hi8(b), whi)));
+  }
+  if (i < n) ScalarKernels().hlerpRow(out + i, r, xi + i, xn + i, fx + i, n - i);
+}
+
+template <class V>
+void VlerpRow(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int n, uint32_t fy) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec w = V::set16(int16_t(fy));
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    vec a = V::load(top + i), b = V::load(bottom + i);
+    V::store(out + i, V::pack16(O::Blend(V::lo8(a), V::lo8(b), w), O::Blend(V::hi8(a), V::hi8(b), w)));
+  }
+  if (i < n) ScalarKernels().vlerpRow(out + i, top + i, bottom + i, n - i, fy);
+}
+
+template <class V>
+void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* cols, int n) {
+  using O = Ops<V>;
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) V::store(out + i, V::gather(row, cols + i));
+  if (i < n) ScalarKernels().gatherRow(out + i, row, cols + i, n - i);
+}
+
+template <class V>
+RowKernels MakeTable(const char* name) {
+  return RowKernels{
+      name,
+      {OpacityRow<V, 0>, OpacityRow<V, 1>, OpacityRow<V, 2>, OpacityRow<V, 3>, OpacityRow<V, 4>, OpacityRow<V, 5>,
+       OpacityRow<V, 6>},
+      {AlphaRow<V, 0>, AlphaRow<V, 1>, AlphaRow<V, 2>, AlphaRow<V, 3>, AlphaRow<V, 4>, AlphaRow<V, 5>,
+       AlphaRow<V, 6>},
+      {FillRow<V, 0>, FillRow<V, 1>, FillRow<V, 2>, FillRow<V, 3>, FillRow<V, 4>, FillRow<V, 5>, FillRow<V, 6>},
+      {CoverageRow<V, 0>, CoverageRow<V, 1>, CoverageRow<V, 2>, CoverageRow<V, 3>, CoverageRow<V, 4>,
+       CoverageRow<V, 5>, CoverageRow<V, 6>},
+      RuleRow<V>,
+      SmoothRow<V>,
+      HlerpRow<V>,
+      VlerpRow<V>,
+      GatherRow<V>,
+  };
+}
+
+}  // namespace tavok::nx::simd

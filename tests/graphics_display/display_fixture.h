@@ -1,0 +1,135 @@
+#pragma once
+// A display built on an in-memory window inside a scratch folder, with image
+// packs written there and layer commands run from hand-made bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
+#include "graphics/display/layer_commands.h"
+#include "graphics/display/layer_update.h"
+#include "graphics/nx/lzf_cell.h"
+#include "tests/graphics_sprite/fake_window.h"
+
+namespace tavok::testing {
+
+// A 24-bit (or 32-bit) bottom-up bitmap file of one colour (0xAARRGGBB).
+inline std::vector<uint8_t> SolidBitmap(int w, int h, uint32_t colour, int bits = 24) {
+  int bpp = bits / 8;
+  int stride = (w * bpp + 3) / 4 * 4;
+  ByteWriter f;
+  f.U16(0x4D42);
+  f.U32(uint32_t(54 + stride * h));
+  f.U32(0);
+  f.U32(54);
+  f.U32(40);
+  f.I32(w);
+  f.I32(h);
+  f.U16(1);
+  f.U16(uint16_t(bits));
+  f.Zeros(24);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      f.U8(uint8_t(colour));
+      f.U8(uint8_t(colour >> 8));
+      f.U8(uint8_t(colour >> 16));
+      if (bpp == 4) f.U8(uint8_t(colour >> 24));
+    }
+    f.Zeros(size_t(stride - w * bpp));
+  }
+  return f.Data();
+}
+
+// An image pack of the given bitmap files.
+inline std::vector<uint8_t> Pack(const std::vector<std::vector<uint8_t>>& cells) {
+  ByteWriter f;
+  f.U16(uint16_t(cells.size()));
+  std::vector<std::vector<uint8_t>> packed;
+  for (auto& c : cells) packed.push_back(nx::LzfEncode(c.data(), c.size()));
+  uint32_t offset = 2 + (cells.size() == 1 ? 0 : 4 * uint32_t(cells.size()));
+  if (cells.size() != 1) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+      f.U32(offset);
+      offset += 8 + uint32_t(packed[i].size());
+    }
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    f.U32(uint32_t(cells[i].size()));
+    f.U32(uint32_t(packed[i].size()));
+    f.Bytes(packed[i].data(), packed[i].size());
+  }
+  return f.Data();
+}
+
+// The bytes of one group 2 command after its group byte.
+class LayerCommand {
+ public:
+  explicit LayerCommand(uint8_t sub) { w_.U8(sub); }
+  LayerCommand& N(int32_t v) { w_.U8(0); w_.I32(v); return *this; }
+  LayerCommand& B(uint8_t v) { w_.U8(v); return *this; }
+  LayerCommand& S(const std::string& s) { w_.U32(uint32_t(s.size())); w_.Bytes(s.data(), s.size()); return *this; }
+  std::vector<uint8_t> Bytes() { return w_.Data(); }
+
+ private:
+  ByteWriter w_;
+};
+
+class DisplayFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tavok-display-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ctx = std::make_unique<EngineContext>();
+    ASSERT_EQ(SetupDisplayOn(*ctx, &window), 1);
+  }
+  void TearDown() override {
+    ctx.reset();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  void WriteSolidPack(const std::string& name, int w, int h, uint32_t colour, int bits = 24) {
+    WriteFile(name, Pack({SolidBitmap(w, h, colour, bits)}));
+  }
+
+  // Runs one command on `thread` as issued by `slot` (0: not a slot).
+  int Run(LayerCommand cmd, int slot = 0, ScriptThread* thread = nullptr) {
+    ScriptThread& t = thread ? *thread : other;
+    auto code = std::make_shared<std::vector<uint8_t>>(cmd.Bytes());
+    t.code = code;
+    t.codeSize = uint32_t(code->size());
+    t.cursor = 0;
+    t.running = 1;
+    return RunLayerCommand(*ctx, t, slot);
+  }
+  ScriptThread& Scene() { return ctx->script.threads[size_t(kSceneThread)]; }
+
+  int Frame() {
+    int ok = UpdateLayers(*ctx);
+    PresentFrame(*ctx);
+    return ok;
+  }
+  LayerSlot& Layer(int number) { return ctx->display.layers[size_t(number - 1)]; }
+
+  std::unique_ptr<EngineContext> ctx;
+  FakeWindow window;
+  ScriptThread other;
+  std::filesystem::path dir_, previous_;
+};
+
+}  // namespace tavok::testing

@@ -1,0 +1,205 @@
+// Every SIMD kernel table must give the scalar reference's result bit for bit:
+// seeded random sizes, offsets, clips, mirrors, stretches and parameters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "nx_test_util.h"
+
+namespace tavok {
+namespace {
+
+using test::MakeSurface;
+
+struct Trial {
+  std::unique_ptr<CNxSurface> dst, src, rule;
+  NxRect dr, sr, clip;
+  NxBlt blt;
+  int originX = 0, originY = 0;
+};
+
+void Randomise(CNxSurface& s, std::mt19937& rng, bool fewAlphas) {
+  for (int y = 0; y < s.GetHeight(); ++y) {
+    if (s.GetBitCount() == 8) {
+      for (int x = 0; x < s.GetWidth(); ++x) *s.Pixel8(x, y) = uint8_t(rng());
+      continue;
+    }
+    for (int x = 0; x < s.GetWidth(); ++x) {
+      uint32_t v = rng();
+      if (fewAlphas) {
+        // Alphas 0 and 255 are the interesting edges of every alpha routine.
+        const uint32_t pick = rng() % 4;
+        v = (v & 0x00FFFFFFu) | (pick == 0 ? 0u : pick == 1 ? 0xFF000000u : (v & 0xFF000000u));
+      }
+      *s.Pixel32(x, y) = v;
+    }
+  }
+}
+
+std::unique_ptr<CNxSurface> Clone(const CNxSurface& s) {
+  auto c = MakeSurface(s.GetBitCount(), s.GetWidth(), s.GetHeight());
+  for (int y = 0; y < s.GetHeight(); ++y)
+    std::memcpy(c->GetRow(y), s.GetRow(y), size_t(s.GetWidth()) * (s.GetBitCount() / 8));
+  return c;
+}
+
+NxRect RandomRect(std::mt19937& rng, int w, int h, int maxW, int maxH) {
+  const int rw = 1 + int(rng() % maxW), rh = 1 + int(rng() % maxH);
+  const int x = int(rng() % (w + 4)) - 4, y = int(rng() % (h + 2)) - 2;
+  return {x, y, x + rw, y + rh};
+}
+
+enum Kind { kOpacity, kAlpha, kFill, kCoverage, kRule, kStretch, kBlur, kKinds };
+
+Trial MakeTrial(std::mt19937& rng, Kind kind) {
+  Trial t;
+  const int w = 1 + int(rng() % 70), h = 1 + int(rng() % 6);
+  t.dst = MakeSurface(32, w + int(rng() % 9), h + int(rng() % 3));
+  Randomise(*t.dst, rng, false);
+  const bool coverage = kind == kCoverage;
+  t.src = MakeSurface(coverage ? 8 : 32, w + int(rng() % 9), h + int(rng() % 3));
+  Randomise(*t.src, rng, true);
+  t.dr = RandomRect(rng, t.dst->GetWidth(), t.dst->GetHeight(), t.dst->GetWidth() + 6, t.dst->GetHeight() + 2);
+  t.sr = {0, 0, t.dr.Width(), t.dr.Height()};
+  t.sr.Offset(int(rng() % 7) - 3, int(rng() % 3) - 1);
+  t.clip = rng() % 3 ? t.dst->GetRect() : RandomRect(rng, t.dst->GetWidth(), t.dst->GetHeight(), 80, 8);
+  t.originX = int(rng() % 5) - 2;
+  t.originY = int(rng() % 3) - 1;
+  NxBlt& b = t.blt;
+  const uint32_t mode = rng() % 7;
+  const uint32_t mirror = (rng() % 2 ? kNxBltMirror : 0) | (rng() % 3 == 0 ? kNxBltFlip : 0);
+  const uint32_t opacities[] = {0, 1, 2, 127, 128, 200, 254, 255, uint32_t(rng() % 256)};
+  b.opacity = opacities[rng() % 9];
+  b.flags = kNxBltOpacity | mirror | (rng() % 2 ? kNxBltAlwaysBlend : 0);
+  switch (kind) {
+    case kOpacity: b.flags |= mode; break;
+    case kAlpha: b.flags |= mode | kNxBltSrcAlpha; break;
+    case kFill:
+      b.flags = kNxBltColourFill | mode | (rng() % 2 ? kNxBltAlwaysBlend : 0);
+      b.colour = rng();
+      if (rng() % 4 == 0) b.colour |= 0xFF000000u;
+      break;
+    case kCoverage:
+      b.flags = kNxBltColourFill | kNxBltSrcAlpha | mode | mirror;
+      b.colour = rng();
+      break;
+    case kRule:
+      b.flags |= kNxBltRule | (rng() % 2 ? kNxBltSrcAlpha : 0);
+      b.colour = rng() % 513;
+      b.vague = rng() % 3 == 0 ? 0 : rng() % 512;
+      if (rng() % 3) {
+        t.rule = MakeSurface(8, t.src->GetWidth() + 4, t.src->GetHeight() + 2);
+        Randomise(*t.rule, rng, false);
+        b.rule = t.rule.get();
+        b.ruleX = int(rng() % 3);
+        b.ruleY = int(rng() % 2);
+      }
+      break;
+    case kStretch: {
+      b.flags |= (rng() % 2 ? kNxBltSrcAlpha : 0) | (rng() % 3 ? kNxBltSmooth : 0) |
+                 (rng() % 3 == 0 ? kNxBltSmoothNoRepair : 0);
+      const int sw = 1 + int(rng() % 60), sh = 1 + int(rng() % 5);
+      t.sr = {int(rng() % 3), int(rng() % 2), 0, 0};
+      t.sr.right = t.sr.left + sw;
+      t.sr.bottom = t.sr.top + sh;
+      break;
+    }
+    case kBlur:
+      b.flags |= kNxBltBlur | (rng() % 2 ? kNxBltSrcAlpha : 0);
+      b.blurRadius = rng() % 6;
+      break;
+    default: break;
+  }
+  return t;
+}
+
+bool SameRow(const CNxSurface& a, const CNxSurface& b, int y) {
+  return std::memcmp(a.GetRow(y), b.GetRow(y), size_t(a.GetWidth()) * 4) == 0;
+}
+
+int RunTrial(const Trial& t, CNxSurface& dst) {
+  dst.SetOrigin(t.originX, t.originY);
+  dst.SetClipRect(&t.clip);
+  return dst.Blt(&t.dr, t.src.get(), &t.sr, &t.blt);
+}
+
+TEST(SimdEquivalence, EveryTableMatchesTheScalarReference) {
+  const auto tables = test::AvailableKernels();
+  if (tables.size() == 1) GTEST_SKIP() << "no SIMD kernels on this machine";
+  std::mt19937 rng(20261220);
+  int compared = 0, drew = 0, drewByKind[kKinds] = {};
+  for (int trial = 0; trial < 3000; ++trial) {
+    const Kind kind = Kind(trial % kKinds);
+    Trial t = MakeTrial(rng, kind);
+    auto expected = Clone(*t.dst);
+    int expectedResult;
+    {
+      test::ScopedKernels scalar(&nx::ScalarKernels());
+      expectedResult = RunTrial(t, *expected);
+    }
+    for (int y = 0; y < t.dst->GetHeight(); ++y)
+      if (!SameRow(*t.dst, *expected, y)) {
+        ++drew;
+        ++drewByKind[kind];
+        break;
+      }
+    for (size_t k = 1; k < tables.size(); ++k) {
+      auto got = Clone(*t.dst);
+      test::ScopedKernels use(tables[k]);
+      ASSERT_EQ(RunTrial(t, *got), expectedResult) << tables[k]->name << " trial " << trial;
+      for (int y = 0; y < got->GetHeight(); ++y)
+        for (int x = 0; x < got->GetWidth(); ++x)
+          ASSERT_EQ(*got->Pixel32(x, y), *expected->Pixel32(x, y))
+              << tables[k]->name << " trial " << trial << " kind " << kind << " flags " << std::hex << t.blt.flags
+              << std::dec << " at " << x << "," << y;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+  // Most trials must actually draw something, or the comparison proves little.
+  EXPECT_GT(drew, 1500) << "of 3000 trials";
+  for (int k = 0; k < kKinds; ++k) EXPECT_GT(drewByKind[k], 150) << "kind " << k;
+}
+
+// The row kernels directly, on long rows with every alignment and length.
+TEST(SimdEquivalence, RowKernelsOnEveryLengthAndAlignment) {
+  const auto tables = test::AvailableKernels();
+  if (tables.size() == 1) GTEST_SKIP() << "no SIMD kernels on this machine";
+  std::mt19937 rng(7);
+  std::vector<uint32_t> src(300), dst(300), a(300), b(300);
+  std::vector<uint8_t> cov(300);
+  for (auto& v : src) v = rng();
+  for (auto& v : dst) v = rng();
+  for (auto& v : cov) v = uint8_t(rng());
+  const nx::RowKernels& ref = nx::ScalarKernels();
+  for (size_t k = 1; k < tables.size(); ++k) {
+    const nx::RowKernels& simd = *tables[k];
+    for (int n = 0; n < 40; ++n)
+      for (int off = 0; off < 8; ++off)
+        for (int sdir : {1, -1}) {
+          const uint32_t* s = sdir == 1 ? &src[off] : &src[off + n + 8];
+          const uint8_t* c = sdir == 1 ? &cov[off] : &cov[off + n + 8];
+          for (int mode = 0; mode < 7; ++mode) {
+            const uint32_t op = rng() % 256, colour = rng();
+            auto check = [&](auto f, const char* what) {
+              a = dst;
+              b = dst;
+              f(ref, &a[off]);
+              f(simd, &b[off]);
+              ASSERT_EQ(a, b) << simd.name << " " << what << " mode " << mode << " n " << n << " off " << off
+                              << " dir " << sdir;
+            };
+            check([&](const nx::RowKernels& r, uint32_t* d) { r.opacityRow[mode](d, s, n, sdir, op); }, "opacity");
+            check([&](const nx::RowKernels& r, uint32_t* d) { r.alphaRow[mode](d, s, n, sdir, op, mode & 1); },
+                  "alpha");
+            check([&](const nx::RowKernels& r, uint32_t* d) { r.fillRow[mode](d, n, colour); }, "fill");
+            check([&](const nx::RowKernels& r, uint32_t* d) { r.coverageRow[mode](d, c, n, sdir, colour); },
+                  "coverage");
+          }
+        }
+  }
+}
+
+}  // namespace
+}  // namespace tavok

@@ -1,0 +1,183 @@
+// Surface basics: storage layout, clip rectangle, origin, fills, masked copies,
+// the drawer's refusals on 8-bit destinations, and the scratch surface.
+#include <gtest/gtest.h>
+
+#include "graphics/nx/nx_context.h"
+#include "nx_test_util.h"
+
+namespace tavok {
+namespace {
+
+using test::At32;
+using test::At8;
+using test::MakeSurface;
+
+TEST(Surface, CreateIsBottomUpWithGreyPalette) {
+  CNxSurface s(8);
+  ASSERT_TRUE(s.Create(5, 3));
+  EXPECT_EQ(s.GetClipRect(), (NxRect{0, 0, 5, 3}));
+  const CNxDIBImage& img = s.GetImage();
+  EXPECT_EQ(img.header->biHeight, 3);
+  EXPECT_EQ(img.pitch, -8);  // 5 bytes rounded to 8, walking up through memory
+  EXPECT_EQ(img.topRow, img.bits + 2 * 8);
+  EXPECT_EQ(img.colourCount, 256);
+  EXPECT_EQ(img.Colours()[200], 0xC8C8C8u);
+  EXPECT_FALSE(s.Create(5, 3)) << "a surface is created once";
+  CNxSurface bad(32);
+  EXPECT_FALSE(bad.Create(0, 10));
+  CNxSurface odd(17);
+  EXPECT_EQ(odd.GetBitCount(), 32) << "any depth other than 8 means 32";
+}
+
+TEST(Surface, SetClipRectClampsToBounds) {
+  auto s = MakeSurface(32, 800, 600);
+  NxRect wide{-10, -10, 900, 700};
+  s->SetClipRect(&wide);
+  EXPECT_EQ(s->GetClipRect(), (NxRect{0, 0, 800, 600}));
+  NxRect part{100, 50, 300, 60};
+  s->SetClipRect(&part);
+  EXPECT_EQ(s->GetClipRect(), part);
+  s->SetClipRect(nullptr);
+  EXPECT_EQ(s->GetClipRect(), (NxRect{0, 0, 800, 600}));
+}
+
+TEST(Surface, FillRectHonoursOriginClipAndDepth) {
+  auto s8 = MakeSurface(8, 4, 4, 0);
+  s8->FillRect(nullptr, 0x123456AB);
+  EXPECT_EQ(At8(*s8, 3, 3), 0xAB) << "8-bit stores the lowest byte";
+  auto s = MakeSurface(32, 10, 10, 0);
+  s->SetOrigin(2, 3);
+  NxRect clip{0, 0, 6, 10};
+  s->SetClipRect(&clip);
+  NxRect r{0, 0, 8, 2};
+  s->FillRect(&r, 0xFFAA0000);
+  EXPECT_EQ(At32(*s, 2, 3), 0xFFAA0000u);
+  EXPECT_EQ(At32(*s, 5, 4), 0xFFAA0000u);
+  EXPECT_EQ(At32(*s, 6, 3), 0u) << "clipped on the right";
+  EXPECT_EQ(At32(*s, 1, 3), 0u) << "moved by the origin";
+  EXPECT_EQ(At32(*s, 2, 5), 0u);
+}
+
+TEST(Surface, BltAtCopiesAndMirrors) {
+  auto src = MakeSurface(32, 3, 2, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) *src->Pixel32(x, y) = 0xFF000000u | uint32_t(10 * y + x);
+  auto dst = MakeSurface(32, 6, 4, 0);
+  ASSERT_TRUE(dst->BltAt(1, 1, src.get(), nullptr, nullptr));
+  EXPECT_EQ(At32(*dst, 1, 1), 0xFF000000u);
+  EXPECT_EQ(At32(*dst, 3, 2), 0xFF00000Cu);
+  NxBlt b;
+  b.flags = kNxBltMirror | kNxBltFlip | kNxBltAlwaysBlend;  // a copy walked backwards both ways
+  b.flags |= kNxBltOpacity;
+  b.opacity = 255;
+  ASSERT_TRUE(dst->BltAt(0, 0, src.get(), nullptr, &b));
+  EXPECT_EQ(At32(*dst, 0, 0), 0xFF00000Cu);
+  EXPECT_EQ(At32(*dst, 2, 1), 0xFF000000u);
+}
+
+TEST(Surface, BltFromItselfReadsTheOldPixels) {
+  auto s = MakeSurface(32, 4, 1, 0);
+  for (int x = 0; x < 4; ++x) *s->Pixel32(x, 0) = uint32_t(x + 1);
+  NxBlt b;
+  b.flags = kNxBltMirror | kNxBltAlwaysBlend;
+  ASSERT_TRUE(s->Blt(nullptr, nullptr, nullptr, &b));
+  EXPECT_EQ(At32(*s, 0, 0), 4u);
+  EXPECT_EQ(At32(*s, 3, 0), 1u);
+}
+
+TEST(Surface, MaskedCopyWritesAnEightBitImageIntoAlpha) {
+  auto dst = MakeSurface(32, 3, 1, 0xFF112233);
+  auto mask = MakeSurface(8, 3, 1, 0x40);
+  NxBlt b;
+  b.flags = kNxBltMask;
+  b.mask = 0xFF000000;
+  ASSERT_TRUE(dst->Blt(nullptr, mask.get(), nullptr, &b));
+  EXPECT_EQ(At32(*dst, 2, 0), 0x40112233u);
+  // Masked fill: the colour through the mask.
+  b.flags = kNxBltColourFill | kNxBltMask;
+  b.mask = 0x0000FF00;
+  b.colour = 0x00007700;
+  ASSERT_TRUE(dst->Blt(nullptr, nullptr, nullptr, &b));
+  EXPECT_EQ(At32(*dst, 0, 0), 0x40117733u);
+}
+
+TEST(Surface, EightBitDestinationsRefuseBlends) {
+  auto dst = MakeSurface(8, 4, 4, 7);
+  auto src8 = MakeSurface(8, 4, 4, 9);
+  auto src32 = MakeSurface(32, 4, 4, 0xFFFFFFFF);
+  NxBlt b;
+  EXPECT_TRUE(dst->Blt(nullptr, src8.get(), nullptr, nullptr));
+  EXPECT_EQ(At8(*dst, 1, 1), 9);
+  EXPECT_FALSE(dst->Blt(nullptr, src32.get(), nullptr, nullptr)) << "plain copy needs an 8-bit source";
+  b.flags = kNxBltOpacity;
+  b.opacity = 128;
+  EXPECT_FALSE(dst->Blt(nullptr, src8.get(), nullptr, &b));
+  b.flags = kNxBltSrcAlpha;
+  EXPECT_FALSE(dst->Blt(nullptr, src32.get(), nullptr, &b));
+  b.flags = kNxBltColourFill;
+  b.colour = 0x80FFFFFF;
+  EXPECT_FALSE(dst->Blt(nullptr, nullptr, nullptr, &b));
+  b.colour = 0xFF000033;
+  EXPECT_TRUE(dst->Blt(nullptr, nullptr, nullptr, &b));
+  EXPECT_EQ(At8(*dst, 3, 3), 0x33);
+  b.flags = kNxBltMask;
+  b.mask = 0x0F;
+  EXPECT_TRUE(dst->Blt(nullptr, src32.get(), nullptr, &b));
+  EXPECT_EQ(At8(*dst, 0, 0), 0x3F);
+  NxFilterBlt f;
+  EXPECT_FALSE(dst->Filter(nullptr, f));
+}
+
+TEST(Surface, BlurAveragesAlongRowsWithRepeatedEdges) {
+  auto src = MakeSurface(8, 3, 1, 0);
+  *src->Pixel8(1, 0) = 255;
+  auto dst = MakeSurface(8, 3, 1, 1);
+  NxBlt b;
+  b.flags = kNxBltBlur;
+  b.blurRadius = 1;
+  ASSERT_TRUE(dst->Blt(nullptr, src.get(), nullptr, &b));
+  // (255 * floor(65536 / 3) + 0x8000) >> 16 = 85 everywhere: the edges repeat 0.
+  EXPECT_EQ(At8(*dst, 0, 0), 85);
+  EXPECT_EQ(At8(*dst, 1, 0), 85);
+  EXPECT_EQ(At8(*dst, 2, 0), 85);
+  // A huge radius averages the edge pixel repeated: still defined, still fast.
+  b.blurRadius = 4000000000u;
+  ASSERT_TRUE(dst->Blt(nullptr, src.get(), nullptr, &b));
+  EXPECT_EQ(At8(*dst, 1, 0), 0);
+}
+
+TEST(Surface, DynamicDrawerMatchesCustomDrawer) {
+  auto src = MakeSurface(32, 16, 4, 0x80C08040);
+  auto a = MakeSurface(32, 16, 4, 0xFF102030);
+  auto b = MakeSurface(32, 16, 4, 0xFF102030);
+  NxBlt blt;
+  blt.flags = kNxBltSrcAlpha | kNxBltOpacity | kNxBltMirror;
+  blt.opacity = 200;
+  ASSERT_TRUE(a->Blt(nullptr, src.get(), nullptr, &blt));
+  blt.flags |= kNxBltDynamic;
+  ASSERT_TRUE(b->Blt(nullptr, src.get(), nullptr, &blt));
+  ASSERT_TRUE(b->Blt(nullptr, src.get(), nullptr, &blt)) << "the kept variant runs again";
+  ASSERT_TRUE(a->Blt(nullptr, src.get(), nullptr, &blt));
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(At32(*a, x, 2), At32(*b, x, 2));
+  blt.flags = kNxBltDynamic | kNxBltRule;
+  EXPECT_FALSE(b->Blt(nullptr, src.get(), nullptr, &blt)) << "rules are not the dynamic drawer's";
+  auto s8 = MakeSurface(8, 4, 4, 0);
+  blt.flags = kNxBltDynamic;
+  EXPECT_FALSE(s8->Blt(nullptr, s8.get(), nullptr, &blt));
+}
+
+TEST(Context, ScratchSurfaceIsReusedWhileLargeEnough) {
+  auto& ctx = NxDrawLocal::CNxContext::Get();
+  EXPECT_EQ(ctx.ModuleDirectory().back(), '/');
+  CNxSurface* a = ctx.GetScratchSurface(64, 32);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetBitCount(), 8);
+  EXPECT_EQ(ctx.GetScratchSurface(10, 10), a);
+  CNxSurface* b = ctx.GetScratchSurface(65, 8);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetWidth(), 65);
+  EXPECT_EQ(b->GetHeight(), 8);
+}
+
+}  // namespace
+}  // namespace tavok
