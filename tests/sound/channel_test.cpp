@@ -344,6 +344,11 @@ TEST_F(ChannelTest, VoiceQueuePlaysInOrderAtClicksAndByItself) {
   }
   EXPECT_EQ(ctx_->soundSystem.voiceQueuePos, 2);
   EXPECT_GE(frames, 15) << "the next voice waits for the first to end";
+
+  ASSERT_EQ(ctx_->soundSystem.channelOn[kVoiceSlot], 1);
+  ASSERT_EQ(Run(Code(3)), 1);
+  EXPECT_EQ(ctx_->soundSystem.channelOn[kVoiceSlot], 0);
+  EXPECT_EQ(ctx_->soundSystem.channelNames[kVoiceSlot][0], 0);
 }
 
 TEST_F(ChannelTest, CommandBoundsAndFailures) {
