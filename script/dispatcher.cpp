@@ -9,6 +9,11 @@
 namespace tavok {
 namespace {
 
+// A thread run to completion drops its waits, so a script that loops through
+// a wait ("L: wait 100; jump L") would never give control back. Past this many
+// commands in one instant turn the thread is stopped instead of hanging.
+constexpr uint32_t kInstantRunCommandLimit = 1u << 22;
+
 // Returns true while the thread must keep waiting this turn.
 bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
   VmHooks& hooks = ctx.script.hooks;
@@ -50,7 +55,14 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
   t.waiting = 0;
   if (!t.running) return 1;
   const bool tracing = log::Enabled(log::Level::Trace);
+  uint32_t commands = 0;
   while (t.running && !t.waiting) {
+    if (ctx.instantRun && ++commands > kInstantRunCommandLimit) {
+      t.running = 0;
+      TV_WARN("vm", "%s stopped at %06x: no end after %u commands while run to completion", t.traceName,
+              t.cursor, kInstantRunCommandLimit);
+      break;
+    }
     if (t.cursor >= t.codeSize) {
       t.running = 0;
       TraceStop(t, t.cursor, "end of code");

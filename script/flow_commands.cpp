@@ -8,6 +8,7 @@
 #include "script/operands.h"
 #include "script/parallel_slots.h"
 #include "ui/mode/mode_change.h"
+#include "ui/mode/system_menu.h"
 
 namespace tavok {
 namespace {
@@ -216,6 +217,19 @@ int ParallelSlotCommand(EngineContext& ctx, ScriptThread& t) {
 
 int Nothing(EngineContext&, ScriptThread&) { return 1; }
 
+// 10: open a system-menu routine; 11: close the system menu and resume.
+int OpenSystemMenuCommand(EngineContext& ctx, ScriptThread& t) {
+  const int routine = ReadByte(t);
+  if (t.Overran()) return 0;
+  OpenSystemMenu(ctx, routine);
+  return 1;
+}
+
+int CloseSystemMenuCommand(EngineContext& ctx, ScriptThread&) {
+  CloseSystemMenu(ctx, 1);
+  return 1;
+}
+
 // 51: jump when the last additional archive could not be opened.
 int JumpIfArchiveFailed(EngineContext& ctx, ScriptThread& t) {
   const int32_t label = ReadOperand(t, ctx);
@@ -265,7 +279,6 @@ int NotBuilt(ScriptThread& t, int subop) {
 }
 template <int Subop>
 int NotBuiltNoArgs(EngineContext&, ScriptThread& t) { return NotBuilt(t, Subop); }
-int OpenSystemMenuCommand(EngineContext&, ScriptThread& t) { ReadByte(t); return NotBuilt(t, 10); }
 template <int Subop>
 int NotBuiltOperand(EngineContext& ctx, ScriptThread& t) { ReadOperand(t, ctx); return NotBuilt(t, Subop); }
 int ForcedAuto(EngineContext& ctx, ScriptThread& t) {
@@ -308,7 +321,7 @@ std::array<FlowCommand, 256> DefaultFlowCommands() {
   t[8] = &LoadScene;
   t[9] = &Quit;
   t[10] = &OpenSystemMenuCommand;
-  t[11] = &NotBuiltNoArgs<11>;
+  t[11] = &CloseSystemMenuCommand;
   t[12] = &HideMessageWindow;
   t[13] = &NotBuiltNoArgs<13>;
   t[14] = &NotBuiltNoArgs<14>;

@@ -53,8 +53,7 @@ int ShowMessage(EngineContext& ctx, ScriptThread& t) {
   ReadString(text, t);
   if (t.Overran()) return 0;
   if (!ctx.jumpToUnread) {
-    SyncMessageConfig(ctx);
-    std::string prepared = msg::ApplyGaijiPairs(text.data(), ts.window.gaijiPairs);
+    std::string prepared = msg::ApplyGaijiPairs(text.data(), ctx.script.config.gaijiPairs);
     StartMessage(ctx, prepared, id, 1);
     if (ts.window.novelMode) StoreNovelMessage(ts.novel, id, text.data());
     return 1;

@@ -6,8 +6,11 @@
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
 #include "script/dispatcher.h"
+#include "sound/channels.h"
+#include "sound/character_voices.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
+#include "text/font_list.h"
 #include "text/message_typewriter.h"
 #include "text/text_surfaces.h"
 
@@ -34,6 +37,27 @@ int WindowShown(EngineContext& ctx) { return ctx.text.windowVisible; }
 
 void ClearPage(EngineContext& ctx) { ClearPageSurface(ctx); }
 
+// Voice commands in novel mode: the voices of the message about to be shown
+// (the one the next show command stores at `count`). The first voice goes to
+// slot 0; further ones follow it, up to 10 in all.
+void RecordNovelVoice(EngineContext& ctx, const char* name, int first) {
+  NovelPage& page = ctx.text.novel;
+  if (page.count >= NovelPage::kMaxMessages) return;
+  NovelVoices& v = page.voices[size_t(page.count)];
+  size_t slot = 0;
+  if (first) {
+    v = NovelVoices{};
+  } else {
+    if (v.count + 1 >= int32_t(v.files.size())) return;
+    slot = size_t(v.count + 1);
+    ++v.count;
+  }
+  v.files[slot].fill(0);
+  std::strncpy(v.files[slot].data(), name ? name : "", v.files[slot].size() - 1);
+}
+
+int NovelModeOn(EngineContext& ctx) { return ctx.text.window.novelMode; }
+
 int32_t PenPosition(EngineContext& ctx, int axis) {
   const TextState& ts = ctx.text;
   return axis == 0 ? ts.window.textX + ts.message.penX : ts.window.textY + ts.message.penY;
@@ -54,7 +78,7 @@ MessageEnv GatherMessageEnv(EngineContext& ctx) {
   env.forcedAutoMode = ctx.forcedAutoMode;
   env.screenEffect = sd.screenEffect;
   env.backlogShown = ctx.script.backlogMode;
-  env.voicePlaying = 0;  // voices join with the sound commands
+  env.voicePlaying = IsVoicePlaying(ctx) ? 1 : 0;
   env.windowTransparency = sd.windowTransparency;
   env.fontFace.assign(CString(sd.fontFace));
   env.dropShadow = sd.dropShadow;
@@ -84,8 +108,16 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   SyncMessageConfig(ctx);
   MessageEnv env = GatherMessageEnv(ctx);
   StartMessageText(ctx.text, env, ctx.messageActive, text, id);
+  // The speaker's voice: the one set for this message by the voice command.
+  MessageText& m = ctx.text.message;
+  SoundSystem& snd = ctx.soundSystem;
+  const char* voice = m.voiceName.data();
+  if (!*voice) snd.channelOn[kVoiceSlot] = 0;
+  SetMessageSpeaker(ctx, voice);
+  if (snd.channelOn[kVoiceSlot] && (!(ctx.fastForward || ctx.skipMode) || ctx.stopSkipRequest))
+    m.speakerIndex = StartMessageVoice(ctx, voice);
   // The backlog entry (logIt && ShouldLogMessage), the read-flag colours and
-  // the speaker's voice join with the backlog, read-flag and voice code.
+  // the voice button's hook join with the backlog, read-flag and hook code.
   (void)logIt;
 }
 
@@ -149,7 +181,13 @@ void UpdateMessageWindow(EngineContext& ctx) {
                        ctx.autoMode || env.backlogShown || m.proceedRequested;
   if (request && ctx.messageActive) {
     m.proceedRequested = 0;
+    const bool leavesWait = m.clickWait != 0;
+    if (leavesWait) PlayNextQueuedVoice(ctx);
     AdvanceMessage(ts, env, ctx.messageActive);
+    if (leavesWait) {
+      if (!ctx.messageActive) CutVoiceOnClick(ctx);
+      ctx.soundSystem.channelOn[kVoiceSlot] = 0;  // this message's voice is done with
+    }
   }
 
   // Click-wait hooks.
@@ -173,6 +211,9 @@ void ApplyTextSettings(EngineContext& ctx) {
 }
 
 void InstallMessageWindow(EngineContext& ctx) {
+  InstallTextDrawing(ctx);
+  EnumerateFonts(ctx);
+  ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
   ctx.script.hooks.hideMessageWindow = &HideMessageWindow;
   ctx.script.hooks.textPenPosition = &PenPosition;
@@ -180,6 +221,8 @@ void InstallMessageWindow(EngineContext& ctx) {
   m.clearPageSurface = &ClearPage;
   m.clearMessageText = &ClearMessageState;
   m.windowVisible = &WindowShown;
+  ctx.soundSystem.textHooks.recordNovelVoice = &RecordNovelVoice;
+  ctx.soundSystem.textHooks.novelMode = &NovelModeOn;
 }
 
 }  // namespace tavok

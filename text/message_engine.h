@@ -34,7 +34,9 @@ bool ShouldLogMessage(std::string_view text);
 // scenario load does this once; every message start does it again).
 void ApplyTextSettings(EngineContext& ctx);
 
-// Installs group 5, the flow 12 hook, the pen-position operands and the mode
+// Start-up of the text subsystem: the surfaces' text renderer, the display's
+// layer-text service, the message window's output, the font list, the text
+// settings, group 5, the flow 12 hook, the pen-position operands and the mode
 // changes' text services (clear the page surface and the message, window shown).
 void InstallMessageWindow(EngineContext& ctx);
 

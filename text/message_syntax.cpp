@@ -98,25 +98,29 @@ void CutToCharacters(std::string& s, size_t limit) {
 }  // namespace
 
 std::string ApplyGaijiPairs(std::string_view text, const std::vector<GaijiPair>& pairs) {
+  constexpr size_t kLimit = kTextBytes - 1;
   std::string out(text.substr(0, std::min(text.find('\0'), text.size())));
+  CutToCharacters(out, kLimit);
   for (const GaijiPair& pair : pairs) {
     if (pair.find.empty()) continue;
-    std::string replacement = "\\g" + pair.name.substr(0, 9);
+    const std::string replacement = "\\g" + pair.name.substr(0, 9);
     std::string next;
-    // Match at character boundaries only, so a trail byte never starts a match.
+    // Match at character boundaries only, so a trail byte never starts a match;
+    // what does not fit whole (a character or a replacement) ends the text.
     for (size_t i = 0; i < out.size();) {
-      if (out.compare(i, pair.find.size(), pair.find) == 0) {
+      const bool match = out.compare(i, pair.find.size(), pair.find) == 0;
+      const size_t n = match ? pair.find.size() : size_t(std::max(1, CharBytes(out, i)));
+      const size_t add = match ? replacement.size() : n;
+      if (next.size() + add > kLimit) break;
+      if (match) {
         next += replacement;
-        i += pair.find.size();
       } else {
-        size_t n = std::max(1, CharBytes(out, i));
         next.append(out, i, n);
-        i += n;
       }
+      i += n;
     }
     out = std::move(next);
   }
-  CutToCharacters(out, 499);
   return out;
 }
 

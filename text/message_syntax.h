@@ -27,7 +27,9 @@ int LineWidth(std::string_view text);
 int LineCount(std::string_view text);
 
 // Replaces every occurrence of each pair's find text, pair by pair, with "\g"
-// and the pair's name. The result is cut to 499 bytes (never inside a character).
+// and the pair's name (at most 9 bytes of it). The result is cut to what the
+// message buffer holds, 1023 bytes, never inside a character: a message is not
+// cut short at 499 bytes only because gaiji pairs are registered.
 std::string ApplyGaijiPairs(std::string_view text, const std::vector<GaijiPair>& pairs);
 
 // Copies the text, keeping ruby groups; a group whose ruby is one of the

@@ -217,6 +217,7 @@ void TypeMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActiv
 
   const std::string_view text = DisplayText(m);
   const int fps = std::max(1, env.framesPerSecond);
+  const int half = HalfWidth(w.fontSize);  // for this frame, even if "\M" changes the size
   // A step on a character that completes without drawing (fade over) also counts as one.
   for (int guard = 0; guard < 1 << 16; ++guard) {
     ++m.fadeCounter;
@@ -348,7 +349,7 @@ void TypeMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActiv
       m.fadeCounter = 0;
       m.textPos += static_cast<int32_t>(consumed);
       m.column += glyphBytes;
-      m.penX += glyphBytes == 1 ? HalfWidth(w.fontSize) : w.fontSize;
+      m.penX += glyphBytes == 1 ? half : w.fontSize;
       if (m.inRuby) m.rubyBaseCount += glyphBytes;
       if (m.column + 1 >= w.charsPerLine && !IsEscapeAt(text, m.textPos) && !hang) BreakMessageLine(ts);
     }

@@ -37,7 +37,7 @@ class SurfaceTextRenderer final : public INxTextRenderer {
     for (int32_t row = 0; row < mask.height; ++row)
       std::memcpy(scratch->Pixel8(0, row), mask.pixels.data() + static_cast<size_t>(row) * mask.width,
                   static_cast<size_t>(mask.width));
-    NxRect dest{x, y, x + mask.width, y + mask.height};
+    NxRect dest{x + mask.x, y + mask.y, x + mask.x + mask.width, y + mask.y + mask.height};
     NxRect src{0, 0, mask.width, mask.height};
     return surface.Blt(&dest, scratch, &src, blt);
   }
@@ -51,7 +51,7 @@ void Union(NxRect* dirty, const NxRect& r) {
   dirty->bottom = std::max(dirty->bottom, r.bottom);
 }
 
-void Pass(CNxSurface& surface, CNxFont& font, int weight, uint32_t colour, int x, int y, std::string_view text) {
+void Pass(CNxSurface& surface, CNxFont& font, int weight, uint32_t colour, int x, int y, const char* text) {
   if (font.logFont.lfWeight != weight) {
     font.logFont.lfWeight = weight;
     font.dirty = 1;
@@ -59,8 +59,7 @@ void Pass(CNxSurface& surface, CNxFont& font, int weight, uint32_t colour, int x
   NxBlt blt;
   blt.flags = kCoverageBlt;
   blt.colour = colour;
-  std::string run(text);
-  surface.DrawText(x, y, run.c_str(), &blt);
+  surface.DrawText(x, y, text, &blt);
 }
 
 // Runs `draw` with `font` attached to the surface and smoothing on, then detaches it.
@@ -92,10 +91,10 @@ NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view f
   CNxFont font;
   SetupDrawerFont(font, size, face);
   NxRect rect{0, 0, 0, 0};
+  const std::string run(text);  // the surfaces take NUL-terminated text
   WithFont(surface, font, [&] {
     if (kind != TextDrawer::kLayer) {
       font.logFont.lfWeight = weights.main;
-      std::string run(text);
       surface.GetTextExtent(run.c_str(), rect);
       if (dropShadow == 0) rect.top -= 1;
       rect.bottom += 1;
@@ -105,11 +104,11 @@ NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view f
     }
     if (dropShadow == 0) {
       for (auto [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
-        Pass(surface, font, weights.outline, colours.shadow, x + dx, y + dy, text);
+        Pass(surface, font, weights.outline, colours.shadow, x + dx, y + dy, run.c_str());
     } else {
-      Pass(surface, font, weights.drop, colours.shadow, x, y + 1, text);
+      Pass(surface, font, weights.drop, colours.shadow, x, y + 1, run.c_str());
     }
-    Pass(surface, font, weights.main, colours.text, x, y, text);
+    Pass(surface, font, weights.main, colours.text, x, y, run.c_str());
   });
   return rect;
 }

@@ -15,15 +15,14 @@ namespace {
 // per frame while it fades in, and the outline draws it five times.
 constexpr size_t kMaxCachedMasks = 4096;
 
-std::string MaskKey(const font::FontSpec& f, bool smoothing, int escapement, std::string_view text) {
-  std::string key;
-  key.reserve(f.face.size() + text.size() + 16);
+// Builds the cache key into `key` (reused, so a hit allocates nothing).
+void MaskKey(std::string& key, const font::FontSpec& f, bool smoothing, int escapement, std::string_view text) {
+  key.clear();
   key += f.face;
   key += '\0';
   int fields[] = {f.cellHeight, f.weight, f.italic ? 1 : 0, smoothing ? 1 : 0, escapement};
   key.append(reinterpret_cast<const char*>(fields), sizeof fields);
   key += text;
-  return key;
 }
 
 std::unordered_map<std::string, CoverageMask>& MaskCache() {
@@ -78,27 +77,47 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
   text = UpToNul(text);
   const font::FontSpec& spec = font.Font(smoothing);
   auto& cache = MaskCache();
-  std::string key = MaskKey(spec, smoothing, font.logFont.lfEscapement, text);
+  static std::string key;  // main thread only, like the rest of text drawing
+  MaskKey(key, spec, smoothing, font.logFont.lfEscapement, text);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (cache.size() >= kMaxCachedMasks) cache.clear();
 
   CoverageMask mask;
   TextBox box = GetTextExtent(font, smoothing, text);
   if (!box.IsEmpty()) {
-    mask.width = box.Width();
-    mask.height = box.Height();
-    mask.pixels.assign(static_cast<size_t>(mask.width) * mask.height, 0);
+    const int32_t w = box.Width(), h = box.Height();
+    std::vector<uint8_t> full(static_cast<size_t>(w) * h, 0);
     // Rotated fonts are measured rotated but drawn level within their box.
     if (smoothing) {
-      std::vector<uint8_t> samples(mask.pixels.size() * 16, 0);
-      font::DrawRun(spec, text, -4 * box.left, -4 * box.top, samples.data(), mask.width * 4, mask.width * 4,
-                    mask.height * 4, 15);
-      ReduceSupersampled(samples.data(), mask.width, mask.height, mask.pixels.data());
+      std::vector<uint8_t> samples(full.size() * 16, 0);
+      font::DrawRun(spec, text, -4 * box.left, -4 * box.top, samples.data(), w * 4, w * 4, h * 4, 15);
+      ReduceSupersampled(samples.data(), w, h, full.data());
     } else {
-      font::DrawRun(spec, text, -box.left, -box.top, mask.pixels.data(), mask.width, mask.width, mask.height, 255);
+      font::DrawRun(spec, text, -box.left, -box.top, full.data(), w, w, h, 255);
+    }
+    mask.boxWidth = w;
+    mask.boxHeight = h;
+    int32_t left = w, top = h, right = 0, bottom = 0;
+    for (int32_t yy = 0; yy < h; ++yy)
+      for (int32_t xx = 0; xx < w; ++xx)
+        if (full[static_cast<size_t>(yy) * w + xx]) {
+          left = std::min(left, xx);
+          right = std::max(right, xx + 1);
+          top = std::min(top, yy);
+          bottom = std::max(bottom, yy + 1);
+        }
+    if (left < right) {
+      mask.x = left;
+      mask.y = top;
+      mask.width = right - left;
+      mask.height = bottom - top;
+      mask.pixels.resize(static_cast<size_t>(mask.width) * mask.height);
+      for (int32_t yy = 0; yy < mask.height; ++yy)
+        std::memcpy(mask.pixels.data() + static_cast<size_t>(yy) * mask.width,
+                    full.data() + static_cast<size_t>(top + yy) * w + left, static_cast<size_t>(mask.width));
     }
   }
-  return cache.emplace(std::move(key), std::move(mask)).first->second;
+  return cache.emplace(key, std::move(mask)).first->second;
 }
 
 }  // namespace tavok

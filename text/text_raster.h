@@ -19,9 +19,13 @@ struct TextBox {
   bool IsEmpty() const { return left >= right || top >= bottom; }
 };
 
+// The coverage of a run, cropped to its inked pixels: (x, y) is where the
+// crop lies in the extent box. Pixels outside it have coverage 0, which
+// blends nothing, so drawing only the crop gives the same picture.
 struct CoverageMask {
-  int32_t width = 0, height = 0;  // the extent box
-  std::vector<uint8_t> pixels;    // rows top to bottom, 0..246 (smoothed) or 0..255
+  int32_t boxWidth = 0, boxHeight = 0;  // the extent box
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width x height, rows top to bottom, 0..246 (smoothed) or 0..255
 };
 
 // The rectangle `text` covers drawn at the origin.

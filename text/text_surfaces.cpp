@@ -21,9 +21,11 @@ std::string_view Face(const EngineContext& ctx) {
   return std::string_view(ctx.text.textFace.data(), strnlen(ctx.text.textFace.data(), ctx.text.textFace.size()));
 }
 
-// The sprite shows the union of everything drawn since the last clear.
+// The sprite shows the union of everything drawn since the last clear: that
+// part of the surface, placed at its own top-left.
 void ShowDirty(CNxLayerSprite& sprite, const NxRect& dirty) {
   sprite.SetRect(&dirty);
+  sprite.SetPos(dirty.left, dirty.top);
   sprite.InvalidateContents();
 }
 

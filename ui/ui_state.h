@@ -40,6 +40,7 @@ struct ModeChangeHooks {
   void (*paintWindow)(EngineContext&) = nullptr;
   void (*attachMenuBar)(EngineContext&, int attach) = nullptr;  // app: SetMenu + SetHideMenu
   void (*captureThumbnail)(EngineContext&) = nullptr;           // save
+  int (*quickSaveExists)(EngineContext&) = nullptr;  // quick-save file loads (apply 0)
   void (*resetSlotList)(EngineContext&) = nullptr;
   void (*clearBacklog)(EngineContext&) = nullptr;               // text
   void (*resetBacklogPage)(EngineContext&) = nullptr;

@@ -31,6 +31,18 @@ void BM_CharacterWithOutline(benchmark::State& state) {
 }
 BENCHMARK(BM_CharacterWithOutline);
 
+// The text side of one outlined character: the font built per call and the
+// five cached coverage lookups, without the blits.
+void BM_CharacterCoverageOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    CNxFont font;
+    SetupDrawerFont(font, 24, kGothic);
+    benchmark::DoNotOptimize(GetTextExtent(font, true, "\x8A\xBF"));
+    for (int pass = 0; pass < 5; ++pass) benchmark::DoNotOptimize(&RenderTextCoverage(font, true, "\x8A\xBF"));
+  }
+}
+BENCHMARK(BM_CharacterCoverageOnly);
+
 // Draws what the typewriter asks for into a real surface.
 class SurfaceOutput final : public MessageOutput {
  public:

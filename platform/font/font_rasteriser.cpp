@@ -20,6 +20,7 @@ namespace {
 // The glyph cache is emptied when it grows past this many glyphs (a long game
 // in several sizes stays far below it; the bound only caps memory).
 constexpr size_t kMaxCachedGlyphs = 32768;
+constexpr int kUnhintedFrom = 48;  // cell heights from which glyphs are not hinted
 
 struct Glyph {
   int advance = 0;  // pixels
@@ -139,7 +140,10 @@ class Rasteriser {
       f->currentEm26 = em26;
     }
     FT_UInt index = FT_Get_Char_Index(face, code);
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return g;
+    // Large sizes (the four-times fonts of smoothed text) need no hinting, and
+    // skipping it is several times faster.
+    const FT_Int32 hinting = cellHeight >= kUnhintedFrom ? FT_LOAD_NO_HINTING : FT_LOAD_TARGET_LIGHT;
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | hinting) != 0) return g;
     FT_GlyphSlot slot = face->glyph;
     g.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -202,6 +206,8 @@ void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, ui
   if (!f) return;
   const int baseline = penY + Rasteriser::Ascent(f, cell);
   const int weight = NormalWeight(spec.weight);
+  uint8_t scale[256];
+  for (int v = 0; v < 256; ++v) scale[v] = static_cast<uint8_t>((v * level + 127) / 255);
   for (char32_t c : DecodeCp932(sjis)) {
     const Glyph* g = r.GlyphFor(f, cell, weight, spec.italic, c);
     const int x0 = penX + g->left, y0 = baseline - g->top;
@@ -210,17 +216,12 @@ void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, ui
       const uint8_t* src = g->coverage.data() + static_cast<size_t>(gy) * g->width;
       uint8_t* dst = pixels + static_cast<ptrdiff_t>(y0 + gy) * pitch + x0;
       for (int gx = xs; gx < xe; ++gx) {
-        if (!src[gx]) continue;
-        uint8_t v = static_cast<uint8_t>((src[gx] * level + 127) / 255);
+        const uint8_t v = scale[src[gx]];
         if (v > dst[gx]) dst[gx] = v;
       }
     }
     penX += g->advance;
   }
-}
-
-std::string ResolvedFontFile(std::string_view faceSjis) {
-  return ResolveFace(Cp932ToUtf8(faceSjis)).file;
 }
 
 }  // namespace tavok::font

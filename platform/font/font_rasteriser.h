@@ -40,7 +40,4 @@ RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis);
 void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,
              int width, int height, uint8_t level);
 
-// The font file a face name resolves to (for the log and the documentation tool).
-std::string ResolvedFontFile(std::string_view faceSjis);
-
 }  // namespace tavok::font

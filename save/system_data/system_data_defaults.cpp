@@ -1,4 +1,5 @@
 // Defaults of the player's settings on a first start (no system.dat yet).
+#include <cstddef>
 #include <cstring>
 
 #include "save/system_data.h"
@@ -7,6 +8,16 @@ namespace tavok {
 
 // "ＭＳ ゴシック" in Shift JIS.
 const char kDefaultFontFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+// The record keeps the stored field order, so the file's serialiser can walk it
+// field by field; these pin the offsets it will write.
+static_assert(offsetof(SystemData, fontFace) == 0x018);
+static_assert(offsetof(SystemData, characterVoiceEnabled) == 0x0AC);
+static_assert(offsetof(SystemData, fullScreen) == 0x2BC);
+static_assert(offsetof(SystemData, globalVars) == 0x2D8);
+static_assert(offsetof(SystemData, readFlags) == 0x1408);
+static_assert(offsetof(SystemData, lastSavePage) == 0x99D70);
+static_assert(sizeof(SystemData) == 630144);
 
 SystemData::SystemData() { ResetSystemData(*this); }
 

@@ -1,5 +1,6 @@
 #include "platform/font/face_resolver.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -43,6 +44,27 @@ TEST(FaceResolver, EnvironmentOverridesEveryFace) {
   setenv("TAVOK_FONT", "/some/where/font.otf", 1);
   EXPECT_EQ(ResolveFace("ＭＳ ゴシック").file, "/some/where/font.otf");
   unsetenv("TAVOK_FONT");
+}
+
+TEST(FaceResolver, FontconfigAliasesWinOverTheBuiltInTable) {
+  unsetenv("TAVOK_FONT");
+  unsetenv("TAVOK_FONT_MINCHO");
+  ASSERT_TRUE(FcInit());
+  const char* conf = R"(<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>
+    <alias binding="same"><family>Tavok Test Face</family><accept><family>IPAMincho</family></accept></alias>
+    <alias binding="same"><family>ＭＳ ゴシック</family><accept><family>IPAPMincho</family></accept></alias>
+    </fontconfig>)";
+  FcConfig* config = FcConfigGetCurrent();
+  ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(conf), FcTrue));
+  EXPECT_EQ(ResolveFace("Tavok Test Face").family, "IPAMincho");
+  EXPECT_EQ(ResolveFace("ＭＳ ゴシック").family, "IPAPMincho");
+  EXPECT_EQ(ResolveFace("ＭＳ 明朝").family, "IPAMincho");  // no alias: the table
+  // Leave a clean configuration for the other tests.
+  FcConfig* fresh = FcInitLoadConfigAndFonts();
+  ASSERT_NE(fresh, nullptr);
+  FcConfigSetCurrent(fresh);
+  FcConfigDestroy(fresh);  // the current configuration keeps its own reference
+  EXPECT_EQ(ResolveFace("ＭＳ ゴシック").family, "IPAGothic");
 }
 
 TEST(FaceResolver, ListsFixedPitchJapaneseFacesByJapaneseName) {

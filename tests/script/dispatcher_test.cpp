@@ -203,5 +203,19 @@ TEST(Dispatcher, RunThreadToEndDropsWaitsAndRestoresInstantRun) {
   EXPECT_EQ(vm->instantRun, 0);
 }
 
+TEST(Dispatcher, ALoopThroughAWaitRunToCompletionIsStoppedInsteadOfHanging) {
+  VmContext vm;
+  ScriptBuilder b;
+  b.Label(1).Wait(100).Jump(1);
+  ASSERT_TRUE(vm.Load(b, 0));
+  RunThreadToEnd(*vm, vm.T(0), 0);
+  EXPECT_EQ(vm.T(0).running, 0);
+  // Without instant run the same script simply waits.
+  ASSERT_TRUE(vm.Load(b, 0));
+  RunThread(*vm, vm.T(0), 0);
+  EXPECT_EQ(vm.T(0).running, 1);
+  EXPECT_EQ(vm.T(0).waiting, 1);
+}
+
 }  // namespace
 }  // namespace tavok::test

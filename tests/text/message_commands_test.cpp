@@ -157,6 +157,26 @@ TEST_F(MessageCommands, NovelModeKeepsMessagesOnThePage) {
   EXPECT_EQ(rec->clears.size(), 1u);
 }
 
+TEST_F(MessageCommands, NovelModeRecordsTheVoicesOfTheNextMessage) {
+  InstallMessageWindow(*ctx);
+  ctx->text.output = std::make_unique<RecordingOutput>();
+  Run(Code().Byte(5).Byte(1));
+  auto record = ctx->soundSystem.textHooks.recordNovelVoice;
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(ctx->soundSystem.textHooks.novelMode(*ctx), 1);
+  record(*ctx, "v_first", 1);
+  record(*ctx, "v_second", 0);
+  Run(Code().Byte(0).Num(1).Str("\x82\xA0"));
+  record(*ctx, "v_next", 1);
+  const NovelPage& page = ctx->text.novel;
+  EXPECT_STREQ(page.voices[0].files[0].data(), "v_first");
+  EXPECT_STREQ(page.voices[0].files[1].data(), "v_second");
+  EXPECT_EQ(page.voices[0].count, 1);
+  EXPECT_STREQ(page.voices[1].files[0].data(), "v_next");
+  for (int i = 0; i < 20; ++i) record(*ctx, "more", 0);
+  EXPECT_EQ(page.voices[1].count, 9);  // ten voices in all
+}
+
 TEST(MessageLog, WaitAloneAndBreakAloneAreNotLogged) {
   EXPECT_FALSE(ShouldLogMessage("\\n"));
   EXPECT_FALSE(ShouldLogMessage("_r"));

@@ -161,6 +161,14 @@ TEST_F(MessageLayout, SizeEscapeLastsOneMessage) {
   EXPECT_EQ(rec->draws.back(), (DrawCall{2, U, 100, 411, 24, 255}));
 }
 
+TEST_F(MessageLayout, HalfWidthCharactersTakeTheLargerHalfOfOddSizes) {
+  ts.window.baseFontSize = 25;
+  Start("ab" A);
+  Frame();
+  std::vector<DrawCall> want = {{1, "a", 100, 411, 25, 255}, {1, "b", 113, 411, 25, 255}, {1, A, 126, 411, 25, 255}};
+  EXPECT_EQ(rec->draws, want);
+}
+
 std::string Repeat(const char* ch, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += ch;
@@ -324,7 +332,9 @@ TEST(MessageSyntax, GaijiPairsReplaceAtCharacterBoundaries) {
   std::vector<GaijiPair> pairs = {{"\x82\xA0", "7"}, {"\xA0\x82", "9"}};
   // The second pair's bytes occur across two characters only, so it never matches.
   EXPECT_EQ(msg::ApplyGaijiPairs(A A, pairs), "\\g7\\g7");
-  EXPECT_EQ(msg::ApplyGaijiPairs(Repeat(A, 300), {}).size(), 498u);  // cut to whole characters
+  EXPECT_EQ(msg::ApplyGaijiPairs(Repeat(A, 300), {}).size(), 600u);  // a long message stays whole
+  EXPECT_EQ(msg::ApplyGaijiPairs(Repeat(A, 600), pairs).size(), 1023u);  // 341 whole "\\g7"
+  EXPECT_EQ(msg::ApplyGaijiPairs("a" + Repeat(A, 600), pairs).size(), 1021u);  // no "\\g" cut off
 }
 
 }  // namespace

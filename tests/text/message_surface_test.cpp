@@ -114,6 +114,26 @@ TEST_F(MessageSurface, FlowTwelveAndXHideTheWindowGroup) {
   EXPECT_TRUE(ctx->display.messageDirty.IsEmpty());
 }
 
+TEST_F(MessageSurface, FrameFollowsTheTransparencySettingAndNameLayersTheName) {
+  MessageWindow& w = ctx->text.window;
+  w.textLayer = 9;
+  w.nameLayer = 10;
+  w.nameLayer2 = 11;
+  ctx->systemData.windowTransparency = 40;
+  std::memcpy(ctx->script.config.nameOpen.data(), "[", 2);
+  std::memcpy(ctx->script.config.nameClose.data(), "]", 2);
+  StartMessage(*ctx, "[A]\x82\xA0", 1, 1);
+  const auto& layers = ctx->display.layers;
+  EXPECT_EQ(layers[9].opacitySet, 1);
+  EXPECT_DOUBLE_EQ(layers[9].opacity, 0.6);
+  EXPECT_EQ(layers[10].visibleSet, 1);
+  EXPECT_EQ(layers[10].visible, 1);
+  EXPECT_EQ(layers[11].visible, 1);
+  StartMessage(*ctx, "\x82\xA2", 2, 1);  // no name: the name layers are hidden
+  EXPECT_EQ(layers[10].visible, 0);
+  EXPECT_EQ(layers[11].visible, 0);
+}
+
 TEST_F(MessageSurface, LayerTextDrawsOnTheLayersSurface) {
   LayerSlot& slot = ctx->display.layers[4];
   slot.surface = std::make_unique<CNxSurface>(32);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "graphics/nx/nx_surface.h"
+#include "text/nx_font.h"
 #include "text/text_drawers.h"
+#include "text/text_raster.h"
 
 namespace tavok {
 namespace {
@@ -134,6 +136,33 @@ TEST_F(TextDrawers, GaijiCellIsAFullWidthSpace) {
   EXPECT_EQ(At(21, 43), 0xFFFF0000u);
   EXPECT_EQ(At(22, 20), 0xFF00FF00u);
   EXPECT_EQ(At(33, 43), 0xFF00FF00u);
+}
+
+TEST_F(TextDrawers, CroppedCoverageDrawsLikeTheWholeBox) {
+  // Half-transparent background, so that a blend of coverage 0 would show.
+  surface->FillRect(nullptr, 0x80406080);
+  CNxFont font;
+  SetupDrawerFont(font, 24, kGothic);
+  surface->SetFont(&font);
+  surface->SetTextSmoothing(true);
+  NxBlt blt;
+  blt.flags = 0x8E0;
+  blt.colour = 0xC0FFFFFF;
+  surface->DrawText(30, 20, "\x82\xA0", &blt);
+  surface->SetFont(nullptr);
+
+  const CoverageMask& m = RenderTextCoverage(font, true, "\x82\xA0");
+  CNxSurface box(8), expected(32);
+  ASSERT_EQ(box.Create(m.boxWidth, m.boxHeight), 1);
+  ASSERT_EQ(expected.Create(200, 100), 1);
+  box.FillRect(nullptr, 0);
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) *box.Pixel8(m.x + x, m.y + y) = m.pixels[size_t(y) * m.width + x];
+  expected.FillRect(nullptr, 0x80406080);
+  NxRect dest{30, 20, 30 + m.boxWidth, 20 + m.boxHeight}, src = box.GetRect();
+  ASSERT_EQ(expected.Blt(&dest, &box, &src, &blt), 1);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(At(x, y), *expected.Pixel32(x, y)) << x << "," << y;
 }
 
 }  // namespace

@@ -68,10 +68,11 @@ TEST(TextRaster, ExtentOfSmoothedAndItalicText) {
 TEST(TextRaster, FullySupersampledCoverageIs246) {
   CNxFont f = Font(24);
   const CoverageMask& m = RenderTextCoverage(f, true, "\x81\xA1");  // ■
-  ASSERT_EQ(m.width, 24);
-  ASSERT_EQ(m.height, 24);
-  EXPECT_EQ(m.pixels[12 * 24 + 12], 246);
-  EXPECT_EQ(m.pixels[0], 0);
+  ASSERT_EQ(m.boxWidth, 24);
+  ASSERT_EQ(m.boxHeight, 24);
+  ASSERT_GT(m.width, 12);
+  EXPECT_EQ(m.pixels[size_t(12 - m.y) * m.width + size_t(12 - m.x)], 246);
+  EXPECT_GT(m.x + m.y, 0);  // cropped to the ink: the block does not fill its cell
   int top = 0;
   for (uint8_t v : m.pixels) top = std::max<int>(top, v);
   EXPECT_EQ(top, 246);

@@ -1,0 +1,78 @@
+#include "ui/mode/system_menu.h"
+
+#include "common/log.h"
+#include "engine/engine_context.h"
+
+namespace tavok {
+namespace {
+
+constexpr int kSystemMenuGroup = 2;  // overlay group of the system-menu layers
+constexpr int kSystemMenuThread = 3;
+
+void HideSystemMenuGroup(EngineContext& ctx) {
+  ModeChangeHooks& h = ctx.ui.modeHooks;
+  if (h.setOverlayGroupVisible) h.setOverlayGroupVisible(ctx, kSystemMenuGroup, 0);
+  if (h.unloadGroup4Layers) h.unloadGroup4Layers(ctx);
+}
+
+void EndMode(EngineContext& ctx, int32_t& flag, int role) {
+  if (!flag) return;
+  flag = 0;
+  if (ctx.ui.modeHooks.clearHookRole) ctx.ui.modeHooks.clearHookRole(ctx, role);
+}
+
+bool RoutineMayOpen(EngineContext& ctx, int r) {
+  const bool entrySet = ctx.ui.systemMenuEntries[size_t(r)] != 0;
+  switch (r) {
+    case 0: return entrySet && ctx.script.config.gameMenuEnabled == 1;
+    case 1:
+    case 2:
+    case 7: return entrySet;
+    case 3:
+    case 6: return true;
+    case 4: return ctx.ui.modeHooks.quickSaveExists && ctx.ui.modeHooks.quickSaveExists(ctx);
+    case 5: return !ctx.transitionActive && ctx.script.threads[kSceneThread].running;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void OpenSystemMenu(EngineContext& ctx, int r) {
+  ModeChangeHooks& h = ctx.ui.modeHooks;
+  if (ctx.forcedAutoMode) {
+    if (r != 1 && r != 2) return;
+    if (h.pauseAllChannels) h.pauseAllChannels(ctx, 1);
+  }
+  EndMode(ctx, ctx.autoMode, 2);
+  EndMode(ctx, ctx.skipMode, 3);
+  EndMode(ctx, ctx.script.backlogMode, 4);
+  ctx.jumpToUnread = 0;
+  if (r < 0 || r > 7 || !RoutineMayOpen(ctx, r)) {
+    TV_DEBUG("mode", "system-menu routine %d does not open", r);
+    return;
+  }
+  ScriptThread& t3 = ctx.script.threads[kSystemMenuThread];
+  t3.cursor = ctx.ui.systemMenuEntries[size_t(r)];
+  if (ctx.engineState == kModeSystemMenu) {  // another routine is open
+    HideSystemMenuGroup(ctx);
+    ctx.engineState = ctx.returnState;
+    ctx.stopSkipRequest = 0;
+  }
+  ctx.returnState = ctx.engineState;
+  ctx.ui.openMenuRoutine = r;
+  t3.running = 1;  // a leftover wait passes its checks in the next turn
+  ctx.engineState = kModeSystemMenu;
+  ctx.input.selection = 0;
+  if (h.setOverlayGroupVisible) h.setOverlayGroupVisible(ctx, kSystemMenuGroup, 1);
+}
+
+void CloseSystemMenu(EngineContext& ctx, int resume) {
+  if (ctx.forcedAutoMode && resume && ctx.ui.modeHooks.pauseAllChannels)
+    ctx.ui.modeHooks.pauseAllChannels(ctx, 0);
+  HideSystemMenuGroup(ctx);
+  ctx.engineState = ctx.returnState;
+  ctx.stopSkipRequest = 0;
+}
+
+}  // namespace tavok
