@@ -59,6 +59,8 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
       {{"--headless", "--game", empty.path}, {}, "system.msc"},
       {{"--headless", "--game", empty.path, "/P"}, {}, "system_edit.msc"},
       {{"--game", game.path}, {"-DISPLAY", "-WAYLAND_DISPLAY"}, "display"},
+      // A display that is named but cannot be opened.
+      {{"--game", game.path}, {"DISPLAY=:9987", "-WAYLAND_DISPLAY"}, "cannot open the display"},
       {{"--no-such-option"}, {}, "unknown option"},
       {{"--headless", "--game", game.path, "--input", badInput / "in.txt"}, {}, "line 1"},
       {{"--headless", "--game", game.path + "/missing"}, {}, "game folder"},
@@ -77,6 +79,11 @@ TEST_F(GameFixture, UnattendedRunEndsAfterItsSceneWithoutADisplay) {
                         {"-DISPLAY", "-WAYLAND_DISPLAY"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("scene ended in an unattended run"), std::string::npos) << r.err;
+}
+
+TEST_F(GameFixture, UnattendedRunNeedsNoWorkingDisplayEither) {
+  ProcessResult r = Run({"--game", game.path, "--virtual-clock", "/S"}, {"DISPLAY=:9987", "-WAYLAND_DISPLAY"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(GameFixture, MaxFramesEndsTheRunWithStatusZero) {
