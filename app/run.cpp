@@ -1,11 +1,11 @@
 #include "app/run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +31,10 @@ int Fail(const std::string& why) {
 }
 
 bool EnsureFolder(const std::string& dir, std::string& why) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    why = dir + " is not a folder";
-    return false;
-  }
-  if (mkdir(dir.c_str(), 0777) != 0) {
-    why = "cannot create " + dir + ": " + std::strerror(errno);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir)) {
+    why = "cannot create the folder " + dir + (ec ? ": " + ec.message() : "");
     return false;
   }
   return true;
@@ -52,6 +48,7 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
   if (headless) {
     std::vector<ScriptedEvent> script;
     if (!cl.inputFile.empty() && !LoadScriptedInput(cl.inputFile, script, &why)) return nullptr;
+    HeadlessPlatform::InstallQuitSignals();
     return std::make_unique<HeadlessPlatform>(std::move(clock), std::move(script));
   }
   if (!cl.inputFile.empty()) {

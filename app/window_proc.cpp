@@ -5,6 +5,7 @@
 #include "graphics/display/display_setup.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
+#include "ui/mode/system_menu.h"
 
 namespace tavok {
 
@@ -63,7 +64,9 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       PaintWindow(ctx);
       break;
     case WindowEventType::Close:
-      TV_INFO("app", "close button: the system-menu quit routine is not available");
+      // The game's script asks before quitting; the window stays.
+      TV_INFO("app", "close button: system-menu routine 2");
+      OpenSystemMenu(ctx, 2);
       break;
     case WindowEventType::Wheel:
       StoreWheelDelta(ctx.input, event.value);

@@ -7,8 +7,8 @@
     if s1 == 1 jump first_visit
     end
 first_visit:
-    wait.click
-    end
+    wait 1000, 1                            ; the scene ends by itself, so an unattended
+    end                                     ; "/S" run reaches its screenshot
 
 ; Slot 1: one step a second.
 clock:

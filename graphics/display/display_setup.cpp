@@ -24,10 +24,6 @@ std::unique_ptr<CNxSurface> MakeWorkSurface(int depth) {
 }
 
 // Masks and rules are read by name like every other game file.
-bool ReadPackThroughFileAccess(EngineContext& ctx, const char* name, std::vector<uint8_t>& out) {
-  return ReadWholeResource(name, &ctx.archives, out, 1) != 0;
-}
-
 CNxLayerSprite* MakeTextSurface(CNxSprite* parent, int32_t z) {
   auto* s = MakeSprite<CNxLayerSprite>(parent);
   s->SetZ(z);
@@ -49,7 +45,6 @@ DisplayState::~DisplayState() {
 
 int SetupDisplayOn(EngineContext& ctx, INxScreenWindow* window) {
   DisplayState& d = ctx.display;
-  nx::SetPackReader(&ReadPackThroughFileAccess);
   d.screen = std::make_unique<CNxScreen>();
   if (window && d.screen->Attach(window)) {
     d.screen->SetDisplayMode(800, 600, false);

@@ -41,6 +41,9 @@ const RowKernels* Avx2Kernels();
 // The table in use: chosen once from the CPU (AVX2, else SSE2, else scalar);
 // TAVOK_BLIT=scalar|sse2|avx2 forces a path (never one the CPU lacks).
 const RowKernels& ActiveKernels();
+// The choice itself: the best table the CPU runs, unless `forced` names one it
+// runs ("scalar", "sse2", "avx2"); anything else is ignored with a warning.
+const RowKernels& ChooseKernels(const char* forced);
 // Tests and benchmarks switch tables explicitly; nullptr returns to the default.
 void SetActiveKernels(const RowKernels* kernels);
 

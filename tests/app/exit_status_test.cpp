@@ -2,6 +2,8 @@
 // stderr that says why start-up failed, and the ends of a run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,18 +132,31 @@ TEST_F(GameFixture, SecondInstanceGetsStatusThreeAndTheFirstRunsOn) {
   EXPECT_NE(firstLog().find("main loop ended after 45 ticks"), std::string::npos) << firstLog();
 }
 
-TEST_F(GameFixture, ScriptedCloseReachesTheWindowProcedure) {
+TEST_F(GameFixture, CloseButtonRunsTheQuitRoutineOfTheSystemMenu) {
+  // The system-menu script registers routine 2, which quits.
+  ASSERT_EQ(Assemble("    cfg.title \"TavokTest\"\n    cfg.script 2, \"Scenario\\game.msc\"\n"
+                     "    cfg.script 3, \"Scenario\\menu.msc\"\n    mode 2\n    end\n",
+                     game / "Scenario/system.msc"),
+            "");
+  ASSERT_EQ(Assemble(".label bye 1\n    cfg.sysmenu_entry 2, bye\n    end\nbye:\n    quit\n",
+                     game / "Scenario/menu.msc"),
+            "");
+  ASSERT_EQ(Assemble("    wait 10000, 0\n    end\n", game / "Scenario/scene.msc"), "");
   WriteText(game / "in.txt", "# the close button in tick 3\n3 close\n");
+  // The debug log also comes from the environment.
   ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--input", game / "in.txt",
-                         "--max-frames", "5", "--log", "info"});
+                         "--max-frames", "100"},
+                        {"TAVOK_LOG=info"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("close button"), std::string::npos) << r.err;
+  // Tick 3 opens the routine, tick 4 runs it to its quit, whose tick ends the run.
+  EXPECT_NE(r.err.find("main loop ended after 4 ticks"), std::string::npos) << r.err;
 }
 
-
 TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
-  TempDir out;
-  ProcessResult all = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "4", "--dump-frames",
+  TempDir out, red;
+  ASSERT_EQ(BuildHalfRedGame(red.path, "dump", 1000), "");
+  ProcessResult all = Run({"--headless", "--virtual-clock", "--game", red.path, "--max-frames", "4", "--dump-frames",
                            out / "all"});
   ASSERT_EQ(all.status, 0) << all.err;
   // Tick 1 ends early (the system script's mode change ends that frame before
@@ -151,9 +166,14 @@ TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
     png::Image image;
     std::string error;
     ASSERT_TRUE(png::ReadFile(out / "all/" + name, image, &error)) << name << ": " << error;
-    EXPECT_EQ(image.width, 800);
-    EXPECT_EQ(image.height, 600);
-    EXPECT_EQ(image.format, png::Format::Rgb);
+    ASSERT_EQ(image.width, 800);
+    ASSERT_EQ(image.height, 600);
+    ASSERT_EQ(image.format, png::Format::Rgb);
+    // The layer's picture on the left, the screen's white on the right.
+    const uint8_t* left = &image.pixels[(300 * 800 + 10) * 3];
+    const uint8_t* right = &image.pixels[(300 * 800 + 790) * 3];
+    EXPECT_EQ(std::vector<uint8_t>(left, left + 3), (std::vector<uint8_t>{0xFF, 0, 0})) << name;
+    EXPECT_EQ(std::vector<uint8_t>(right, right + 3), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF})) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(out / "all/000005.png"));
 
@@ -171,6 +191,48 @@ TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
   ProcessResult s = Run({"--headless", "--virtual-clock", "--game", game.path, "/S"});
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(std::filesystem::file_size(game / "screenshot.bmp"), 1440054u);
+}
+
+
+TEST_F(GameFixture, TerminationSignalEndsAHeadlessRunNormally) {
+  TempDir io;
+  pid_t child = fork();
+  if (child == 0) {
+    setenv("TAVOK_LOCK_DIR", lockDir.path.c_str(), 1);
+    freopen((io / "err").c_str(), "w", stderr);
+    // The real clock: the run would take 1000 s.
+    execl(TavokPath().c_str(), "tavok", "--headless", "--game", game.path.c_str(), "--max-frames", "30000", "--log",
+          "info", nullptr);
+    _exit(127);
+  }
+  auto log = [&] {
+    std::ifstream f(io / "err");
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  for (int i = 0; i < 400 && log().find("start-up done") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_NE(log().find("start-up done"), std::string::npos) << log();
+  kill(child, SIGTERM);
+  int wstatus = 0;
+  waitpid(child, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << "killed by the signal instead of ending";
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  EXPECT_NE(log().find("main loop ended"), std::string::npos) << log();
+}
+
+
+TEST_F(GameFixture, SwitchFReportsMissingFilesThroughTheMessageBox) {
+  ASSERT_EQ(Assemble("    lay.load 1, \"Scenario\\nothere.mgr\"\n    wait 100, 0\n    end\n",
+                     game / "Scenario/scene.msc"),
+            "");
+  ProcessResult quiet = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "8"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.ErrLines(), 0) << quiet.err;
+  // Headless, the message box is a line on stderr: the file name as caption.
+  ProcessResult loud = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "8", "/F"});
+  EXPECT_EQ(loud.status, 0);
+  EXPECT_EQ(loud.ErrLines(), 1) << loud.err;
+  EXPECT_NE(loud.err.find("Scenario\\nothere.mgr: "), std::string::npos) << loud.err;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "graphics/nx/png_io.h"
+
 namespace tavok::test {
 
 int ProcessResult::ErrLines() const {
@@ -82,6 +84,29 @@ std::string Assemble(const std::string& source, const std::string& mscPath) {
   std::filesystem::create_directories(std::filesystem::path(mscPath).parent_path());
   ProcessResult r = RunProgram(ToolPath(), {"asm", "-o", mscPath, src});
   return r.status == 0 ? "" : r.err + r.out;
+}
+
+std::string BuildHalfRedGame(const std::string& dir, const std::string& title, int sceneMs) {
+  png::Image red;
+  red.width = 400;
+  red.height = 600;
+  red.format = png::Format::Rgb;
+  red.pixels.resize(size_t(red.width) * red.height * 3);
+  for (size_t i = 0; i < red.pixels.size(); i += 3) red.pixels[i] = 0xFF;
+  std::string error;
+  std::filesystem::create_directories(dir + "/Scenario");
+  if (!png::WriteFile(dir + "/red.png", red, &error)) return "red.png: " + error;
+  ProcessResult img = RunProgram(ToolPath(), {"img", "-o", dir + "/Scenario/red.mgr", dir + "/red.png"});
+  if (img.status != 0) return "tavok-tool img: " + img.err;
+  const std::string system = "    cfg.title \"" + title + "\"\n    cfg.script 2, \"Scenario\\game.msc\"\n    mode 2\n    end\n";
+  for (const std::string& msc : {dir + "/Scenario/system.msc", dir + "/system_edit.msc"}) {
+    if (std::string e = Assemble(system, msc); !e.empty()) return e;
+  }
+  if (std::string e = Assemble("    scene \"Scenario\\scene.msc\"\n    end\n", dir + "/Scenario/game.msc"); !e.empty())
+    return e;
+  return Assemble("    lay.load 1, \"Scenario\\red.mgr\"\n    lay.visible 1, 1\n    wait " + std::to_string(sceneMs) +
+                      ", 0\n    end\n",
+                  dir + "/Scenario/scene.msc");
 }
 
 }  // namespace tavok::test

@@ -34,4 +34,9 @@ std::string Assemble(const std::string& source, const std::string& mscPath);
 
 void WriteText(const std::string& path, const std::string& text);
 
+// A game in `dir` whose game-mode scene shows a 400x600 red picture at the
+// left edge of layer 1 and then waits `sceneMs` before it ends; its system
+// script (also as system_edit.msc) sets the caption `title`. "" or what failed.
+std::string BuildHalfRedGame(const std::string& dir, const std::string& title, int sceneMs);
+
 }  // namespace tavok::test

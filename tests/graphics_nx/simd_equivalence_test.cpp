@@ -201,5 +201,13 @@ TEST(SimdEquivalence, RowKernelsOnEveryLengthAndAlignment) {
   }
 }
 
+TEST(KernelChoice, ForcedPathsAndTheDefault) {
+  const auto tables = test::AvailableKernels();
+  EXPECT_STREQ(nx::ChooseKernels("scalar").name, "scalar");
+  EXPECT_STREQ(nx::ChooseKernels(nullptr).name, tables.back()->name) << "the best the CPU runs";
+  EXPECT_STREQ(nx::ChooseKernels("no-such-path").name, tables.back()->name);
+  for (const nx::RowKernels* k : tables) EXPECT_STREQ(nx::ChooseKernels(k->name).name, k->name);
+}
+
 }  // namespace
 }  // namespace tavok
