@@ -43,19 +43,24 @@ bool EnsureFolder(const std::string& dir, std::string& why) {
 // Headless with --headless, or for a "/S" run without a display; otherwise a
 // window, which needs a display.
 std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why) {
-  auto clock = MakeClock(cl.virtualClock);
-  bool headless = cl.headless || (cl.switchS && !DisplayAvailable());
-  if (headless) {
+  auto headless = [&]() -> std::unique_ptr<Platform> {
     std::vector<ScriptedEvent> script;
     if (!cl.inputFile.empty() && !LoadScriptedInput(cl.inputFile, script, &why)) return nullptr;
     HeadlessPlatform::InstallQuitSignals();
-    return std::make_unique<HeadlessPlatform>(std::move(clock), std::move(script));
-  }
+    return std::make_unique<HeadlessPlatform>(MakeClock(cl.virtualClock), std::move(script));
+  };
+  if (cl.headless || (cl.switchS && !DisplayAvailable())) return headless();
   if (!cl.inputFile.empty()) {
     why = "--input drives the headless window only: add --headless";
     return nullptr;
   }
-  auto platform = CreateSdlPlatform(std::move(clock), &why);
+  auto platform = CreateSdlPlatform(MakeClock(cl.virtualClock), &why);
+  if (!platform && cl.switchS) {
+    // The unattended run never shows its window: a display that cannot be
+    // opened does not stop it.
+    TV_INFO("app", "%s: running headless", why.c_str());
+    return headless();
+  }
   if (!platform) why += "; use --headless, or /S for an unattended run";
   return platform;
 }

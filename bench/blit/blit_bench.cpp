@@ -142,6 +142,20 @@ void BM_RuleTransition(benchmark::State& s) {
   });
 }
 
+void BM_Blur(benchmark::State& s) {
+  Ours(s, [](Frame&, NxBlt& b, NxRect&, const CNxSurface*&) {
+    b.flags = kNxBltBlur | kNxBltSrcAlpha;
+    b.blurRadius = 4;
+  });
+}
+void BM_TextOntoDestAlpha(benchmark::State& s) {
+  Ours(s, [](Frame& f, NxBlt& b, NxRect&, const CNxSurface*& src) {
+    b.flags = kNxBltColourFill | kNxBltSrcAlpha | kNxBltDestAlpha;
+    b.colour = 0xFFFFFFFF;
+    src = f.coverage.get();
+  });
+}
+
 void BM_Memcpy(benchmark::State& state) {
   Frame& f = Shared();
   for (auto _ : state) {
@@ -209,6 +223,8 @@ BENCHMARK(BM_ColourThroughCoverage)->Apply(KernelArgs);
 BENCHMARK(BM_StretchNearest)->Apply(KernelArgs);
 BENCHMARK(BM_StretchSmooth)->Apply(KernelArgs);
 BENCHMARK(BM_RuleTransition)->Apply(KernelArgs);
+BENCHMARK(BM_Blur)->Apply(KernelArgs);
+BENCHMARK(BM_TextOntoDestAlpha)->Arg(0)->ArgName("isa");
 BENCHMARK(BM_Pixman)->DenseRange(0, 7)->ArgName("op");
 
 // Collects the runs so the ratio table can be printed after the usual one.

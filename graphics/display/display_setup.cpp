@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "archive/file_access.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/layer_store.h"
 #include "graphics/display/platform_screen_window.h"
-#include "graphics/nx/image_pack.h"
 
 namespace tavok {
 
@@ -23,7 +21,6 @@ std::unique_ptr<CNxSurface> MakeWorkSurface(int depth) {
   return s;
 }
 
-// Masks and rules are read by name like every other game file.
 CNxLayerSprite* MakeTextSurface(CNxSprite* parent, int32_t z) {
   auto* s = MakeSprite<CNxLayerSprite>(parent);
   s->SetZ(z);

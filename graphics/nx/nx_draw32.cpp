@@ -77,8 +77,11 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
 
 // Destination-alpha composite of one pixel with effective alpha a.
 inline uint32_t OntoDestAlpha(uint32_t src, uint32_t dst, uint32_t a) {
-  const BlendTables& t = Tables();
   const uint32_t da = dst >> 24;
+  // With a = 0 over a pixel that is not transparent, W = 0 and U = d: no change.
+  // (a = 255 is no shortcut: W[d][255] is 254 for some d, by its rounding.)
+  if (a == 0 && da != 0) return dst;
+  const BlendTables& t = Tables();
   const uint32_t m = t.M[t.W[da][a]];
   uint32_t out = uint32_t(t.U[da][a]) << 24;
   for (int sh = 0; sh < 24; sh += 8) out |= BlendChannel((dst >> sh) & 0xFF, (src >> sh) & 0xFF, m) << sh;

@@ -48,7 +48,9 @@ const RowKernels& ChooseKernels(const char* forced);
 void SetActiveKernels(const RowKernels* kernels);
 
 // Transparent-edge repair of one 2x2 neighbourhood (shared by all tables).
-inline void RepairTransparent(uint32_t& p00, uint32_t& p01, uint32_t& p10, uint32_t& p11) {
+// Internal linkage on purpose: each instruction-set file keeps its own copy,
+// so the linker can never hand the scalar code one compiled for AVX2.
+static inline void RepairTransparent(uint32_t& p00, uint32_t& p01, uint32_t& p10, uint32_t& p11) {
   auto fixPair = [](uint32_t& a, uint32_t& b) {
     const bool ta = (a >> 24) == 0, tb = (b >> 24) == 0;
     if (ta && !tb) a = b & 0x00FFFFFFu;

@@ -72,6 +72,34 @@ struct Avx2 {
     return true;
   }
   static constexpr bool kGather = true;
+  static constexpr bool kTableLookup = true;
+  // A 256-entry byte table as sixteen 16-entry shuffles: 32 bytes are looked
+  // up by their low nibble in every shuffle, each result kept where the high
+  // nibble selects it.
+  struct LookupTable {
+    vec part[16];
+    explicit LookupTable(const uint8_t* table) {
+      for (int h = 0; h < 16; ++h)
+        part[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * h)));
+    }
+    // 32 indices in, four vectors of 8 values in 32-bit lanes out.
+    void Lookup(const uint8_t* index, vec* out) const {
+      const vec idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index));
+      const vec nibble = _mm256_set1_epi8(0x0F);
+      const vec lo = _mm256_and_si256(idx, nibble);
+      const vec hi = _mm256_and_si256(_mm256_srli_epi16(idx, 4), nibble);
+      vec res = _mm256_setzero_si256();
+      for (int h = 0; h < 16; ++h) {
+        const vec hit = _mm256_cmpeq_epi8(hi, _mm256_set1_epi8(char(h)));
+        res = _mm256_or_si256(res, _mm256_and_si256(hit, _mm256_shuffle_epi8(part[h], lo)));
+      }
+      const __m128i low = _mm256_castsi256_si128(res), high = _mm256_extracti128_si256(res, 1);
+      out[0] = _mm256_cvtepu8_epi32(low);
+      out[1] = _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8));
+      out[2] = _mm256_cvtepu8_epi32(high);
+      out[3] = _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8));
+    }
+  };
   static vec gather(const uint32_t* base, vec idx) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
   }

@@ -170,22 +170,25 @@ template <class V, bool Reverse, bool SrcAlpha>
 int RuleRowBody(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, const uint8_t* table) {
   using O = Ops<V>;
   using vec = typename V::vec;
-  alignas(32) uint32_t wide[256];  // the table in 32-bit entries, for gathers
-  if (V::kGather)
-    for (int k = 0; k < 256; ++k) wide[k] = table[k];
-  int i = 0;
-  for (; i + O::N <= n; i += O::N) {
-    vec a;
-    if (V::kGather && !Reverse) {
-      a = V::gather(wide, V::bytes32(rule + i));
-    } else {
-      uint64_t bytes = 0;
-      for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[Reverse ? -(i + k) : i + k]]) << (8 * k);
-      a = V::bytes32v(bytes);
-    }
+  auto blend = [&](int i, vec a) {
     vec sv = O::template Load<Reverse>(s, i);
     if (SrcAlpha) a = O::Product(a, V::alpha32(sv));
     V::store(d + i, O::template BlendPixels<0>(sv, V::load(d + i), O::Multiplier(a)));
+  };
+  int i = 0;
+  if constexpr (V::kTableLookup) {
+    // Whole blocks of rule bytes looked up in registers, four vectors at a time.
+    typename V::LookupTable lut(table);
+    for (; !Reverse && i + 4 * O::N <= n; i += 4 * O::N) {
+      vec a[4];
+      lut.Lookup(rule + i, a);
+      for (int k = 0; k < 4; ++k) blend(i + k * O::N, a[k]);
+    }
+  }
+  for (; i + O::N <= n; i += O::N) {
+    uint64_t bytes = 0;
+    for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[Reverse ? -(i + k) : i + k]]) << (8 * k);
+    blend(i, V::bytes32v(bytes));
   }
   return i;
 }

@@ -67,6 +67,11 @@ struct Sse2 {
   static bool window(const uint32_t*, const int32_t*, const int32_t*, int32_t, vec&, vec&) { return false; }
   static bool windowOne(const uint32_t*, const int32_t*, int32_t, vec&) { return false; }
   static constexpr bool kGather = false;
+  static constexpr bool kTableLookup = false;
+  struct LookupTable {
+    explicit LookupTable(const uint8_t*) {}
+    void Lookup(const uint8_t*, vec*) const {}
+  };
   static vec gather(const uint32_t* base, vec idx) {
     alignas(16) int32_t i[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);

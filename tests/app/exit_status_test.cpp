@@ -1,17 +1,10 @@
 // The tavok program from outside: exit statuses 0, 2 and 3, the one line on
 // stderr that says why start-up failed, and the ends of a run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <csignal>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <thread>
 
 #include "graphics/nx/png_io.h"
 #include "tavok_process.h"
@@ -66,6 +59,8 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
       {{"--headless", "--game", empty.path}, {}, "system.msc"},
       {{"--headless", "--game", empty.path, "/P"}, {}, "system_edit.msc"},
       {{"--game", game.path}, {"-DISPLAY", "-WAYLAND_DISPLAY"}, "display"},
+      // A display that is named but cannot be opened.
+      {{"--game", game.path}, {"DISPLAY=:9987", "-WAYLAND_DISPLAY"}, "cannot open the display"},
       {{"--no-such-option"}, {}, "unknown option"},
       {{"--headless", "--game", game.path, "--input", badInput / "in.txt"}, {}, "line 1"},
       {{"--headless", "--game", game.path + "/missing"}, {}, "game folder"},
@@ -86,6 +81,11 @@ TEST_F(GameFixture, UnattendedRunEndsAfterItsSceneWithoutADisplay) {
   EXPECT_NE(r.err.find("scene ended in an unattended run"), std::string::npos) << r.err;
 }
 
+TEST_F(GameFixture, UnattendedRunNeedsNoWorkingDisplayEither) {
+  ProcessResult r = Run({"--game", game.path, "--virtual-clock", "/S"}, {"DISPLAY=:9987", "-WAYLAND_DISPLAY"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(GameFixture, MaxFramesEndsTheRunWithStatusZero) {
   // Without "/S" the scene's end does not end the run; the frame limit does.
   ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "40", "--log", "info"});
@@ -96,40 +96,19 @@ TEST_F(GameFixture, MaxFramesEndsTheRunWithStatusZero) {
 TEST_F(GameFixture, SecondInstanceGetsStatusThreeAndTheFirstRunsOn) {
   // The first instance: a real-clock run of 45 ticks (about 1.5 s at 30 fps).
   TempDir io;
-  pid_t first = fork();
-  if (first == 0) {
-    for (const std::string& e : env) {
-      if (e[0] == '-') unsetenv(e.c_str() + 1);
-      else setenv(e.substr(0, e.find('=')).c_str(), e.substr(e.find('=') + 1).c_str(), 1);
-    }
-    freopen((io / "err").c_str(), "w", stderr);
-    execl(TavokPath().c_str(), "tavok", "--headless", "--game", game.path.c_str(), "--max-frames", "45", "--log",
-          "info", nullptr);
-    _exit(127);
-  }
+  BackgroundProcess first = StartProgram(
+      TavokPath(), {"--headless", "--game", game.path, "--max-frames", "45", "--log", "info"}, env, io / "err");
   // It logs its platform once it holds the lock. (Probing the lock from here
   // would take it for a moment and could turn the first instance away.)
-  auto firstLog = [&] {
-    std::ifstream errFile(io / "err");
-    return std::string((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
-  };
-  bool held = false;
-  for (int i = 0; i < 400 && !held; ++i) {
-    held = firstLog().find("platform: headless") != std::string::npos;
-    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(held) << "the first instance did not start: " << firstLog();
+  ASSERT_TRUE(first.WaitForErr("platform: headless", 2000)) << "the first instance did not start: " << first.Err();
 
   ProcessResult second = Run({"--headless", "--game", game.path});
   EXPECT_EQ(second.status, 3);
   EXPECT_EQ(second.ErrLines(), 1) << second.err;
   EXPECT_NE(second.err.find("another instance"), std::string::npos);
 
-  int wstatus = 0;
-  waitpid(first, &wstatus, 0);
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
-  EXPECT_NE(firstLog().find("main loop ended after 45 ticks"), std::string::npos) << firstLog();
+  EXPECT_EQ(first.Wait(), 0);
+  EXPECT_NE(first.Err().find("main loop ended after 45 ticks"), std::string::npos) << first.Err();
 }
 
 TEST_F(GameFixture, CloseButtonRunsTheQuitRoutineOfTheSystemMenu) {
@@ -196,30 +175,14 @@ TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
 
 TEST_F(GameFixture, TerminationSignalEndsAHeadlessRunNormally) {
   TempDir io;
-  pid_t child = fork();
-  if (child == 0) {
-    setenv("TAVOK_LOCK_DIR", lockDir.path.c_str(), 1);
-    freopen((io / "err").c_str(), "w", stderr);
-    // The real clock: the run would take 1000 s.
-    execl(TavokPath().c_str(), "tavok", "--headless", "--game", game.path.c_str(), "--max-frames", "30000", "--log",
-          "info", nullptr);
-    _exit(127);
-  }
-  auto log = [&] {
-    std::ifstream f(io / "err");
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  };
-  for (int i = 0; i < 400 && log().find("start-up done") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_NE(log().find("start-up done"), std::string::npos) << log();
-  kill(child, SIGTERM);
-  int wstatus = 0;
-  waitpid(child, &wstatus, 0);
-  ASSERT_TRUE(WIFEXITED(wstatus)) << "killed by the signal instead of ending";
-  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
-  EXPECT_NE(log().find("main loop ended"), std::string::npos) << log();
+  // The real clock: the run would take 1000 s.
+  BackgroundProcess run = StartProgram(
+      TavokPath(), {"--headless", "--game", game.path, "--max-frames", "30000", "--log", "info"}, env, io / "err");
+  ASSERT_TRUE(run.WaitForErr("start-up done", 2000)) << run.Err();
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(run.Wait(), 0) << "a signal must end the run, not kill it";
+  EXPECT_NE(run.Err().find("main loop ended"), std::string::npos) << run.Err();
 }
-
 
 TEST_F(GameFixture, SwitchFReportsMissingFilesThroughTheMessageBox) {
   ASSERT_EQ(Assemble("    lay.load 1, \"Scenario\\nothere.mgr\"\n    wait 100, 0\n    end\n",

@@ -20,6 +20,20 @@ std::string ToolPath();
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {}, const std::string& cwd = "");
 
+// A program running in the background with its stderr going to a file.
+struct BackgroundProcess {
+  int pid = -1;
+  std::string errPath;
+  std::string Err() const;
+  // Polls the stderr file until it holds `text` (true) or `ms` have passed.
+  bool WaitForErr(const std::string& text, int ms) const;
+  // Waits for the end: the exit status, or -1 when a signal ended it.
+  int Wait();
+};
+
+BackgroundProcess StartProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::vector<std::string>& env, const std::string& errPath);
+
 // A fresh temporary folder, removed by the destructor.
 struct TempDir {
   std::string path;

@@ -234,3 +234,40 @@ TEST(Blur, ThirtyTwoBitBlurModes) {
 
 }  // namespace
 }  // namespace tavok
+
+#include <random>
+
+#include "graphics/nx/nx_draw_common.h"
+
+namespace tavok {
+namespace {
+
+// The blur written straight from its definition: the mean of 2r + 1 pixels,
+// edge pixels repeated, sum * floor(65536 / (2r + 1)) + 0x8000 >> 16.
+uint8_t NaiveBlur(const std::vector<uint8_t>& row, int width, int channels, int64_t r, int x, int c) {
+  uint64_t sum = 0;
+  for (int64_t k = x - r; k <= x + r; ++k) sum += row[size_t(std::clamp<int64_t>(k, 0, width - 1)) * channels + c];
+  return uint8_t((sum * (65536 / uint64_t(2 * r + 1)) + 0x8000) >> 16);
+}
+
+TEST(Blur, SlidingWindowMatchesTheDefinition) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int channels = trial % 2 ? 4 : 1;
+    const int width = 1 + int(rng() % 90);
+    const uint32_t radius = trial % 7 == 0 ? 1 + rng() % 200 : rng() % 12;
+    const int x0 = int(rng() % width);
+    const int n = 1 + int(rng() % (width - x0));
+    std::vector<uint8_t> row(size_t(width) * channels);
+    for (auto& v : row) v = uint8_t(rng());
+    std::vector<uint8_t> out(size_t(n) * channels);
+    nx::BoxBlurRow(row.data(), width, channels, radius, x0, n, out.data());
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < channels; ++c)
+        ASSERT_EQ(out[size_t(i) * channels + c], NaiveBlur(row, width, channels, radius, x0 + i, c))
+            << "trial " << trial << " width " << width << " r " << radius << " x0 " << x0 << " i " << i;
+  }
+}
+
+}  // namespace
+}  // namespace tavok

@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Fixture and golden folders of these tests, relative to the harness's own.
-const std::string kFixtures = "../display/fixtures/";
-const std::string kGoldens = "../display/golden/";
+// Fixtures and golden pictures of these tests are named display_<scene>.
+const std::string kFixtures = "display_";
+const std::string kGoldens = "display_";
 
 // Builds the game, packs every PNG of its Scenario folder into a one-cell pack
 // of the same name and gives it the edit-mode system script an "/S" run loads.

@@ -119,11 +119,11 @@ TEST(E2eDisplayWindow, TheWindowShowsTheHeadlessPicture) {
   if (!fs::exists(kXvfb) || !fs::exists(kXwd)) GTEST_SKIP() << "Xvfb or xwd is not installed";
   png::Image golden;
   std::string error;
-  fs::path goldenFile = fs::path(TAVOK_SOURCE_DIR) / "tests/e2e/display/golden/still_layers/screenshot.png";
+  fs::path goldenFile = fs::path(TAVOK_SOURCE_DIR) / "tests/e2e/golden/display_still_layers/screenshot.png";
   ASSERT_TRUE(png::ReadFile(goldenFile.string(), golden, &error)) << error;
   ASSERT_EQ(golden.format, png::Format::Rgb);
 
-  Game game = BuildGame("../display/fixtures/layers");
+  Game game = BuildGame("display_layers");
   ASSERT_EQ(game.error, "");
   for (const auto& e : fs::directory_iterator(game.dir / "Scenario")) {
     if (e.path().extension() != ".png") continue;
