@@ -1,11 +1,11 @@
 #include "app/run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +31,10 @@ int Fail(const std::string& why) {
 }
 
 bool EnsureFolder(const std::string& dir, std::string& why) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    why = dir + " is not a folder";
-    return false;
-  }
-  if (mkdir(dir.c_str(), 0777) != 0) {
-    why = "cannot create " + dir + ": " + std::strerror(errno);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir)) {
+    why = "cannot create the folder " + dir + (ec ? ": " + ec.message() : "");
     return false;
   }
   return true;
@@ -47,18 +43,24 @@ bool EnsureFolder(const std::string& dir, std::string& why) {
 // Headless with --headless, or for a "/S" run without a display; otherwise a
 // window, which needs a display.
 std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why) {
-  auto clock = MakeClock(cl.virtualClock);
-  bool headless = cl.headless || (cl.switchS && !DisplayAvailable());
-  if (headless) {
+  auto headless = [&]() -> std::unique_ptr<Platform> {
     std::vector<ScriptedEvent> script;
     if (!cl.inputFile.empty() && !LoadScriptedInput(cl.inputFile, script, &why)) return nullptr;
-    return std::make_unique<HeadlessPlatform>(std::move(clock), std::move(script));
-  }
+    HeadlessPlatform::InstallQuitSignals();
+    return std::make_unique<HeadlessPlatform>(MakeClock(cl.virtualClock), std::move(script));
+  };
+  if (cl.headless || (cl.switchS && !DisplayAvailable())) return headless();
   if (!cl.inputFile.empty()) {
     why = "--input drives the headless window only: add --headless";
     return nullptr;
   }
-  auto platform = CreateSdlPlatform(std::move(clock), &why);
+  auto platform = CreateSdlPlatform(MakeClock(cl.virtualClock), &why);
+  if (!platform && cl.switchS) {
+    // The unattended run never shows its window: a display that cannot be
+    // opened does not stop it.
+    TV_INFO("app", "%s: running headless", why.c_str());
+    return headless();
+  }
   if (!platform) why += "; use --headless, or /S for an unattended run";
   return platform;
 }

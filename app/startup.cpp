@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <cstdlib>
+
 #include "app/command_line.h"
 #include "app/frame_pacer.h"
 #include "app/subsystem_wiring.h"
@@ -11,6 +13,7 @@
 #include "platform/platform.h"
 #include "script/scenario.h"
 #include "sound/channels.h"
+#include "text/text_surfaces.h"
 
 namespace tavok {
 
@@ -49,6 +52,9 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   ctx.startSwitches.p = cl.switchP;
   ctx.startSwitches.e = cl.switchE;
   reportMissingFiles = cl.switchF ? 1 : 0;
+  // Random operands: seeded with the clock's time in seconds. On the virtual
+  // clock that is 0, so a run gives the same numbers every time.
+  if (platform.clock().IsVirtual()) std::srand(platform.clock().TimeMs() / 1000);
   g_messagePlatform = &platform;
   SetMissingFileReporter(&ShowMissingFile);
   InstallSubsystems(ctx);
@@ -63,6 +69,7 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
     why = "cannot set up the display";
     return false;
   }
+  InstallTextDrawing(ctx);  // the drawers need the display's surfaces
   SetFullScreenMode(ctx, false);
   if (!ctx.startSwitches.s) platform.CenterAndShowWindow();
   if (!OpenSoundSystem(ctx)) {
@@ -75,6 +82,11 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
           "\" (or the library script it names) is missing or invalid; --log info says more";
     return false;
   }
+  // The text drawers take the stored face (cut to 31 bytes) and the shadow style.
+  ctx.text.textFace.fill(0);
+  for (size_t i = 0; i + 1 < ctx.text.textFace.size() && ctx.systemData.fontFace[i]; ++i)
+    ctx.text.textFace[i] = ctx.systemData.fontFace[i];
+  ctx.text.dropShadow = ctx.systemData.dropShadow;
   TV_INFO("app", "start-up done: %d frames per second", ctx.framesPerSecond);
   return true;
 }

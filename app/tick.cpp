@@ -1,9 +1,9 @@
 #include "app/tick.h"
 
 #include "app/frame_pacer.h"
+#include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
-#include "app/subsystem_wiring.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_update.h"
@@ -16,6 +16,7 @@
 #include "text/message_engine.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
+#include "ui/mode/system_menu.h"
 
 namespace tavok {
 
@@ -61,9 +62,9 @@ void RunGameMode(EngineContext& ctx) {
   if (!ctx.skipMode && !cut) {
     if (!ctx.messageActive) RunThread(ctx, t7, 0);
   } else {
-    // Skipping: as many turns as the frame allows. A click wait cannot end
-    // within the frame, so it ends the loop too (it would spin for ever).
-    while (!ctx.skipBarrier && t7.running && !ctx.messageActive && !ctx.moviePlaying && !t7.waitClick) {
+    // Skipping: as many turns as the frame allows (a click wait is passed:
+    // the dispatcher does not keep it, only this step does).
+    while (!ctx.skipBarrier && t7.running && !ctx.messageActive && !ctx.moviePlaying) {
       RunThread(ctx, t7, 0);
     }
     ctx.transitionActive = 0;
@@ -85,6 +86,10 @@ void ApplyInputRules(EngineContext& ctx) {
     in.rightPress = 1;
     in.rightUp = 0;
     in.selection = 0;
+  }
+  if (in.shiftKey && ctx.engineState == kModeGame && !ctx.moviePlaying) {
+    in.shiftKey = 0;
+    OpenSystemMenu(ctx, 5);  // jump to unread text
   }
   if (in.saveKey && ctx.ui.menuState.saveEnabled) {
     in.saveKey = 0;
@@ -112,8 +117,8 @@ void ApplyInputRules(EngineContext& ctx) {
   }
 }
 
-// Returns false when the tick must end here (with result 1).
-bool RunModeThread(EngineContext& ctx) {
+// The thread of the current engine mode takes its turn.
+void RunModeThread(EngineContext& ctx) {
   switch (ctx.engineState) {
     case kModeScript0:
     case kModeTitle:
@@ -130,19 +135,10 @@ bool RunModeThread(EngineContext& ctx) {
     case kModeSettings: RunOnce(ctx, 10); break;
     default: break;
   }
-  return true;
 }
 
-// Press handling after the scripts ran. Returns false when the tick ends here.
-// The system-menu script closes: back to the mode it was opened from.
-void CloseSystemMenuScript(EngineContext& ctx, bool resumeSound) {
-  if (resumeSound) PauseAllChannels(ctx, false);
-  SetOverlayGroupVisible(ctx, 2, 0);
-  UnloadGroup4Layers(ctx);
-  ctx.engineState = ctx.returnState;
-  ctx.stopSkipRequest = 0;
-}
-
+// The message window's update and the presses acted upon after the scripts
+// ran. Returns false when the tick ends here.
 bool ApplyFrameInput(EngineContext& ctx) {
   InputRecord& in = ctx.input;
   if (!ctx.textUpdateDelay && !ctx.stopSkipRequest) {
@@ -152,11 +148,11 @@ bool ApplyFrameInput(EngineContext& ctx) {
   if (ctx.engineState == kModeSystemMenu) {
     if (in.rightPress) {
       in.rightPress = 0;
-      CloseSystemMenuScript(ctx, ctx.forcedAutoMode != 0);
+      CloseSystemMenu(ctx, 1);
     }
     if (ctx.ui.openMenuRoutine == 0 && ctx.systemData.middleClickFunction == 0 && in.middlePress) {
       in.middlePress = 0;
-      CloseSystemMenuScript(ctx, true);
+      CloseSystemMenu(ctx, 1);
     }
   }
   if (ctx.engineState == kModeScript8 && in.rightPress) {
@@ -176,10 +172,23 @@ bool ApplyFrameInput(EngineContext& ctx) {
     PaintWindow(ctx);
     return false;
   }
-  if (ctx.engineState == kModeGame && !ctx.moviePlaying && !ctx.autoMode && !ctx.skipMode && in.wheelUp &&
-      !ctx.transitionActive) {
-    in.wheelUp = 0;
-    EnterMode(ctx, kModeBacklog);
+  if (ctx.engineState == kModeGame && !ctx.moviePlaying && !ctx.autoMode && !ctx.skipMode) {
+    if (in.rightPress && ctx.systemData.rightClickFunction == 0) {
+      in.rightPress = 0;
+      OpenSystemMenu(ctx, 0);
+    }
+    if (in.middlePress && ctx.systemData.middleClickFunction == 0) {
+      in.middlePress = 0;
+      OpenSystemMenu(ctx, 0);
+    }
+    if (in.menuKey) {
+      in.menuKey = 0;
+      OpenSystemMenu(ctx, 0);
+    }
+    if (in.wheelUp && !ctx.transitionActive) {
+      in.wheelUp = 0;
+      EnterMode(ctx, kModeBacklog);
+    }
   }
   StepMusicFades(ctx, ctx.fastForward != 0);
   if (ctx.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {

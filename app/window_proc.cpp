@@ -3,8 +3,10 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
+#include "graphics/sprite/nx_screen.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
+#include "ui/mode/system_menu.h"
 
 namespace tavok {
 
@@ -39,6 +41,8 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       }
       break;
     case WindowEventType::Deactivate:
+      // A full-screen picture gives the desktop back when the window loses focus.
+      if (ctx.display.screen) ctx.display.screen->OnActivateApp(false);
       if (ctx.windowActive) {
         ctx.windowActive = 0;
         if (!ctx.systemData.runWhenInactive) PauseAll(ctx, 1);
@@ -63,7 +67,9 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       PaintWindow(ctx);
       break;
     case WindowEventType::Close:
-      TV_INFO("app", "close button: the system-menu quit routine is not available");
+      // The game's script asks before quitting; the window stays.
+      TV_INFO("app", "close button: system-menu routine 2");
+      OpenSystemMenu(ctx, 2);
       break;
     case WindowEventType::Wheel:
       StoreWheelDelta(ctx.input, event.value);

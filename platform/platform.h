@@ -109,7 +109,7 @@ class Platform {
 
   // --- Dialogs -----------------------------------------------------------
   // A modal message box in the window backend; a line on stderr headless.
-  // Text is UTF-8 (convert Shift-JIS with ShiftJisToUtf8 first).
+  // Text is UTF-8 (convert Shift-JIS with font::Cp932ToUtf8 first).
   virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
 
   // --- Audio seam --------------------------------------------------------
@@ -141,8 +141,5 @@ class Platform {
   AudioOutput audioOutput_ = AudioOutput::Null;
   std::function<void()> audioClose_;
 };
-
-// Shift-JIS (code page 932) to UTF-8; undecodable bytes become U+FFFD.
-std::string ShiftJisToUtf8(std::string_view sjis);
 
 }  // namespace tavok

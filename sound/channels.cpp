@@ -96,7 +96,8 @@ bool IsVoicePlaying(EngineContext& ctx) {
 void SetChannelVolume(EngineContext& ctx, int slot, int a, int b, int c, bool isVoice) {
   ISoundVoice* voice = Voice(ctx, slot);
   if (!voice) return;
-  const float d = float((a + 1) * (b + 1) * (c + 1)) * 0.001f;
+  // 64-bit: the settings come from system.dat, which may be damaged.
+  const float d = float(int64_t(a + 1LL) * (b + 1LL) * (c + 1LL)) * 0.001f;
   const float level = d == 0.0f ? 0.0f : (isVoice ? 65.0f + 35.0f * d : 55.0f + 45.0f * d);
   ctx.soundSystem.volume[size_t(slot)] = level;
   SetLevel(voice, level);

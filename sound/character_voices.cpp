@@ -45,6 +45,13 @@ int StartMessageVoice(EngineContext& ctx, const char* voiceName) {
   return k;
 }
 
+void ClearSetVoice(EngineContext& ctx) {
+  SoundSystem& s = ctx.soundSystem;
+  s.channelOn[kVoiceSlot] = 0;
+  s.channelLoop[kVoiceSlot] = 0;
+  s.channelNames[kVoiceSlot].fill(0);
+}
+
 bool PlayNextQueuedVoice(EngineContext& ctx) {
   SoundSystem& s = ctx.soundSystem;
   if (s.voiceQueuePos >= s.voiceQueueCount || ctx.fastForward) return false;

@@ -20,6 +20,10 @@ void SetMessageSpeaker(EngineContext& ctx, const char* voiceName);
 // without a stop request. Returns the character index found (speakerIndex).
 int StartMessageVoice(EngineContext& ctx, const char* voiceName);
 
+// Forgets the voice set for the next message (a message without a speaker
+// does this too).
+void ClearSetVoice(EngineContext& ctx);
+
 // At a click that moves on from a message: plays the next queued voice of the
 // message; false when none is left (or fast-forwarding).
 bool PlayNextQueuedVoice(EngineContext& ctx);

@@ -70,13 +70,6 @@ void SetNextVoice(EngineContext& ctx, const std::string& name) {
   if (h.novelMode && h.recordNovelVoice && h.novelMode(ctx)) h.recordNovelVoice(ctx, name.c_str(), 1);
 }
 
-void ClearNextVoice(EngineContext& ctx) {
-  SoundSystem& s = ctx.soundSystem;
-  s.channelOn[kVoiceSlot] = 0;
-  s.channelLoop[kVoiceSlot] = 0;
-  s.channelNames[kVoiceSlot].fill(0);
-}
-
 void LoadEffect(EngineContext& ctx, int n, const std::string& name) {
   if (n < 1 || n > kEffectCount) return;
   SoundSystem& s = ctx.soundSystem;
@@ -205,7 +198,7 @@ int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int) {
       SetNextVoice(ctx, name);
       return 1;
     }
-    case 3: ClearNextVoice(ctx); return 1;
+    case 3: ClearSetVoice(ctx); return 1;
     case 4: {
       const int32_t n = ReadOperand(t, ctx);
       const std::string name = ReadStringValue(t, kMaxNameOperand);

@@ -56,7 +56,7 @@ int Run(const std::string& program, std::initializer_list<const char*> args, con
 
 // Wall time of `tavok --headless --virtual-clock --max-frames 1` on a game
 // whose system script only sets a title: start-up, the first tick with its
-// present and the frame dump, then the exit.
+// present, then the exit.
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
   char tmpl[] = "/tmp/tavok-bench-XXXXXX";
   std::string dir = mkdtemp(tmpl);
@@ -69,8 +69,7 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    int status = Run(bin + "/tavok", {"--headless", "--virtual-clock", "--max-frames", "1", "--dump-frames", "frames"},
-                     dir);
+    int status = Run(bin + "/tavok", {"--headless", "--virtual-clock", "--max-frames", "1"}, dir);
     if (status != 0) {
       state.SkipWithError("tavok failed");
       break;

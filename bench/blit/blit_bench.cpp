@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <random>
@@ -141,6 +142,20 @@ void BM_RuleTransition(benchmark::State& s) {
   });
 }
 
+void BM_Blur(benchmark::State& s) {
+  Ours(s, [](Frame&, NxBlt& b, NxRect&, const CNxSurface*&) {
+    b.flags = kNxBltBlur | kNxBltSrcAlpha;
+    b.blurRadius = 4;
+  });
+}
+void BM_TextOntoDestAlpha(benchmark::State& s) {
+  Ours(s, [](Frame& f, NxBlt& b, NxRect&, const CNxSurface*& src) {
+    b.flags = kNxBltColourFill | kNxBltSrcAlpha | kNxBltDestAlpha;
+    b.colour = 0xFFFFFFFF;
+    src = f.coverage.get();
+  });
+}
+
 void BM_Memcpy(benchmark::State& state) {
   Frame& f = Shared();
   for (auto _ : state) {
@@ -208,11 +223,14 @@ BENCHMARK(BM_ColourThroughCoverage)->Apply(KernelArgs);
 BENCHMARK(BM_StretchNearest)->Apply(KernelArgs);
 BENCHMARK(BM_StretchSmooth)->Apply(KernelArgs);
 BENCHMARK(BM_RuleTransition)->Apply(KernelArgs);
+BENCHMARK(BM_Blur)->Apply(KernelArgs);
+BENCHMARK(BM_TextOntoDestAlpha)->Arg(0)->ArgName("isa");
 BENCHMARK(BM_Pixman)->DenseRange(0, 7)->ArgName("op");
 
 // Collects the runs so the ratio table can be printed after the usual one.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)

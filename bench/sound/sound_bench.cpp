@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 
 #include "platform/audio/audio_device.h"
 #include "sound/reader_select.h"
+#include "sound/sound_device.h"
+#include "sound/sound_voice.h"
 
 namespace tavok {
 namespace {
@@ -62,6 +65,10 @@ void BM_Mix11Voices(benchmark::State& state) {
   buffers.clear();
 }
 BENCHMARK(BM_Mix11Voices);
+
+std::vector<uint8_t> Slurp(const std::string& path);
+struct Inputs;
+Inputs& TheInputs();
 
 // Test inputs made once: a Vorbis file of the sound theme and an IMA ADPCM
 // wave made by sox from the alsa-utils sounds.
@@ -131,6 +138,59 @@ void DecodeWithTool(benchmark::State& state, const std::string& command, bool ha
     }
   }
 }
+
+// Eleven real voices (Ogg music, an IMA ADPCM voice, nine PCM effects) with
+// their workers refilling: wall time of mixing plus refills per second of
+// audio, in percent of one core.
+std::vector<uint8_t> PcmWave(uint32_t rate, uint16_t channels, uint32_t frames) {
+  std::vector<uint8_t> w(44 + size_t(frames) * channels * 2);
+  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) w[at + i] = uint8_t(v >> (8 * i)); };
+  auto put16 = [&](size_t at, uint16_t v) { w[at] = uint8_t(v); w[at + 1] = uint8_t(v >> 8); };
+  std::memcpy(&w[0], "RIFF", 4); put32(4, uint32_t(w.size() - 8)); std::memcpy(&w[8], "WAVEfmt ", 8);
+  put32(16, 16); put16(20, 1); put16(22, channels); put32(24, rate); put32(28, rate * channels * 2);
+  put16(32, uint16_t(channels * 2)); put16(34, 16); std::memcpy(&w[36], "data", 4);
+  put32(40, uint32_t(frames) * channels * 2);
+  for (size_t i = 44; i < w.size(); ++i) w[i] = uint8_t(i * 7);
+  return w;
+}
+
+void BM_Mix11PlayingVoices(benchmark::State& state) {
+  Inputs& in = TheInputs();
+  if (!in.haveOgg || !in.haveIma) {
+    state.SkipWithError("inputs missing");
+    return;
+  }
+  OpenSoundDevice(audio::AudioDevice::OpenNull(kDeviceRate));
+  audio::AudioDevice* device = CurrentSoundDevice();
+  std::vector<std::vector<uint8_t>> files = {Slurp(in.ogg), Slurp(in.ima)};
+  for (int i = 0; i < 9; ++i) files.push_back(PcmWave(i % 2 ? 22050 : 44100, uint16_t(1 + i % 2), 30000));
+  std::vector<CSoundVoice*> voices;
+  for (auto& f : files) {
+    auto* v = new CSoundVoice();
+    v->QueueOpen(std::make_unique<CMemoryLoader>(f.data(), uint32_t(f.size())));
+    v->PlayLooped(-1, 0);
+    v->WaitIdle();
+    voices.push_back(v);
+  }
+  std::vector<float> out(2 * kMixFrames);
+  std::vector<int16_t> pcm(2 * kMixFrames);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    device->Mix(out.data(), kMixFrames);
+    audio::ClipToS16(out.data(), pcm.data(), out.size());
+    for (CSoundVoice* v : voices) v->WaitSettled();
+    benchmark::DoNotOptimize(pcm.data());
+  }
+  state.counters["core_percent"] = benchmark::Counter(
+      double(kMixFrames) / kDeviceRate / 100.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+  for (CSoundVoice* v : voices) {
+    v->Stop();
+    v->Release();
+  }
+  CloseSoundDevice();
+}
+BENCHMARK(BM_Mix11PlayingVoices)->UseRealTime();
 
 void BM_VorbisReader(benchmark::State& s) { DecodeWithReader(s, TheInputs().ogg, TheInputs().haveOgg); }
 void BM_VorbisOggdec(benchmark::State& s) {

@@ -13,7 +13,7 @@ namespace {
 
 void CheckRoundTrip(std::span<const uint8_t> bytes) {
   std::string text = tavok::scriptasm::Disassemble(bytes);
-  tavok::scriptasm::AsmResult again = tavok::scriptasm::Assemble(text, "dis.s");
+  tavok::scriptasm::AsmResult again = tavok::scriptasm::Assemble(text, "dis.s", {.allowInclude = false});
   if (!again.ok || again.bytes.size() != bytes.size() ||
       !std::equal(bytes.begin(), bytes.end(), again.bytes.begin())) {
     std::abort();
@@ -30,8 +30,8 @@ void CheckRoundTrip(std::span<const uint8_t> bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);
   CheckRoundTrip(bytes);
-  tavok::scriptasm::AsmResult built =
-      tavok::scriptasm::Assemble(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.s");
+  tavok::scriptasm::AsmResult built = tavok::scriptasm::Assemble(
+      std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.s", {.allowInclude = false});
   if (built.ok) CheckRoundTrip(built.bytes);
   return 0;
 }

@@ -57,7 +57,15 @@ bool BindLayer(Command& c, int32_t number, int32_t last) {
   return true;
 }
 
-double Percent(int32_t v) { return v * 0.01; }
+// Script values are bounded where they enter, so that no later sum or product
+// of coordinates can overflow: anything beyond these limits is far off screen
+// (or a thousandfold scale) and looks the same as the limit itself.
+constexpr int32_t kCoordinateLimit = 1 << 20;
+constexpr int32_t kPercentLimit = 100000;
+int32_t Coordinate(int32_t v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+int32_t BoundedPercent(int32_t v) { return std::clamp(v, -kPercentLimit, kPercentLimit); }
+
+double Percent(int32_t v) { return BoundedPercent(v) * 0.01; }
 double Unit(int32_t v) { return std::clamp(Percent(v), 0.0, 1.0); }
 
 void ClearRequestsAndAnimations(LayerSlot& s) {
@@ -94,8 +102,8 @@ int Load(Command& c) {
 int Position(Command& c) {
   int32_t n = ReadOperand(c.t, c.ctx), x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
-  c.layer->x = x;
-  c.layer->y = y;
+  c.layer->x = Coordinate(x);
+  c.layer->y = Coordinate(y);
   c.layer->positionSet = c.Request();
   return 1;
 }
@@ -111,10 +119,10 @@ int Visible(Command& c) {
 
 NxRect ReadRect(Command& c) {
   NxRect r;
-  r.left = ReadOperand(c.t, c.ctx);
-  r.top = ReadOperand(c.t, c.ctx);
-  r.right = ReadOperand(c.t, c.ctx);
-  r.bottom = ReadOperand(c.t, c.ctx);
+  r.left = Coordinate(ReadOperand(c.t, c.ctx));
+  r.top = Coordinate(ReadOperand(c.t, c.ctx));
+  r.right = Coordinate(ReadOperand(c.t, c.ctx));
+  r.bottom = Coordinate(ReadOperand(c.t, c.ctx));
   return r;
 }
 
@@ -159,8 +167,8 @@ int Move(Command& c) {
   LayerSlot& s = *c.layer;
   s.moveActive = c.Request();
   s.moveCounter = 0;
-  s.moveTargetX = x;
-  s.moveTargetY = y;
+  s.moveTargetX = Coordinate(x);
+  s.moveTargetY = Coordinate(y);
   s.moveFrames = c.Frames(ms);
   return 1;
 }
@@ -265,8 +273,8 @@ int Text(Command& c) {
   if (colour < 1 || colour > 32) return Fail(c, "colour outside 1..32", colour);
   LayerSlot& s = *c.layer;
   const ColourPair& pair = c.ctx.script.config.colourTable[size_t(colour - 1)];
-  s.textX = x;
-  s.textY = y;
+  s.textX = Coordinate(x);
+  s.textY = Coordinate(y);
   s.textSize = size;
   s.textColour = int32_t(pair.text);
   s.textShadow = int32_t(pair.shadow);
@@ -317,8 +325,8 @@ int Wave(Command& c) {
   if (!BindLayer(c, n, kLastScriptLayer)) return 0;
   LayerSlot& s = *c.layer;
   s.wavePhase = phase;
-  s.waveAmplitude = amplitude;
-  s.waveSpeed = speed;
+  s.waveAmplitude = Coordinate(amplitude);
+  s.waveSpeed = BoundedPercent(speed);
   s.waveSet = c.Request();
   return 1;
 }
@@ -335,10 +343,10 @@ int Draw(Command& c) {
     if (!LayerNameEmpty(r.name)) continue;
     r.layer = c.index;
     r.name = name;
-    r.x = x;
-    r.y = y;
-    r.scaleX = sx;
-    r.scaleY = sy;
+    r.x = Coordinate(x);
+    r.y = Coordinate(y);
+    r.scaleX = BoundedPercent(sx);
+    r.scaleY = BoundedPercent(sy);
     return 1;
   }
   TV_DEBUG("layers", "%s: draw request for layer %d dropped: all %d entries taken", c.t.traceName, n,

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "common/bytes.h"
-#include "common/file_util.h"
+#include "archive/file_access.h"
+#include "engine/engine_context.h"
 #include "common/log.h"
 #include "graphics/nx/lzf_cell.h"
 
@@ -73,7 +74,6 @@ bool ParseBitmapFile(std::span<const uint8_t> bmp, BitmapView& out) {
     return false;
   };
   if (n < 14 + 40) return fail("shorter than its headers");
-  if (b[0] != 'B' || b[1] != 'M') return fail("no BM signature");
   const uint64_t offBits = LoadU32(b + 10);
   const uint64_t infoSize = LoadU32(b + 14);
   if (infoSize < 40 || 14 + infoSize > n) return fail("info header size does not fit");
@@ -109,7 +109,7 @@ bool ParseBitmapFile(std::span<const uint8_t> bmp, BitmapView& out) {
   const uint64_t tableAt = 14 + infoSize;
   if (tableAt + uint64_t(colours) * 4 > n) return fail("colour table runs past the end");
   const uint64_t bitsSize = uint64_t(DibStride(bpp, width)) * uint64_t(height);
-  if (offBits < 14 + 40 || offBits > n || bitsSize > n - offBits) return fail("pixel bits do not fit");
+  if (offBits > n || bitsSize > n - offBits) return fail("pixel bits do not fit");
   if (h.biCompression == kBiBitfields && infoSize > 40) {
     // Larger headers carry the masks inside them at byte 40 of the header.
     if (infoSize < 52) return fail("bit-field header too short");
@@ -158,18 +158,11 @@ std::unique_ptr<CNxSurface> LoadImagePackFromMemory(std::span<const uint8_t> fil
   return SurfaceFromBitmap(bitmap);
 }
 
-namespace {
-bool ReadLooseFile(EngineContext&, const char* name, std::vector<uint8_t>& out) { return ReadWholeFile(name, out); }
-PackReader g_reader = ReadLooseFile;
-}  // namespace
-
-void SetPackReader(PackReader reader) { g_reader = reader ? reader : ReadLooseFile; }
-
 }  // namespace nx
 
 std::unique_ptr<CNxSurface> LoadImagePack(EngineContext& ctx, const char* name, int cell) {
   std::vector<uint8_t> file;
-  if (!name || !nx::g_reader(ctx, name, file)) {
+  if (!name || !ReadWholeResource(name, &ctx.archives, file, 1)) {
     TV_DEBUG("nx", "image pack \"%s\" cannot be read", name ? name : "");
     return nullptr;
   }

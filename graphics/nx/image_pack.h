@@ -46,14 +46,10 @@ std::unique_ptr<CNxSurface> DecodePackCell(std::span<const uint8_t> file, uint32
 // The masks-and-rules loader: only 8-bit cells give a surface.
 std::unique_ptr<CNxSurface> LoadImagePackFromMemory(std::span<const uint8_t> file, uint32_t cell);
 
-// How LoadImagePack reads a whole pack by name. The default reads a loose file;
-// the application installs one that goes through the file access layer.
-using PackReader = bool (*)(EngineContext& ctx, const char* name, std::vector<uint8_t>& out);
-void SetPackReader(PackReader reader);
-
 }  // namespace nx
 
-// Opens the pack by name, reads it whole and decodes cell `cell` if it is an
+// Opens the pack by name through the file access layer (loose file or archive,
+// reporting a missing file), reads it whole and decodes cell `cell` if it is an
 // 8-bit bitmap; none otherwise (cell 0 or above the count included).
 std::unique_ptr<CNxSurface> LoadImagePack(EngineContext& ctx, const char* name, int cell);
 

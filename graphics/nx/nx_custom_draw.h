@@ -45,6 +45,9 @@ class CNxCustomDraw {
 // The shared drawers (stateless, one per process).
 CNxCustomDraw* CustomDraw8();
 CNxCustomDraw* CustomDraw32();
+// The routines behind the 32-bit dynamic drawer: the same arithmetic, and blend
+// modes and destination alpha also on stretched rectangles.
+CNxCustomDraw* DynamicVariantDraw32();
 
 // Picks the routine of a blit by its flags and runs it (steps 4-5 of Blt).
 int DispatchBlt(CNxCustomDraw& draw, CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect& sr,

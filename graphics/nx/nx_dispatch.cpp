@@ -37,16 +37,16 @@ constexpr uint32_t kDynamicFlags = kNxBltBlendMask | kNxBltOpacity | kNxBltDestA
                                    kNxBltSmoothNoRepair | kNxBltDynamic;
 
 int RunAlphaDest(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect& sr, const NxBlt& b) {
-  return CustomDraw32()->AlphaDestAlpha(d, dr, s, sr, b);
+  return DynamicVariantDraw32()->AlphaDestAlpha(d, dr, s, sr, b);
 }
 int RunOpacityDest(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect& sr, const NxBlt& b) {
-  return CustomDraw32()->OpacityDestAlpha(d, dr, s, sr, b);
+  return DynamicVariantDraw32()->OpacityDestAlpha(d, dr, s, sr, b);
 }
 int RunAlpha(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect& sr, const NxBlt& b) {
-  return CustomDraw32()->AlphaBlend(d, dr, s, sr, b);
+  return DynamicVariantDraw32()->AlphaBlend(d, dr, s, sr, b);
 }
 int RunOpacity(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect& sr, const NxBlt& b) {
-  return CustomDraw32()->OpacityBlend(d, dr, s, sr, b);
+  return DynamicVariantDraw32()->OpacityBlend(d, dr, s, sr, b);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void StoreRow(uint32_t* d, const uint32_t* s, int n, int sdir) {
 // stretched; `apply` gets (dest row, source samples, count, direction).
 template <typename Apply>
 int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect& sr, const NxBlt& b, bool repair,
-              Apply apply) {
+              Apply apply, bool plainStore = false) {
   const bool smooth = !SameSize(dr, sr) && UseSmooth(dr, sr, b);
   ClipPair cp;
   if (!ClipFor(d, dr, s, sr, smooth, cp)) return 1;
@@ -48,6 +48,10 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
         SmoothRowsAt(cp.y, j, y0, y1, fy);
         const uint32_t* top = cache.Get(y0, y1);
         const uint32_t* bottom = cache.Get(y1, y0);
+        if (plainStore) {
+          k.vlerpRow(DestRow(d, cp, j), top, bottom, n, fy);  // mixed straight into place
+          continue;
+        }
         k.vlerpRow(tmp, top, bottom, n, fy);
         apply(DestRow(d, cp, j), tmp, n, 1);
       }
@@ -73,8 +77,11 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
 
 // Destination-alpha composite of one pixel with effective alpha a.
 inline uint32_t OntoDestAlpha(uint32_t src, uint32_t dst, uint32_t a) {
-  const BlendTables& t = Tables();
   const uint32_t da = dst >> 24;
+  // With a = 0 over a pixel that is not transparent, W = 0 and U = d: no change.
+  // (a = 255 is no shortcut: W[d][255] is 254 for some d, by its rounding.)
+  if (a == 0 && da != 0) return dst;
+  const BlendTables& t = Tables();
   const uint32_t m = t.M[t.W[da][a]];
   uint32_t out = uint32_t(t.U[da][a]) << 24;
   for (int sh = 0; sh < 24; sh += 8) out |= BlendChannel((dst >> sh) & 0xFF, (src >> sh) & 0xFF, m) << sh;
@@ -110,9 +117,12 @@ bool CopyBlock(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRec
 
 class CNxCustomDraw32 final : public CNxCustomDraw {
  public:
+  // The dynamic drawer's variant also stretches blend modes and destination alpha.
+  explicit CNxCustomDraw32(bool stretchAll = false) : stretchAll_(stretchAll) {}
+
   int Copy(Surface& d, const NxRect& dr, const Surface& s, const NxRect& sr, const NxBlt& b) override {
     if (CopyBlock(d, dr, s, sr)) return 1;
-    return BlendRows(d, dr, s, sr, b, false, StoreRow);
+    return BlendRows(d, dr, s, sr, b, false, StoreRow, true);
   }
 
   int OpacityBlend(Surface& d, const NxRect& dr, const Surface& s, const NxRect& sr, const NxBlt& b) override {
@@ -120,7 +130,7 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     if (mode > 6 || op > 255) return 0;
     if (op == 0) return 1;
     if (op == 255 && mode == 0 && !(b.flags & kNxBltAlwaysBlend)) return Copy(d, dr, s, sr, b);
-    if (mode != 0 && (s.GetBitCount() == 8 || !SameSize(dr, sr))) return 0;
+    if (mode != 0 && (s.GetBitCount() == 8 || (!SameSize(dr, sr) && !stretchAll_))) return 0;
     auto row = ActiveKernels().opacityRow[mode];
     return BlendRows(d, dr, s, sr, b, false,
                      [&](uint32_t* dp, const uint32_t* sp, int n, int sdir) { row(dp, sp, n, sdir, op); });
@@ -131,7 +141,7 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     if (mode > 6 || op > 255 || s.GetBitCount() != 32) return 0;
     if (op == 0) return 1;
     const bool stretched = !SameSize(dr, sr);
-    if (mode != 0 && stretched) return 0;
+    if (mode != 0 && stretched && !stretchAll_) return 0;
     const bool smooth = stretched && UseSmooth(dr, sr, b);
     const int thresholded = smooth && (b.flags & kNxBltSmoothNoRepair) ? 1 : 0;
     auto row = ActiveKernels().alphaRow[mode];
@@ -356,7 +366,7 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
   int DestAlphaBlend(Surface& d, const NxRect& dr, const Surface& s, const NxRect& sr, const NxBlt& b,
                      bool srcAlpha) {
     const uint32_t op = OpacityOf(b);
-    if (BlendMode(b) != 0 || op > 255 || s.GetBitCount() != 32 || !SameSize(dr, sr)) return 0;
+    if (BlendMode(b) != 0 || op > 255 || s.GetBitCount() != 32 || (!SameSize(dr, sr) && !stretchAll_)) return 0;
     if (op == 0) return 1;
     const uint8_t* p = Tables().P[op];
     return BlendRows(d, dr, s, sr, b, false, [&](uint32_t* dp, const uint32_t* sp, int n, int sdir) {
@@ -366,12 +376,18 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
       }
     });
   }
+  bool stretchAll_;
 };
 
 }  // namespace
 
 CNxCustomDraw* CustomDraw32() {
   static CNxCustomDraw32 draw;
+  return &draw;
+}
+
+CNxCustomDraw* DynamicVariantDraw32() {
+  static CNxCustomDraw32 draw(true);
   return &draw;
 }
 

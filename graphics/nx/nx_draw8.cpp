@@ -108,21 +108,14 @@ class CNxCustomDraw8 final : public CNxCustomDraw {
   int ColourFill(Surface& d, const NxRect& dr, const Surface&, const NxRect&, const NxBlt& b) override {
     const uint32_t alpha = b.colour >> 24;
     if (alpha == 0) return 1;
-    if (alpha != 255 || BlendMode(b) != 0 || (b.flags & kNxBltAlwaysBlend)) return 0;
+    if (alpha != 255 || BlendMode(b) != 0) return 0;  // an opaque normal fill is a plain fill
     Fill8(d, dr, b.colour);
     return 1;
   }
 
-  int MaskFill(Surface& d, const NxRect& dr, const Surface&, const NxRect&, const NxBlt& b) override {
-    if ((b.mask & 0xFF) == 0xFF) {
-      Fill8(d, dr, b.colour);
-      return 1;
-    }
-    return 0;
-  }
-
   // Everything else needs a 32-bit destination.
   int Rule(Surface&, const NxRect&, const Surface&, const NxRect&, const NxBlt&) override { return 0; }
+  int MaskFill(Surface&, const NxRect&, const Surface&, const NxRect&, const NxBlt&) override { return 0; }
   int AlphaBlend(Surface&, const NxRect&, const Surface&, const NxRect&, const NxBlt&) override { return 0; }
   int OpacityDestAlpha(Surface&, const NxRect&, const Surface&, const NxRect&, const NxBlt&) override { return 0; }
   int AlphaDestAlpha(Surface&, const NxRect&, const Surface&, const NxRect&, const NxBlt&) override { return 0; }

@@ -41,11 +41,16 @@ const RowKernels* Avx2Kernels();
 // The table in use: chosen once from the CPU (AVX2, else SSE2, else scalar);
 // TAVOK_BLIT=scalar|sse2|avx2 forces a path (never one the CPU lacks).
 const RowKernels& ActiveKernels();
+// The choice itself: the best table the CPU runs, unless `forced` names one it
+// runs ("scalar", "sse2", "avx2"); anything else is ignored with a warning.
+const RowKernels& ChooseKernels(const char* forced);
 // Tests and benchmarks switch tables explicitly; nullptr returns to the default.
 void SetActiveKernels(const RowKernels* kernels);
 
 // Transparent-edge repair of one 2x2 neighbourhood (shared by all tables).
-inline void RepairTransparent(uint32_t& p00, uint32_t& p01, uint32_t& p10, uint32_t& p11) {
+// Internal linkage on purpose: each instruction-set file keeps its own copy,
+// so the linker can never hand the scalar code one compiled for AVX2.
+static inline void RepairTransparent(uint32_t& p00, uint32_t& p01, uint32_t& p10, uint32_t& p11) {
   auto fixPair = [](uint32_t& a, uint32_t& b) {
     const bool ta = (a >> 24) == 0, tb = (b >> 24) == 0;
     if (ta && !tb) a = b & 0x00FFFFFFu;

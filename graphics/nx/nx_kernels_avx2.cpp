@@ -2,6 +2,9 @@
 // each 128-bit lane, so the pixel order survives the round trip.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "graphics/nx/nx_kernels.h"
 #include "graphics/nx/nx_tables.h"
 
@@ -35,10 +38,9 @@ struct Avx2 {
   static vec alpha32(vec v) { return _mm256_srli_epi32(v, 24); }
   static constexpr int kAllOpaque = 0xFF;
   static int alphaMask(vec v) {
-    const vec a = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) == -1) return 0;
-    const int full = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(int(0xFF000000u)))));
-    return full == 0xFF ? kAllOpaque : 0x100;
+    const vec alpha = _mm256_set1_epi32(int(0xFF000000u));
+    if (_mm256_testz_si256(v, alpha)) return 0;
+    return _mm256_testc_si256(v, alpha) ? kAllOpaque : 0x100;
   }
   static vec bytes32v(uint64_t v) { return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(v))); }
   static vec bytes32(const uint8_t* p) { return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
@@ -50,6 +52,61 @@ struct Avx2 {
                                         8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
     lo = _mm256_shuffle_epi8(m32, loMask);
     hi = _mm256_shuffle_epi8(m32, hiMask);
+  }
+  // When the 2 x 8 columns lie within 8 pixels of the first one, one load and
+  // two in-register permutes replace two gathers (upscaling and mild shrinking).
+  static bool window(const uint32_t* row, const int32_t* xi, const int32_t* xn, int32_t limit, vec& a, vec& b) {
+    const int32_t base = xi[0];
+    if (limit < 0 || base + 7 > limit || xn[7] - base > 7 || xi[7] < base) return false;
+    const vec first = _mm256_set1_epi32(base);
+    const vec pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
+    a = _mm256_permutevar8x32_epi32(pixels, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xi)), first));
+    b = _mm256_permutevar8x32_epi32(pixels, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xn)), first));
+    return true;
+  }
+  static bool windowOne(const uint32_t* row, const int32_t* cols, int32_t limit, vec& a) {
+    const int32_t base = cols[0];
+    if (limit < 0 || base + 7 > limit || cols[7] - base > 7 || cols[7] < base) return false;
+    const vec pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
+    a = _mm256_permutevar8x32_epi32(
+        pixels, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols)), _mm256_set1_epi32(base)));
+    return true;
+  }
+  static constexpr bool kGather = true;
+  static constexpr bool kTableLookup = true;
+  // A 256-entry byte table as sixteen 16-entry shuffles: 32 bytes are looked
+  // up by their low nibble in every shuffle, each result kept where the high
+  // nibble selects it.
+  struct LookupTable {
+    vec part[16];
+    explicit LookupTable(const uint8_t* table) {
+      for (int h = 0; h < 16; ++h)
+        part[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * h)));
+    }
+    // 32 indices in, four vectors of 8 values in 32-bit lanes out. Returns 0
+    // when every value is 0 (the vectors are then not filled), 255 when every
+    // value is 255, else -1.
+    int Lookup(const uint8_t* index, vec* out) const {
+      const vec idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index));
+      const vec nibble = _mm256_set1_epi8(0x0F);
+      const vec lo = _mm256_and_si256(idx, nibble);
+      const vec hi = _mm256_and_si256(_mm256_srli_epi16(idx, 4), nibble);
+      vec res = _mm256_setzero_si256();
+      for (int h = 0; h < 16; ++h) {
+        const vec hit = _mm256_cmpeq_epi8(hi, _mm256_set1_epi8(char(h)));
+        res = _mm256_or_si256(res, _mm256_and_si256(hit, _mm256_shuffle_epi8(part[h], lo)));
+      }
+      if (_mm256_testz_si256(res, res)) return 0;
+      const __m128i low = _mm256_castsi256_si128(res), high = _mm256_extracti128_si256(res, 1);
+      out[0] = _mm256_cvtepu8_epi32(low);
+      out[1] = _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8));
+      out[2] = _mm256_cvtepu8_epi32(high);
+      out[3] = _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8));
+      return _mm256_testc_si256(res, _mm256_set1_epi8(char(0xFF))) ? 255 : -1;
+    }
+  };
+  static vec gather(const uint32_t* base, vec idx) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
   }
   static vec gather(const uint32_t* base, const int32_t* idx) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base),

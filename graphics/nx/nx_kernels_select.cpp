@@ -18,19 +18,23 @@ bool CpuHas(const char* feature) {
   return false;
 }
 
-const RowKernels* Choose() {
+}  // namespace
+
+const RowKernels& ChooseKernels(const char* forced) {
   const RowKernels* avx2 = CpuHas("avx2") ? Avx2Kernels() : nullptr;
   const RowKernels* sse2 = CpuHas("sse2") ? Sse2Kernels() : nullptr;
   const RowKernels* best = avx2 ? avx2 : sse2 ? sse2 : &ScalarKernels();
-  if (const char* forced = std::getenv("TAVOK_BLIT")) {
+  if (forced) {
     if (!std::strcmp(forced, "scalar")) best = &ScalarKernels();
     else if (!std::strcmp(forced, "sse2") && sse2) best = sse2;
     else if (!std::strcmp(forced, "avx2") && avx2) best = avx2;
     else TV_WARN("nx", "TAVOK_BLIT=%s is not available here; using %s", forced, best->name);
   }
   TV_DEBUG("nx", "blitter uses the %s row kernels", best->name);
-  return best;
+  return *best;
 }
+
+namespace {
 
 std::atomic<const RowKernels*> g_override{nullptr};
 
@@ -38,7 +42,7 @@ std::atomic<const RowKernels*> g_override{nullptr};
 
 const RowKernels& ActiveKernels() {
   if (const RowKernels* k = g_override.load(std::memory_order_relaxed)) return *k;
-  static const RowKernels* chosen = Choose();
+  static const RowKernels* chosen = &ChooseKernels(std::getenv("TAVOK_BLIT"));
   return *chosen;
 }
 

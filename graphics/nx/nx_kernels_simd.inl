@@ -51,7 +51,11 @@ struct Ops {
     V::spread(m32, mlo, mhi);
     return V::pack16(Channel<Mode>(V::lo8(s), V::lo8(d), mlo), Channel<Mode>(V::hi8(s), V::hi8(d), mhi));
   }
-  // N source pixels in walk order.
+  // N source pixels in walk order, the direction fixed at compile time.
+  template <bool Reverse>
+  static vec Load(const uint32_t* s, int i) {
+    return Reverse ? V::reverse(V::load(s - i - (N - 1))) : V::load(s + i);
+  }
   static vec LoadSource(const uint32_t* s, int i, int sdir) {
     return sdir == 1 ? V::load(s + i) : V::reverse(V::load(s - i - (N - 1)));
   }
@@ -64,51 +68,73 @@ struct Ops {
   }
 };
 
-template <class V, int Mode>
-void OpacityRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t a) {
+template <class V, int Mode, bool Reverse>
+int OpacityRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t a) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec m = V::set16(int16_t(Tables().M[a]));
   int i = 0;
-  if constexpr (Mode == 1 || Mode == 2) {
-    if (a == 255) {
-      // With m = 256 add and subtract are plain saturating byte arithmetic.
-      for (; i + O::N <= n; i += O::N) {
-        vec sv = O::LoadSource(s, i, sdir), dv = V::load(d + i);
-        V::store(d + i, Mode == 1 ? V::adds8(dv, sv) : V::subs8(dv, sv));
-      }
+  if ((Mode == 1 || Mode == 2) && a == 255) {
+    // With m = 256 add and subtract are plain saturating byte arithmetic.
+    for (; i + O::N <= n; i += O::N) {
+      vec sv = O::template Load<Reverse>(s, i), dv = V::load(d + i);
+      V::store(d + i, Mode == 1 ? V::adds8(dv, sv) : V::subs8(dv, sv));
     }
+    return i;
   }
   for (; i + O::N <= n; i += O::N) {
-    vec sv = O::LoadSource(s, i, sdir), dv = V::load(d + i);
+    vec sv = O::template Load<Reverse>(s, i), dv = V::load(d + i);
     vec lo = O::template Channel<Mode>(V::lo8(sv), V::lo8(dv), m);
     vec hi = O::template Channel<Mode>(V::hi8(sv), V::hi8(dv), m);
     V::store(d + i, V::pack16(lo, hi));
   }
-  if (i < n) ScalarKernels().opacityRow[Mode](d + i, s + i * sdir, n - i, sdir, a);
+  return i;
 }
 
 template <class V, int Mode>
-void AlphaRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t opacity, int thresholded) {
+void OpacityRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t a) {
+  const int i = sdir == 1 ? OpacityRowBody<V, Mode, false>(d, s, n, a) : OpacityRowBody<V, Mode, true>(d, s, n, a);
+  if (i < n) ScalarKernels().opacityRow[Mode](d + i, s + i * sdir, n - i, sdir, a);
+}
+
+template <class V, int Mode, bool Thresholded, bool FullOpacity, bool Reverse>
+int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec op = V::set16(int16_t(opacity));
   int i = 0;
   for (; i + O::N <= n; i += O::N) {
-    vec sv = O::LoadSource(s, i, sdir);
+    vec sv = O::template Load<Reverse>(s, i);
     // Runs of fully transparent pixels leave the destination as it is (m = 0);
     // fully opaque ones at full opacity replace it (m = 256).
     const int alphas = V::alphaMask(sv);
     if (alphas == 0) continue;
-    if (alphas == V::kAllOpaque && opacity == 255) {
+    if (FullOpacity && alphas == V::kAllOpaque) {
       V::store(d + i, sv);
       continue;
     }
     vec a = V::alpha32(sv);
-    if (opacity != 255) a = O::Product(op, a);  // P[255][x] = x
-    vec m = thresholded ? O::MultiplierThresholded(a) : O::Multiplier(a);
+    if (!FullOpacity) a = O::Product(op, a);  // P[255][x] = x
+    vec m = Thresholded ? O::MultiplierThresholded(a) : O::Multiplier(a);
     V::store(d + i, O::template BlendPixels<Mode>(sv, V::load(d + i), m));
   }
+  return i;
+}
+
+template <class V, int Mode>
+void AlphaRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t opacity, int thresholded) {
+  const bool full = opacity == 255;
+  int i;
+  if (sdir == 1)
+    i = thresholded ? (full ? AlphaRowBody<V, Mode, true, true, false>(d, s, n, opacity)
+                            : AlphaRowBody<V, Mode, true, false, false>(d, s, n, opacity))
+                    : (full ? AlphaRowBody<V, Mode, false, true, false>(d, s, n, opacity)
+                            : AlphaRowBody<V, Mode, false, false, false>(d, s, n, opacity));
+  else
+    i = thresholded ? (full ? AlphaRowBody<V, Mode, true, true, true>(d, s, n, opacity)
+                            : AlphaRowBody<V, Mode, true, false, true>(d, s, n, opacity))
+                    : (full ? AlphaRowBody<V, Mode, false, true, true>(d, s, n, opacity)
+                            : AlphaRowBody<V, Mode, false, false, true>(d, s, n, opacity));
   if (i < n) ScalarKernels().alphaRow[Mode](d + i, s + i * sdir, n - i, sdir, opacity, thresholded);
 }
 
@@ -134,25 +160,57 @@ void CoverageRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour
   const vec t = V::set32(colour);
   int i = 0;
   for (; i + O::N <= n; i += O::N) {
+    if (cdir == 1) {
+      uint64_t block = 0;
+      std::memcpy(&block, c + i, O::N);
+      if (block == 0) continue;  // no coverage: a = 0 leaves the pixels as they are
+    }
     vec m = O::Multiplier(O::Product(ca, O::LoadBytes(c, i, cdir)));
     V::store(d + i, O::template BlendPixels<Mode>(t, V::load(d + i), m));
   }
   if (i < n) ScalarKernels().coverageRow[Mode](d + i, c + i * cdir, n - i, cdir, colour);
 }
 
+template <class V, bool Reverse, bool SrcAlpha>
+int RuleRowBody(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, const uint8_t* table) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  auto blend = [&](int i, vec a) {
+    vec sv = O::template Load<Reverse>(s, i);
+    if (SrcAlpha) a = O::Product(a, V::alpha32(sv));
+    V::store(d + i, O::template BlendPixels<0>(sv, V::load(d + i), O::Multiplier(a)));
+  };
+  int i = 0;
+  if constexpr (V::kTableLookup) {
+    // Whole blocks of rule bytes looked up in registers, four vectors at a time.
+    typename V::LookupTable lut(table);
+    for (; !Reverse && i + 4 * O::N <= n; i += 4 * O::N) {
+      vec a[4];
+      // Blocks the rule hides entirely stay as they are (m = 0); blocks it
+      // shows at full strength take the source (m = 256, no source alpha).
+      const int uniform = lut.Lookup(rule + i, a);
+      if (uniform == 0) continue;
+      if (uniform == 255 && !SrcAlpha) {
+        for (int k = 0; k < 4; ++k) V::store(d + i + k * O::N, O::template Load<Reverse>(s, i + k * O::N));
+        continue;
+      }
+      for (int k = 0; k < 4; ++k) blend(i + k * O::N, a[k]);
+    }
+  }
+  for (; i + O::N <= n; i += O::N) {
+    uint64_t bytes = 0;
+    for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[Reverse ? -(i + k) : i + k]]) << (8 * k);
+    blend(i, V::bytes32v(bytes));
+  }
+  return i;
+}
+
 template <class V>
 void RuleRow(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, int sdir, const uint8_t* table,
              int srcAlpha) {
-  using O = Ops<V>;
-  using vec = typename V::vec;
-  int i = 0;
-  for (; i + O::N <= n; i += O::N) {
-    uint64_t bytes = 0;
-    for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[(i + k) * sdir]]) << (8 * k);
-    vec a = V::bytes32v(bytes), sv = O::LoadSource(s, i, sdir);
-    if (srcAlpha) a = O::Product(a, V::alpha32(sv));
-    V::store(d + i, O::template BlendPixels<0>(sv, V::load(d + i), O::Multiplier(a)));
-  }
+  int i;
+  if (sdir == 1) i = srcAlpha ? RuleRowBody<V, false, true>(d, s, rule, n, table) : RuleRowBody<V, false, false>(d, s, rule, n, table);
+  else i = srcAlpha ? RuleRowBody<V, true, true>(d, s, rule, n, table) : RuleRowBody<V, true, false>(d, s, rule, n, table);
   if (i < n) ScalarKernels().ruleRow(d + i, s + i * sdir, rule + i * sdir, n - i, sdir, table, srcAlpha);
 }
 
@@ -191,9 +249,16 @@ template <class V>
 void HlerpRow(uint32_t* out, const uint32_t* r, const int32_t* xi, const int32_t* xn, const uint8_t* fx, int n) {
   using O = Ops<V>;
   using vec = typename V::vec;
+  // Walking forwards, the last neighbour is the largest column read: windows of
+  // N pixels starting at or before it stay inside the row.
+  const int32_t limit = n > 0 && xn[n - 1] >= xi[0] ? xn[n - 1] : -1;
   int i = 0;
   for (; i + O::N <= n; i += O::N) {
-    vec a = V::gather(r, xi + i), b = V::gather(r, xn + i), wlo, whi;
+    vec a, b, wlo, whi;
+    if (!V::window(r, xi + i, xn + i, limit, a, b)) {
+      a = V::gather(r, xi + i);
+      b = V::gather(r, xn + i);
+    }
     V::spread(V::bytes32(fx + i), wlo, whi);
     V::store(out + i, V::pack16(O::Blend(V::lo8(a), V::lo8(b), wlo), O::Blend(V::hi8(a), V::hi8(b), whi)));
   }
@@ -216,8 +281,10 @@ void VlerpRow(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int n,
 template <class V>
 void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* cols, int n) {
   using O = Ops<V>;
+  const int32_t limit = n > 0 && cols[n - 1] >= cols[0] ? cols[n - 1] : -1;
+  typename V::vec v;
   int i = 0;
-  for (; i + O::N <= n; i += O::N) V::store(out + i, V::gather(row, cols + i));
+  for (; i + O::N <= n; i += O::N) V::store(out + i, V::windowOne(row, cols + i, limit, v) ? v : V::gather(row, cols + i));
   if (i < n) ScalarKernels().gatherRow(out + i, row, cols + i, n - i);
 }
 

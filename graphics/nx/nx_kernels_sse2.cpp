@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <algorithm>
+
 #include "graphics/nx/nx_kernels.h"
 #include "graphics/nx/nx_tables.h"
 
@@ -61,6 +63,19 @@ struct Sse2 {
     t = _mm_unpacklo_epi16(t, t);
     lo = _mm_unpacklo_epi32(t, t);
     hi = _mm_unpackhi_epi32(t, t);
+  }
+  static bool window(const uint32_t*, const int32_t*, const int32_t*, int32_t, vec&, vec&) { return false; }
+  static bool windowOne(const uint32_t*, const int32_t*, int32_t, vec&) { return false; }
+  static constexpr bool kGather = false;
+  static constexpr bool kTableLookup = false;
+  struct LookupTable {
+    explicit LookupTable(const uint8_t*) {}
+    int Lookup(const uint8_t*, vec*) const { return -1; }
+  };
+  static vec gather(const uint32_t* base, vec idx) {
+    alignas(16) int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
+    return _mm_setr_epi32(int(base[i[0]]), int(base[i[1]]), int(base[i[2]]), int(base[i[3]]));
   }
   static vec gather(const uint32_t* base, const int32_t* idx) {
     return _mm_setr_epi32(int(base[idx[0]]), int(base[idx[1]]), int(base[idx[2]]), int(base[idx[3]]));

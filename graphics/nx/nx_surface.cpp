@@ -110,8 +110,12 @@ int CNxSurface::Blt(const NxRect* destRect, const CNxSurface* src, const NxRect*
     if (!selfCopy) return 0;
     source = selfCopy.get();
   }
-  if (b.flags & kNxBltDynamic) return dynamicDraw_->Blt(*this, dr, *source, sr, b);
-  return NxDrawLocal::DispatchBlt(*customDraw_, *this, dr, *source, sr, b);
+  const int ok = (b.flags & kNxBltDynamic) ? dynamicDraw_->Blt(*this, dr, *source, sr, b)
+                                            : NxDrawLocal::DispatchBlt(*customDraw_, *this, dr, *source, sr, b);
+  if (!ok)
+    TV_DEBUG("nx", "blit refused: flags 0x%x, %d-bit source %dx%d onto %d-bit destination (%d,%d)-(%d,%d)", b.flags,
+             source->GetBitCount(), sr.Width(), sr.Height(), depth_, dr.left, dr.top, dr.right, dr.bottom);
+  return ok;
 }
 
 int CNxSurface::BltAt(int32_t x, int32_t y, const CNxSurface* src, const NxRect* srcRect, const NxBlt* blt) {

@@ -1,5 +1,7 @@
 #include "graphics/sprite/nx_extend_sprite.h"
 
+#include <cmath>
+
 #include "common/log.h"
 #include "graphics/sprite/extend_rotation.h"
 
@@ -111,7 +113,7 @@ void CNxExtendSprite::OnFrame() {
 }
 
 void CNxExtendSprite::SetRotation(bool smoothAllowed, double degrees) {
-  int32_t a = int32_t(degrees) % 360;
+  int32_t a = int32_t(std::fmod(std::trunc(degrees), 360.0));
   if (a < 0) a += 360;  // a turn backwards is the same picture as the turn forwards to it
   rotation_ = a;
   rotatedSurface_.reset();
@@ -166,7 +168,8 @@ void CNxExtendSprite::DrawPicture(CNxSurface* target, const CNxSurface* source, 
     int32_t bottom = std::min(clippedLocal.bottom, dest.bottom);
     for (int32_t y = top; y < bottom; ++y) {
       int32_t row = y - dest.top;
-      int32_t shift = waveTable_.At(wavePhase_ + waveSpeed_ * row);
+      int64_t angle = int64_t(wavePhase_) + int64_t(waveSpeed_) * row;
+      int32_t shift = angle < 0 ? 0 : waveTable_.At(int32_t(angle % 360));
       NxRect d{dest.left + shift, y, dest.right + shift, y + 1};
       NxRect s{src.left, src.top + row, src.right, src.top + row + 1};
       target->Blt(&d, source, &s, &blt);

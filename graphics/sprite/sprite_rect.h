@@ -4,24 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#if __has_include("graphics/nx/nx_types.h")
 #include "graphics/nx/nx_types.h"
-#else
-// Stand-in until the pixel library lands on this branch; same layout and names.
-namespace tavok {
-struct NxRect {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  int32_t Width() const { return right - left; }
-  int32_t Height() const { return bottom - top; }
-  bool IsEmpty() const { return left >= right || top >= bottom; }
-  void Offset(int32_t dx, int32_t dy) { left += dx; right += dx; top += dy; bottom += dy; }
-  NxRect Intersect(const NxRect& o) const {
-    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
-  }
-  bool operator==(const NxRect&) const = default;
-};
-}  // namespace tavok
-#endif
 
 namespace tavok {
 

@@ -82,31 +82,40 @@ int16_t FloatToS16(float v) {
 // the channel count of the file's header. A stream that carries fewer
 // channels than the header claims repeats its last one; one with more loses
 // the rest.
-bool AppendFrame(const AVFrame* frame, int channels, std::vector<uint8_t>& out) {
+template <typename Sample, typename Convert>
+void Interleave(const AVFrame* frame, bool planar, int channels, int16_t* dst, Convert convert) {
   const int n = frame->nb_samples;
   const int frameChannels = frame->ch_layout.nb_channels;
-  if (n <= 0 || frameChannels <= 0) return true;
+  for (int c = 0; c < channels; ++c) {
+    const int from = std::min(c, frameChannels - 1);
+    const auto* src = reinterpret_cast<const Sample*>(frame->extended_data[planar ? from : 0]);
+    const int stride = planar ? 1 : frameChannels;
+    if (!planar) src += from;
+    for (int i = 0; i < n; ++i) dst[size_t(i) * channels + c] = convert(src[size_t(i) * stride]);
+  }
+}
+
+bool AppendFrame(const AVFrame* frame, int channels, std::vector<uint8_t>& out) {
+  const int n = frame->nb_samples;
+  if (n <= 0 || frame->ch_layout.nb_channels <= 0) return true;
   const auto fmt = AVSampleFormat(frame->format);
   const bool planar = av_sample_fmt_is_planar(fmt);
   const size_t start = out.size();
   out.resize(start + size_t(n) * channels * 2);
   auto* dst = reinterpret_cast<int16_t*>(out.data() + start);
-  for (int i = 0; i < n; ++i) {
-    for (int c = 0; c < channels; ++c) {
-      const int from = std::min(c, frameChannels - 1);
-      const uint8_t* plane = frame->extended_data[planar ? from : 0];
-      const int index = planar ? i : i * frameChannels + from;
-      int16_t v;
-      switch (av_get_packed_sample_fmt(fmt)) {
-        case AV_SAMPLE_FMT_S16: v = reinterpret_cast<const int16_t*>(plane)[index]; break;
-        case AV_SAMPLE_FMT_S32: v = int16_t(reinterpret_cast<const int32_t*>(plane)[index] >> 16); break;
-        case AV_SAMPLE_FMT_FLT: v = FloatToS16(reinterpret_cast<const float*>(plane)[index]); break;
-        case AV_SAMPLE_FMT_DBL: v = FloatToS16(float(reinterpret_cast<const double*>(plane)[index])); break;
-        case AV_SAMPLE_FMT_U8: v = int16_t((int(plane[index]) - 128) << 8); break;
-        default: out.resize(start); return false;
-      }
-      dst[size_t(i) * channels + c] = v;
-    }
+  switch (av_get_packed_sample_fmt(fmt)) {
+    case AV_SAMPLE_FMT_S16: Interleave<int16_t>(frame, planar, channels, dst, [](int16_t v) { return v; }); break;
+    case AV_SAMPLE_FMT_S32:
+      Interleave<int32_t>(frame, planar, channels, dst, [](int32_t v) { return int16_t(v >> 16); });
+      break;
+    case AV_SAMPLE_FMT_FLT: Interleave<float>(frame, planar, channels, dst, FloatToS16); break;
+    case AV_SAMPLE_FMT_DBL:
+      Interleave<double>(frame, planar, channels, dst, [](double v) { return FloatToS16(float(v)); });
+      break;
+    case AV_SAMPLE_FMT_U8:
+      Interleave<uint8_t>(frame, planar, channels, dst, [](uint8_t v) { return int16_t((int(v) - 128) << 8); });
+      break;
+    default: out.resize(start); return false;
   }
   return true;
 }

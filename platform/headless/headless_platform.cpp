@@ -1,10 +1,26 @@
 #include "platform/headless/headless_platform.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "common/log.h"
 
 namespace tavok {
+
+namespace {
+volatile std::sig_atomic_t g_quitSignalled = 0;
+void OnQuitSignal(int) { g_quitSignalled = 1; }
+}  // namespace
+
+void HeadlessPlatform::InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = &OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool HeadlessPlatform::QuitSignalled() { return g_quitSignalled != 0; }
 
 HeadlessPlatform::HeadlessPlatform(std::unique_ptr<Clock> clock, std::vector<ScriptedEvent> script)
     : Platform(std::move(clock)), script_(std::move(script)) {}
@@ -39,6 +55,7 @@ void HeadlessPlatform::Apply(const ScriptedEvent& e) {
 }
 
 bool HeadlessPlatform::DispatchEvent() {
+  if (QuitSignalled()) return false;
   if (queue_.empty()) return true;
   WindowEvent e = queue_.front();
   queue_.pop_front();

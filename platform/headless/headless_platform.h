@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/scripted_input.h"
+#include "platform/font/sjis_codec.h"
 #include "platform/platform.h"
 
 namespace tavok {
@@ -23,14 +24,14 @@ class HeadlessPlatform final : public Platform {
   void CenterAndShowWindow() override { shown_ = true; }
   void ShowNormal() override {}
   void ShowMinimized() override {}
-  void SetTitleShiftJis(std::string_view title) override { title_ = ShiftJisToUtf8(title); }
+  void SetTitleShiftJis(std::string_view title) override { title_ = font::Cp932ToUtf8(title); }
   // There is no screen to fill, so a switch to full screen is refused.
   bool CanFullScreen() const override { return false; }
   bool SetFullScreen(bool on) override { return !on; }
   bool IsFullScreen() const override { return false; }
 
   void BeforeTick(uint32_t tick) override;
-  bool EventWaiting() override { return !queue_.empty(); }
+  bool EventWaiting() override { return !queue_.empty() || QuitSignalled(); }
   bool DispatchEvent() override;
 
   bool IsKeyDown(Key key) const override { return keys_[static_cast<int>(key)]; }
@@ -46,6 +47,11 @@ class HeadlessPlatform final : public Platform {
   void QueueEvent(const WindowEvent& e) { queue_.push_back(e); }
 
   const std::string& title() const { return title_; }
+
+  // SIGINT and SIGTERM end the main loop as a quit request would (the window
+  // backend gets the same from SDL). Installed by the program, not by tests.
+  static void InstallQuitSignals();
+  static bool QuitSignalled();
   bool shown() const { return shown_; }
 
  private:

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "common/log.h"
+#include "platform/core/letterbox.h"
+#include "platform/font/sjis_codec.h"
 
 namespace tavok {
 
@@ -111,7 +113,7 @@ void SdlPlatform::ShowMinimized() {
 }
 
 void SdlPlatform::SetTitleShiftJis(std::string_view title) {
-  if (window_) SDL_SetWindowTitle(window_, ShiftJisToUtf8(title).c_str());
+  if (window_) SDL_SetWindowTitle(window_, font::Cp932ToUtf8(title).c_str());
 }
 
 bool SdlPlatform::CanFullScreen() const {
@@ -140,11 +142,8 @@ bool SdlPlatform::IsFullScreen() const {
 SDL_Rect SdlPlatform::PictureRect() const {
   int w = kScreenWidth, h = kScreenHeight;
   if (window_) SDL_GetWindowSize(window_, &w, &h);
-  if (w == kScreenWidth && h == kScreenHeight) return {0, 0, w, h};
-  // Largest 4:3 rectangle that fits, centred: the letterbox.
-  int pw = w, ph = w * kScreenHeight / kScreenWidth;
-  if (ph > h) ph = h, pw = h * kScreenWidth / kScreenHeight;
-  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+  tavok::PictureRect r = LetterboxRect(w, h);
+  return {r.x, r.y, r.w, r.h};
 }
 
 void SdlPlatform::OnPresented(int x, int y, int w, int h) {
@@ -256,15 +255,7 @@ void SdlPlatform::GetPointer(int& x, int& y) const {
   SDL_GetGlobalMouseState(&gx, &gy);
   if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
   SDL_Rect pic = PictureRect();
-  int cx = gx - wx - pic.x, cy = gy - wy - pic.y;
-  // Map the letterboxed picture back to 800x600 (floor division keeps
-  // positions left of or above the picture negative).
-  auto scale = [](int v, int full, int shown) {
-    long long n = static_cast<long long>(v) * full;
-    return static_cast<int>(n >= 0 ? n / shown : -((-n + shown - 1) / shown));
-  };
-  x = pic.w == kScreenWidth ? cx : scale(cx, kScreenWidth, pic.w);
-  y = pic.h == kScreenHeight ? cy : scale(cy, kScreenHeight, pic.h);
+  WindowToPicture({pic.x, pic.y, pic.w, pic.h}, gx - wx, gy - wy, x, y);
 }
 
 void SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text) {
@@ -342,6 +333,15 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::s
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The engine forbids the screen saver while it runs.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  // Only the display the environment names: SDL would otherwise fall back to
+  // an off-screen driver and "open" a window nobody sees.
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    std::string drivers = wayland && *wayland ? "wayland" : "";
+    if (x11 && *x11) drivers += drivers.empty() ? "x11" : ",x11";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (why) *why = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "common/file_util.h"
 #include "script/asm/asm_lexer.h"
 #include "script/asm/command_codec.h"
 #include "script/asm/script_file.h"
@@ -25,9 +27,12 @@ namespace {
 constexpr uint32_t kMaxLabelId = 2048;
 
 struct Place {  // where something was written, for messages
+  int file = 0;  // index into the files read (the main source is 0)
   int line = 0;
   int column = 0;
 };
+
+constexpr int kMaxIncludeDepth = 16;
 
 // A name used in a label or entry operand, resolved once all lines are read.
 struct Fixup {
@@ -48,9 +53,20 @@ struct Declared {  // a .label or .entry record
 
 class Assembler {
  public:
-  explicit Assembler(std::string_view fileName) : fileName_(fileName) {}
+  Assembler(std::string_view fileName, const AsmOptions& options) : options_(options) {
+    files_.emplace_back(fileName);
+  }
 
   AsmResult Run(std::string_view source) {
+    DoSource(source);
+    if (result_.errors.empty()) Finish();
+    result_.ok = result_.errors.empty();
+    if (!result_.ok) result_.bytes.clear();
+    return std::move(result_);
+  }
+
+ private:
+  void DoSource(std::string_view source) {
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= source.size() && result_.errors.size() < kMaxErrors) {
@@ -62,21 +78,55 @@ class Assembler {
       if (nl == std::string_view::npos) break;
       pos = nl + 1;
     }
-    if (result_.errors.empty()) Finish();
-    result_.ok = result_.errors.empty();
-    if (!result_.ok) result_.bytes.clear();
-    return std::move(result_);
   }
 
- private:
-  void Error(int column, std::string message) {
-    if (result_.errors.size() < kMaxErrors) {
-      result_.errors.push_back({fileName_, line_, column, std::move(message)});
+  // .include "path": the file's lines as if they stood here. The path is
+  // UTF-8, relative to the including file's folder.
+  void Include(std::string_view line, size_t i) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t close = i < line.size() && line[i] == '"' ? line.find('"', i + 1) : std::string_view::npos;
+    if (close == std::string_view::npos) {
+      Error(ColumnOf(line, i), "expected a quoted file name after .include");
+      return;
     }
+    std::string name(line.substr(i + 1, close - i - 1));
+    std::string path = name;
+    const std::string& current = files_[size_t(currentFile_)];
+    size_t slash = current.find_last_of('/');
+    if (!name.empty() && name[0] != '/' && slash != std::string::npos) path = current.substr(0, slash + 1) + name;
+    if (includeStack_.size() >= size_t(kMaxIncludeDepth) ||
+        std::find(includeStack_.begin(), includeStack_.end(), path) != includeStack_.end() || path == files_[0]) {
+      Error(ColumnOf(line, i), "'" + name + "' is already being included (a cycle, or nested too deep)");
+      return;
+    }
+    if (!options_.allowInclude) {
+      Error(ColumnOf(line, i), ".include is not allowed here");
+      return;
+    }
+    std::vector<uint8_t> bytes;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path, bytes)) {
+      Error(ColumnOf(line, i), "cannot read '" + path + "'");
+      return;
+    }
+    const int savedLine = line_, savedFile = currentFile_;
+    const std::string_view savedText = lineText_;
+    files_.push_back(path);
+    currentFile_ = int(files_.size() - 1);
+    includeStack_.push_back(path);
+    DoSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    includeStack_.pop_back();
+    line_ = savedLine;
+    currentFile_ = savedFile;
+    lineText_ = savedText;
   }
+
+  Place Here(int column) const { return {currentFile_, line_, column}; }
+
+  void Error(int column, std::string message) { ErrorAt(Here(column), std::move(message)); }
   void ErrorAt(Place p, std::string message) {
     if (result_.errors.size() < kMaxErrors) {
-      result_.errors.push_back({fileName_, p.line, p.column, std::move(message)});
+      result_.errors.push_back({files_[size_t(p.file)], p.line, p.column, std::move(message)});
     }
   }
   int EndColumn() const { return ColumnOf(lineText_, lineText_.size()); }
@@ -91,6 +141,10 @@ class Assembler {
       size_t end = line.find_first_of(" \t;", first);
       std::string_view word = line.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
       std::vector<uint8_t>* target = nullptr;
+      if (word == ".include") {
+        Include(line, first + word.size());
+        return;
+      }
       if (word == ".bytes") target = &code_;
       else if (word == ".label_spare") target = &file_.labelSpare;
       else if (word == ".entry_spare") target = &file_.entrySpare;
@@ -183,7 +237,7 @@ class Assembler {
       Error(t.column, "'" + t.text + "' is already defined");
       return;
     }
-    positionOrder_.push_back({t.text, {line_, t.column}});
+    positionOrder_.push_back({t.text, Here(t.column)});
   }
 
   // ---- directives ----
@@ -217,7 +271,7 @@ class Assembler {
       if (Integer(i, 0, 0xFFFF, "a 16-bit value", v) && ExpectEnd(i)) file_.leading = uint16_t(v);
     } else if (head.text == ".label" || head.text == ".entry") {
       Declared d{};
-      d.place = {line_, head.column};
+      d.place = Here(head.column);
       if (i >= tokens_.size() || tokens_[i].kind != TokenKind::kIdent || IsReservedName(tokens_[i].text)) {
         Error(i < tokens_.size() ? tokens_[i].column : EndColumn(), "expected a name");
         return;
@@ -349,7 +403,7 @@ class Assembler {
     }
     if (kind == 'l' || kind == 'e') {
       op.tag = commands::kTagConstant;
-      fixup = Fixup{items_.size(), 0, kind, t.text, {line_, t.column}};
+      fixup = Fixup{items_.size(), 0, kind, t.text, Here(t.column)};
       ++i;
       return true;
     }
@@ -520,7 +574,7 @@ class Assembler {
   void Finish() {
     if (rawFile_) {
       if (sawStructure_ || !positions_.empty()) {
-        result_.errors.push_back({fileName_, 1, 1, ".file_bytes cannot be mixed with other lines"});
+        ErrorAt({0, 1, 1}, ".file_bytes cannot be mixed with other lines");
         return;
       }
       result_.bytes = fileBytes_;
@@ -585,7 +639,10 @@ class Assembler {
     Command command;
   };
 
-  std::string fileName_;
+  AsmOptions options_;
+  std::vector<std::string> files_;  // every file read, for messages
+  int currentFile_ = 0;
+  std::vector<std::string> includeStack_;
   int line_ = 0;
   std::string_view lineText_;
   std::vector<Token> tokens_;
@@ -604,8 +661,8 @@ class Assembler {
 
 }  // namespace
 
-AsmResult Assemble(std::string_view source, std::string_view fileName) {
-  return Assembler(fileName).Run(source);
+AsmResult Assemble(std::string_view source, std::string_view fileName, const AsmOptions& options) {
+  return Assembler(fileName, options).Run(source);
 }
 
 }  // namespace tavok::scriptasm

@@ -23,6 +23,12 @@ struct AsmResult {
 
 inline constexpr size_t kMaxErrors = 50;
 
-AsmResult Assemble(std::string_view source, std::string_view fileName);
+struct AsmOptions {
+  // ".include" reads files relative to fileName; off for sources that come
+  // from outside (the fuzzer), where it is an error.
+  bool allowInclude = true;
+};
+
+AsmResult Assemble(std::string_view source, std::string_view fileName, const AsmOptions& options = {});
 
 }  // namespace tavok::scriptasm

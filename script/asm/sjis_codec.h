@@ -1,6 +1,6 @@
 #pragma once
 // Conversion between the UTF-8 of assembly sources and the Shift-JIS (code
-// page 932) of script strings, through iconv "CP932".
+// page 932) of script strings, on the platform's code page 932 codec.
 #include <string>
 #include <string_view>
 

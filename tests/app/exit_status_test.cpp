@@ -1,15 +1,10 @@
 // The tavok program from outside: exit statuses 0, 2 and 3, the one line on
 // stderr that says why start-up failed, and the ends of a run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <thread>
 
 #include "graphics/nx/png_io.h"
 #include "tavok_process.h"
@@ -64,6 +59,8 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
       {{"--headless", "--game", empty.path}, {}, "system.msc"},
       {{"--headless", "--game", empty.path, "/P"}, {}, "system_edit.msc"},
       {{"--game", game.path}, {"-DISPLAY", "-WAYLAND_DISPLAY"}, "display"},
+      // A display that is named but cannot be opened.
+      {{"--game", game.path}, {"DISPLAY=:9987", "-WAYLAND_DISPLAY"}, "cannot open the display"},
       {{"--no-such-option"}, {}, "unknown option"},
       {{"--headless", "--game", game.path, "--input", badInput / "in.txt"}, {}, "line 1"},
       {{"--headless", "--game", game.path + "/missing"}, {}, "game folder"},
@@ -84,6 +81,11 @@ TEST_F(GameFixture, UnattendedRunEndsAfterItsSceneWithoutADisplay) {
   EXPECT_NE(r.err.find("scene ended in an unattended run"), std::string::npos) << r.err;
 }
 
+TEST_F(GameFixture, UnattendedRunNeedsNoWorkingDisplayEither) {
+  ProcessResult r = Run({"--game", game.path, "--virtual-clock", "/S"}, {"DISPLAY=:9987", "-WAYLAND_DISPLAY"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(GameFixture, MaxFramesEndsTheRunWithStatusZero) {
   // Without "/S" the scene's end does not end the run; the frame limit does.
   ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "40", "--log", "info"});
@@ -94,54 +96,46 @@ TEST_F(GameFixture, MaxFramesEndsTheRunWithStatusZero) {
 TEST_F(GameFixture, SecondInstanceGetsStatusThreeAndTheFirstRunsOn) {
   // The first instance: a real-clock run of 45 ticks (about 1.5 s at 30 fps).
   TempDir io;
-  pid_t first = fork();
-  if (first == 0) {
-    for (const std::string& e : env) {
-      if (e[0] == '-') unsetenv(e.c_str() + 1);
-      else setenv(e.substr(0, e.find('=')).c_str(), e.substr(e.find('=') + 1).c_str(), 1);
-    }
-    freopen((io / "err").c_str(), "w", stderr);
-    execl(TavokPath().c_str(), "tavok", "--headless", "--game", game.path.c_str(), "--max-frames", "45", "--log",
-          "info", nullptr);
-    _exit(127);
-  }
+  BackgroundProcess first = StartProgram(
+      TavokPath(), {"--headless", "--game", game.path, "--max-frames", "45", "--log", "info"}, env, io / "err");
   // It logs its platform once it holds the lock. (Probing the lock from here
   // would take it for a moment and could turn the first instance away.)
-  auto firstLog = [&] {
-    std::ifstream errFile(io / "err");
-    return std::string((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
-  };
-  bool held = false;
-  for (int i = 0; i < 400 && !held; ++i) {
-    held = firstLog().find("platform: headless") != std::string::npos;
-    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(held) << "the first instance did not start: " << firstLog();
+  ASSERT_TRUE(first.WaitForErr("platform: headless", 2000)) << "the first instance did not start: " << first.Err();
 
   ProcessResult second = Run({"--headless", "--game", game.path});
   EXPECT_EQ(second.status, 3);
   EXPECT_EQ(second.ErrLines(), 1) << second.err;
   EXPECT_NE(second.err.find("another instance"), std::string::npos);
 
-  int wstatus = 0;
-  waitpid(first, &wstatus, 0);
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
-  EXPECT_NE(firstLog().find("main loop ended after 45 ticks"), std::string::npos) << firstLog();
+  EXPECT_EQ(first.Wait(), 0);
+  EXPECT_NE(first.Err().find("main loop ended after 45 ticks"), std::string::npos) << first.Err();
 }
 
-TEST_F(GameFixture, ScriptedCloseReachesTheWindowProcedure) {
+TEST_F(GameFixture, CloseButtonRunsTheQuitRoutineOfTheSystemMenu) {
+  // The system-menu script registers routine 2, which quits.
+  ASSERT_EQ(Assemble("    cfg.title \"TavokTest\"\n    cfg.script 2, \"Scenario\\game.msc\"\n"
+                     "    cfg.script 3, \"Scenario\\menu.msc\"\n    mode 2\n    end\n",
+                     game / "Scenario/system.msc"),
+            "");
+  ASSERT_EQ(Assemble(".label bye 1\n    cfg.sysmenu_entry 2, bye\n    end\nbye:\n    quit\n",
+                     game / "Scenario/menu.msc"),
+            "");
+  ASSERT_EQ(Assemble("    wait 10000, 0\n    end\n", game / "Scenario/scene.msc"), "");
   WriteText(game / "in.txt", "# the close button in tick 3\n3 close\n");
+  // The debug log also comes from the environment.
   ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--input", game / "in.txt",
-                         "--max-frames", "5", "--log", "info"});
+                         "--max-frames", "100"},
+                        {"TAVOK_LOG=info"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("close button"), std::string::npos) << r.err;
+  // Tick 3 opens the routine, tick 4 runs it to its quit, whose tick ends the run.
+  EXPECT_NE(r.err.find("main loop ended after 4 ticks"), std::string::npos) << r.err;
 }
 
-
 TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
-  TempDir out;
-  ProcessResult all = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "4", "--dump-frames",
+  TempDir out, red;
+  ASSERT_EQ(BuildHalfRedGame(red.path, "dump", 1000), "");
+  ProcessResult all = Run({"--headless", "--virtual-clock", "--game", red.path, "--max-frames", "4", "--dump-frames",
                            out / "all"});
   ASSERT_EQ(all.status, 0) << all.err;
   // Tick 1 ends early (the system script's mode change ends that frame before
@@ -151,9 +145,14 @@ TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
     png::Image image;
     std::string error;
     ASSERT_TRUE(png::ReadFile(out / "all/" + name, image, &error)) << name << ": " << error;
-    EXPECT_EQ(image.width, 800);
-    EXPECT_EQ(image.height, 600);
-    EXPECT_EQ(image.format, png::Format::Rgb);
+    ASSERT_EQ(image.width, 800);
+    ASSERT_EQ(image.height, 600);
+    ASSERT_EQ(image.format, png::Format::Rgb);
+    // The layer's picture on the left, the screen's white on the right.
+    const uint8_t* left = &image.pixels[(300 * 800 + 10) * 3];
+    const uint8_t* right = &image.pixels[(300 * 800 + 790) * 3];
+    EXPECT_EQ(std::vector<uint8_t>(left, left + 3), (std::vector<uint8_t>{0xFF, 0, 0})) << name;
+    EXPECT_EQ(std::vector<uint8_t>(right, right + 3), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF})) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(out / "all/000005.png"));
 
@@ -171,6 +170,32 @@ TEST_F(GameFixture, FrameDumpsAreWholeRgbPicturesNamedByTick) {
   ProcessResult s = Run({"--headless", "--virtual-clock", "--game", game.path, "/S"});
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(std::filesystem::file_size(game / "screenshot.bmp"), 1440054u);
+}
+
+
+TEST_F(GameFixture, TerminationSignalEndsAHeadlessRunNormally) {
+  TempDir io;
+  // The real clock: the run would take 1000 s.
+  BackgroundProcess run = StartProgram(
+      TavokPath(), {"--headless", "--game", game.path, "--max-frames", "30000", "--log", "info"}, env, io / "err");
+  ASSERT_TRUE(run.WaitForErr("start-up done", 2000)) << run.Err();
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(run.Wait(), 0) << "a signal must end the run, not kill it";
+  EXPECT_NE(run.Err().find("main loop ended"), std::string::npos) << run.Err();
+}
+
+TEST_F(GameFixture, SwitchFReportsMissingFilesThroughTheMessageBox) {
+  ASSERT_EQ(Assemble("    lay.load 1, \"Scenario\\nothere.mgr\"\n    wait 100, 0\n    end\n",
+                     game / "Scenario/scene.msc"),
+            "");
+  ProcessResult quiet = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "8"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.ErrLines(), 0) << quiet.err;
+  // Headless, the message box is a line on stderr: the file name as caption.
+  ProcessResult loud = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "8", "/F"});
+  EXPECT_EQ(loud.status, 0);
+  EXPECT_EQ(loud.ErrLines(), 1) << loud.err;
+  EXPECT_NE(loud.err.find("Scenario\\nothere.mgr: "), std::string::npos) << loud.err;
 }
 
 }  // namespace

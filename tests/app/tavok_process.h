@@ -20,6 +20,20 @@ std::string ToolPath();
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {}, const std::string& cwd = "");
 
+// A program running in the background with its stderr going to a file.
+struct BackgroundProcess {
+  int pid = -1;
+  std::string errPath;
+  std::string Err() const;
+  // Polls the stderr file until it holds `text` (true) or `ms` have passed.
+  bool WaitForErr(const std::string& text, int ms) const;
+  // Waits for the end: the exit status, or -1 when a signal ended it.
+  int Wait();
+};
+
+BackgroundProcess StartProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::vector<std::string>& env, const std::string& errPath);
+
 // A fresh temporary folder, removed by the destructor.
 struct TempDir {
   std::string path;
@@ -33,5 +47,10 @@ struct TempDir {
 std::string Assemble(const std::string& source, const std::string& mscPath);
 
 void WriteText(const std::string& path, const std::string& text);
+
+// A game in `dir` whose game-mode scene shows a 400x600 red picture at the
+// left edge of layer 1 and then waits `sceneMs` before it ends; its system
+// script (also as system_edit.msc) sets the caption `title`. "" or what failed.
+std::string BuildHalfRedGame(const std::string& dir, const std::string& title, int sceneMs);
 
 }  // namespace tavok::test

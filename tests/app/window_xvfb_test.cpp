@@ -20,16 +20,17 @@ uint32_t Be32(const std::string& b, size_t at) {
          uint8_t(b[at + 3]);
 }
 
-TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePicture) {
+TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePresentedPicture) {
   if (!OnPath("xvfb-run") || !OnPath("xwd")) GTEST_SKIP() << "xvfb-run or xwd (x11-apps) is not installed";
   TempDir game, lockDir;
-  ASSERT_EQ(Assemble("    cfg.title \"TavokWindowTest\"\n    end\n", game / "Scenario/system.msc"), "");
+  // The scene shows its picture for 10 s; the run ends after 60 ticks.
+  ASSERT_EQ(BuildHalfRedGame(game.path, "TavokWindowTest", 10000), "");
   const std::string shot = game / "window.xwd";
   // Start the engine, wait for its window, take the screenshot, let it end.
   const std::string script =
       "\"" + TavokPath() + "\" --game \"" + game.path + "\" --max-frames 60 & pid=$!\n"
-      "i=0; while [ $i -lt 100 ] && ! xwininfo -name TavokWindowTest >/dev/null 2>&1; do sleep 0.05; i=$((i+1)); done\n"
-      "sleep 0.3\n"
+      "i=0; while [ $i -lt 100 ] && ! xwd -name TavokWindowTest -silent >/dev/null 2>&1; do sleep 0.05; i=$((i+1)); done\n"
+      "sleep 0.6\n"
       "xwd -name TavokWindowTest -silent > \"" + shot + "\"; shot=$?\n"
       "wait $pid; echo \"engine=$? xwd=$shot\"\n";
   ProcessResult r = RunProgram("/bin/sh", {"-c", "xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" + script + "'"},
@@ -47,15 +48,19 @@ TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePicture) {
   EXPECT_EQ(width, 800u);
   EXPECT_EQ(height, 600u);
   ASSERT_EQ(bitsPerPixel, 32u);
-  // Before any scene draws, the picture is the screen's opaque white.
+  // The scene's red picture on the left half, the screen's white on the right.
   const size_t data = headerSize + size_t(colours) * 12;
   ASSERT_GE(xwd.size(), data + size_t(bytesPerLine) * height);
-  for (auto [x, y] : {std::pair{0u, 0u}, std::pair{400u, 300u}, std::pair{799u, 599u}}) {
+  struct Probe {
+    uint32_t x, y, rgb;
+  };
+  for (auto [x, y, rgb] : {Probe{0, 0, 0xFF0000}, Probe{399, 599, 0xFF0000}, Probe{400, 300, 0xFFFFFF},
+                           Probe{799, 599, 0xFFFFFF}}) {
     size_t at = data + size_t(y) * bytesPerLine + size_t(x) * 4;
     uint32_t pixel = byteOrder == 0 ? uint32_t(uint8_t(xwd[at])) | uint32_t(uint8_t(xwd[at + 1])) << 8 |
                                           uint32_t(uint8_t(xwd[at + 2])) << 16
                                     : Be32(xwd, at) & 0xFFFFFF;
-    EXPECT_EQ(pixel & 0xFFFFFF, 0xFFFFFFu) << "pixel " << x << "," << y;
+    EXPECT_EQ(pixel & 0xFFFFFF, rgb) << "pixel " << x << "," << y;
   }
 }
 

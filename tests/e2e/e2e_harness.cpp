@@ -208,18 +208,21 @@ int FirstFrameOf(const FrameTrace& trace, const std::string& thread, const std::
 }
 
 std::string CompareWithGolden(const fs::path& actual, const std::string& test, const std::string& name) {
-  fs::path golden = fs::path(TAVOK_SOURCE_DIR) / "tests" / "e2e" / "golden" / test / name;
+  return CompareWithGoldenFile(actual, fs::path(TAVOK_SOURCE_DIR) / "tests" / "e2e" / "golden" / test / name);
+}
+
+std::string CompareWithGoldenFile(const fs::path& actual, const fs::path& golden) {
   const char* update = std::getenv("TAVOK_UPDATE_GOLDENS");
   if (update && *update && std::string(update) != "0") {
-    fs::create_directories(golden.parent_path());
-    fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
-    return {};
+    std::error_code ec;
+    fs::create_directories(golden.parent_path(), ec);
+    fs::copy_file(actual, golden, fs::copy_options::overwrite_existing, ec);
+    return ec ? "cannot update " + golden.string() + ": " + ec.message() : std::string();
   }
   if (!fs::exists(golden)) return "no golden picture " + golden.string() + " (run with TAVOK_UPDATE_GOLDENS=1)";
   std::string difference = DescribeDifference(actual, golden);
   if (difference.empty()) return {};
-  fs::path kept = actual;
-  kept.replace_extension(".actual.png");
+  fs::path kept = actual.parent_path() / (actual.stem().string() + ".actual" + actual.extension().string());
   std::error_code ec;
   fs::copy_file(actual, kept, fs::copy_options::overwrite_existing, ec);
   return actual.string() + " differs from " + golden.string() + ": " + difference + " (kept as " +

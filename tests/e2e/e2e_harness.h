@@ -8,7 +8,7 @@
 // Scenario/ as it is. Games are built below <build>/e2e/<name>-<Suite>.<Test>/.
 //
 // Golden images (screenshots, dumped frames) live in tests/e2e/golden/<test>/.
-// A mismatch leaves the actual picture beside the game as <name>.actual.png;
+// A mismatch keeps a copy of the actual picture beside it as <stem>.actual.<ext>;
 // run the tests with TAVOK_UPDATE_GOLDENS=1 to accept the new pictures on
 // purpose (then review and commit the changed files).
 #include <filesystem>
@@ -80,5 +80,7 @@ int FirstFrameOf(const FrameTrace& trace, const std::string& thread, const std::
 // Returns an empty string on a match, otherwise what differed.
 std::string CompareWithGolden(const std::filesystem::path& actual, const std::string& test,
                               const std::string& name);
+// The same against an explicit golden file.
+std::string CompareWithGoldenFile(const std::filesystem::path& actual, const std::filesystem::path& golden);
 
 }  // namespace tavok::e2e

@@ -254,6 +254,24 @@ TEST_F(LayerUpdate, OpacityAndBlendReachTheSprite) {
   EXPECT_EQ(Layer(1).sprite->BlendMode(), 3);
 }
 
+TEST_F(LayerUpdate, UnloadingEmptiesLayersInBulk) {
+  WriteSolidPack("red.mgr", 20, 10, kRed);
+  ASSERT_EQ(SetGroupRange(*ctx, 4, 50, 60), 1);
+  Run(Load(1, "red.mgr"));
+  Run(Load(55, "red.mgr"));
+  Frame();
+  ASSERT_EQ(Layer(55).group, 4);
+  UnloadGroup4Layers(*ctx);
+  EXPECT_EQ(Layer(55).sprite, nullptr);
+  EXPECT_EQ(Layer(55).group, 0);
+  EXPECT_NE(Layer(1).sprite, nullptr);
+  UnloadAllLayers(*ctx);
+  EXPECT_EQ(Layer(1).sprite, nullptr);
+  EXPECT_TRUE(Layer(1).pack.empty());
+  Frame();
+  EXPECT_EQ(window.At(0, 0), kWhite);
+}
+
 TEST_F(LayerUpdate, SceneFilterRequestTurnsThePictureGrey) {
   WriteSolidPack("red.mgr", 800, 600, kRed);
   Run(Load(1, "red.mgr"));

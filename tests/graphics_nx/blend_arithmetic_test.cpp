@@ -201,6 +201,12 @@ TEST(BlendTables, MatchTheirDefinitions) {
   EXPECT_EQ(t.C(-5), 0);
   EXPECT_EQ(t.C(300), 255);
   EXPECT_EQ(t.C(77), 77);
+  // The destination-alpha shortcut for a = 0 relies on these.
+  for (int d = 1; d < 256; ++d) {
+    ASSERT_EQ(t.W[d][0], 0) << d;
+    ASSERT_EQ(t.U[d][0], d) << d;
+  }
+  EXPECT_EQ(t.W[21][255], 254) << "double rounding of 255 * (s/d) / (s/d)";
   // The SIMD kernels compute P as (v + (v >> 8)) >> 8 with v = x * y + 128.
   for (int x = 0; x < 256; ++x)
     for (int y = 0; y < 256; ++y) {

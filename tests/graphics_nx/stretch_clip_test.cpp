@@ -157,3 +157,33 @@ TEST(Stretch, SmoothSourceAlphaRepairsTransparentColours) {
 
 }  // namespace
 }  // namespace tavok
+
+namespace tavok {
+namespace {
+
+TEST(Stretch, EightBitNearestAndSmooth) {
+  auto src = test::MakeSurface(8, 2, 2, 0);
+  *src->Pixel8(1, 0) = 200;
+  *src->Pixel8(0, 1) = 100;
+  *src->Pixel8(1, 1) = 50;
+  auto dst = test::MakeSurface(8, 4, 4, 7);
+  NxRect d{0, 0, 4, 4}, s{0, 0, 2, 2};
+  ASSERT_TRUE(dst->Blt(&d, src.get(), &s, nullptr));
+  EXPECT_EQ(test::At8(*dst, 1, 1), 0);
+  EXPECT_EQ(test::At8(*dst, 2, 1), 200);
+  EXPECT_EQ(test::At8(*dst, 3, 3), 50);
+  NxBlt b;
+  b.flags = kNxBltSmooth;
+  NxRect d3{0, 0, 3, 3};
+  ASSERT_TRUE(dst->Blt(&d3, src.get(), &s, &b));
+  const uint32_t top = nx::BlendChannel(0, 200, 0x55), bottom = nx::BlendChannel(100, 50, 0x55);
+  EXPECT_EQ(test::At8(*dst, 1, 1), nx::BlendChannel(top, bottom, 0x55));
+  // Mirrored: the walk starts at the right-hand pixel.
+  b.flags = kNxBltMirror;
+  ASSERT_TRUE(dst->Blt(&d, src.get(), &s, &b));
+  EXPECT_EQ(test::At8(*dst, 0, 0), 200);
+  EXPECT_EQ(test::At8(*dst, 3, 0), 0);
+}
+
+}  // namespace
+}  // namespace tavok

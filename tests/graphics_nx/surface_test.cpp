@@ -124,6 +124,9 @@ TEST(Surface, EightBitDestinationsRefuseBlends) {
   b.mask = 0x0F;
   EXPECT_TRUE(dst->Blt(nullptr, src32.get(), nullptr, &b));
   EXPECT_EQ(At8(*dst, 0, 0), 0x3F);
+  b.flags = kNxBltColourFill | kNxBltMask;
+  b.mask = 0xFF;
+  EXPECT_FALSE(dst->Blt(nullptr, nullptr, nullptr, &b)) << "masked fill needs 32 bits";
   NxFilterBlt f;
   EXPECT_FALSE(dst->Filter(nullptr, f));
 }
@@ -159,6 +162,20 @@ TEST(Surface, DynamicDrawerMatchesCustomDrawer) {
   ASSERT_TRUE(b->Blt(nullptr, src.get(), nullptr, &blt)) << "the kept variant runs again";
   ASSERT_TRUE(a->Blt(nullptr, src.get(), nullptr, &blt));
   for (int x = 0; x < 16; ++x) EXPECT_EQ(At32(*a, x, 2), At32(*b, x, 2));
+  // Stretched blend modes: refused by the custom drawer, run by the dynamic one
+  // with the same per-pixel arithmetic as the same-size blit of the samples.
+  NxRect wide{0, 0, 16, 4}, narrow{0, 0, 8, 4};
+  auto plain = MakeSurface(32, 16, 4, 0xFF102030);
+  NxBlt add;
+  add.flags = kNxBlendAdd | kNxBltOpacity;
+  add.opacity = 100;
+  EXPECT_FALSE(plain->Blt(&wide, src.get(), &narrow, &add));
+  add.flags |= kNxBltDynamic;
+  EXPECT_TRUE(plain->Blt(&wide, src.get(), &narrow, &add));
+  auto same = MakeSurface(32, 16, 4, 0xFF102030);
+  add.flags &= ~kNxBltDynamic;
+  ASSERT_TRUE(same->Blt(nullptr, src.get(), nullptr, &add));  // src is uniform, so samples are alike
+  EXPECT_EQ(At32(*plain, 15, 3), At32(*same, 15, 3));
   blt.flags = kNxBltDynamic | kNxBltRule;
   EXPECT_FALSE(b->Blt(nullptr, src.get(), nullptr, &blt)) << "rules are not the dynamic drawer's";
   auto s8 = MakeSurface(8, 4, 4, 0);
@@ -177,6 +194,79 @@ TEST(Context, ScratchSurfaceIsReusedWhileLargeEnough) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->GetWidth(), 65);
   EXPECT_EQ(b->GetHeight(), 8);
+}
+
+}  // namespace
+}  // namespace tavok
+
+namespace tavok {
+namespace {
+
+TEST(Blur, ThirtyTwoBitBlurModes) {
+  auto src = test::MakeSurface(32, 3, 1, 0x00000000);
+  *src->Pixel32(1, 0) = 0xFFFFFFFF;
+  NxBlt b;
+  b.flags = kNxBltBlur;
+  b.blurRadius = 1;
+  // Stored directly: every channel, alpha too, is the mean 85.
+  auto dst = test::MakeSurface(32, 3, 1, 0x11223344);
+  ASSERT_TRUE(dst->Blt(nullptr, src.get(), nullptr, &b));
+  EXPECT_EQ(test::At32(*dst, 0, 0), 0x55555555u);
+  // With source alpha: colour blends by P[255][85] = 85, the destination keeps its alpha.
+  b.flags |= kNxBltSrcAlpha;
+  auto keep = test::MakeSurface(32, 3, 1, 0x40000000);
+  ASSERT_TRUE(keep->Blt(nullptr, src.get(), nullptr, &b));
+  const uint32_t c = (85u * 86) >> 8;  // 0 + floor(85 * M[85] / 256)
+  EXPECT_EQ(test::At32(*keep, 2, 0), 0x40000000u | c * 0x010101u);
+  // Colour through blurred coverage: the coverage is blurred, then used.
+  auto cov = test::MakeSurface(8, 3, 1, 0);
+  *cov->Pixel8(1, 0) = 255;
+  auto text = test::MakeSurface(32, 3, 1, 0xFF000000);
+  NxBlt t;
+  t.flags = kNxBltColourFill | kNxBltSrcAlpha | kNxBltBlur;
+  t.colour = 0xFFFFFFFF;
+  t.blurRadius = 1;
+  ASSERT_TRUE(text->Blt(nullptr, cov.get(), nullptr, &t));
+  EXPECT_EQ(test::At32(*text, 0, 0) & 0xFF, (255u * 86) >> 8);
+  t.flags = kNxBltColourFill | kNxBltBlur;  // blurred coverage needs source alpha
+  EXPECT_FALSE(text->Blt(nullptr, cov.get(), nullptr, &t));
+}
+
+}  // namespace
+}  // namespace tavok
+
+#include <random>
+
+#include "graphics/nx/nx_draw_common.h"
+
+namespace tavok {
+namespace {
+
+// The blur written straight from its definition: the mean of 2r + 1 pixels,
+// edge pixels repeated, sum * floor(65536 / (2r + 1)) + 0x8000 >> 16.
+uint8_t NaiveBlur(const std::vector<uint8_t>& row, int width, int channels, int64_t r, int x, int c) {
+  uint64_t sum = 0;
+  for (int64_t k = x - r; k <= x + r; ++k) sum += row[size_t(std::clamp<int64_t>(k, 0, width - 1)) * channels + c];
+  return uint8_t((sum * (65536 / uint64_t(2 * r + 1)) + 0x8000) >> 16);
+}
+
+TEST(Blur, SlidingWindowMatchesTheDefinition) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int channels = trial % 2 ? 4 : 1;
+    const int width = 1 + int(rng() % 90);
+    const uint32_t radius = trial % 7 == 0 ? 1 + rng() % 200 : rng() % 12;
+    const int x0 = int(rng() % width);
+    const int n = 1 + int(rng() % (width - x0));
+    std::vector<uint8_t> row(size_t(width) * channels);
+    for (auto& v : row) v = uint8_t(rng());
+    std::vector<uint8_t> out(size_t(n) * channels);
+    nx::BoxBlurRow(row.data(), width, channels, radius, x0, n, out.data());
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < channels; ++c)
+        ASSERT_EQ(out[size_t(i) * channels + c], NaiveBlur(row, width, channels, radius, x0 + i, c))
+            << "trial " << trial << " width " << width << " r " << radius << " x0 " << x0 << " i " << i;
+  }
 }
 
 }  // namespace

@@ -172,6 +172,18 @@ TEST(ExtendSprite, NearestRotationOf45DegreesFollowsTheFixedPointRule) {
   EXPECT_EQ(out.TopDown(0, 0), 0u);
 }
 
+TEST(ExtendSprite, ThreeShearRotationHasTheSizeOfItsShears) {
+  BottomUpImage in(100, 60, 0xFF336699);
+  BottomUpImage out = RotateThreeShear(in, 30);
+  // W1 = 100 + trunc(tan 15 * 60 + 0.5) = 116; H2 = trunc(60 cos 30 + 100 sin 30 + 0.5) + 1 = 103;
+  // W3 = trunc(60 sin 30 + 100 cos 30) + 1 = 117.
+  EXPECT_EQ(out.width, 117);
+  EXPECT_EQ(out.height, 103);
+  EXPECT_EQ(out.At(0, 0), 0x00FFFFFFu);  // corners are the transparent background
+  EXPECT_EQ(out.At(116, 102), 0x00FFFFFFu);
+  EXPECT_EQ(out.At(58, 51), 0xFF336699u);  // the middle is the picture itself
+}
+
 TEST(ExtendSprite, SkewOfAWholeOffsetMovesTheLineAndFillsTheBackground) {
   uint32_t in[3] = {0xFF102030, 0xFF405060, 0xFF708090};
   uint32_t out[6] = {};

@@ -132,11 +132,5 @@ TEST(HeadlessPlatform, AudioIsTheNullDeviceAndFullScreenIsRefused) {
   EXPECT_TRUE(closed);
 }
 
-TEST(ShiftJis, ConvertsCaptionsWithCodePage932) {
-  // "テスト" and the backslash, which Shift_JIS proper would turn into a yen sign.
-  EXPECT_EQ(ShiftJisToUtf8("\x83\x65\x83\x58\x83\x67\\"), "テスト\\");
-  EXPECT_EQ(ShiftJisToUtf8("a\x81"), "a\xEF\xBF\xBD");
-}
-
 }  // namespace
 }  // namespace tavok

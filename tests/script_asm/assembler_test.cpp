@@ -2,6 +2,8 @@
 // messages that point at file:line:column.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,40 @@ TEST(Assembler, ErrorsNameFileLineAndColumn) {
 TEST(Assembler, PlacesMayStandBeforeRawBytes) {
   EXPECT_EQ(AssembleOk("nop\nhere: .bytes 07 08\njump here\n"),
             AssembleOk("nop\nhere:\n.bytes 07 08\njump here\n"));
+}
+
+TEST(Assembler, IncludedLinesStandInPlaceAndNameTheirFile) {
+  std::filesystem::path dir = std::filesystem::path(TAVOK_BINARY_DIR) / "script_asm_include";
+  std::filesystem::create_directories(dir / "lib");
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  };
+  write("lib/config.s", "    cfg.title \"shared\"\nshared_end:\n");
+  write("lib/bad.s", "nop\n  frobnicate\n");
+  write("lib/loop.s", ".include \"loop.s\"\n");
+  const std::string main = (dir / "main.s").string();
+
+  AsmResult with = Assemble(".include \"lib/config.s\"\n    jump shared_end\n", main);
+  ASSERT_TRUE(with.ok) << (with.errors.empty() ? "" : with.errors[0].ToString());
+  EXPECT_EQ(with.bytes, AssembleOk("    cfg.title \"shared\"\nshared_end:\n    jump shared_end\n"));
+
+  AsmResult bad = Assemble("nop\n.include \"lib/bad.s\"\nend 1\n", main);
+  ASSERT_EQ(bad.errors.size(), 2u);
+  EXPECT_EQ(bad.errors[0].ToString(), (dir / "lib/bad.s").string() + ":2:3: unknown command 'frobnicate'");
+  EXPECT_EQ(bad.errors[1].ToString(), main + ":3:5: unexpected '1'");
+
+  AsmResult loop = Assemble(".include \"lib/loop.s\"\n", main);
+  ASSERT_FALSE(loop.errors.empty());
+  EXPECT_NE(loop.errors[0].message.find("already being included"), std::string::npos) << loop.errors[0].ToString();
+  AsmResult device = Assemble(".include \"/dev/zero\"\n", main);
+  ASSERT_FALSE(device.errors.empty());
+  EXPECT_EQ(device.errors[0].ToString(), main + ":1:10: cannot read '/dev/zero'");
+  AsmResult forbidden = Assemble(".include \"lib/config.s\"\n", main, {.allowInclude = false});
+  ASSERT_FALSE(forbidden.errors.empty());
+  EXPECT_EQ(forbidden.errors[0].ToString(), main + ":1:10: .include is not allowed here");
+  AsmResult missing = Assemble(".include \"lib/none.s\"\n", main);
+  ASSERT_FALSE(missing.errors.empty());
+  EXPECT_EQ(missing.errors[0].ToString(), main + ":1:10: cannot read '" + (dir / "lib/none.s").string() + "'");
 }
 
 TEST(Assembler, HookKindDecidesWhetherALabelFollows) {

@@ -3,7 +3,9 @@
 // disassembler all trust them.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,21 @@ TEST(CommandTable, KeyLayouts) {
     const CommandInfo* info = FindCommand(c.group, c.sub);
     ASSERT_NE(info, nullptr) << c.group << "/" << c.sub;
     EXPECT_STREQ(info->operands, c.signature) << info->mnemonic;
+  }
+}
+
+// The language reference lists every command with its signature.
+TEST(CommandTable, EveryCommandIsDocumented) {
+  std::ifstream in(std::string(TAVOK_SOURCE_DIR) + "/docs/script-language.md");
+  std::stringstream doc;
+  doc << in.rdbuf();
+  ASSERT_FALSE(doc.str().empty());
+  for (const CommandGroupInfo& g : CommandGroups()) {
+    for (const CommandInfo& c : g.commands) {
+      std::string row = "| " + std::to_string(c.subOpcode) + " | `" + c.mnemonic + "` | `" +
+                        (*c.operands ? c.operands : "—") + "` |";
+      EXPECT_NE(doc.str().find(row), std::string::npos) << "docs/script-language.md lacks: " << row;
+    }
   }
 }
 

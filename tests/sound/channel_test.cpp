@@ -344,6 +344,11 @@ TEST_F(ChannelTest, VoiceQueuePlaysInOrderAtClicksAndByItself) {
   }
   EXPECT_EQ(ctx_->soundSystem.voiceQueuePos, 2);
   EXPECT_GE(frames, 15) << "the next voice waits for the first to end";
+
+  ASSERT_EQ(ctx_->soundSystem.channelOn[kVoiceSlot], 1);
+  ASSERT_EQ(Run(Code(3)), 1);
+  EXPECT_EQ(ctx_->soundSystem.channelOn[kVoiceSlot], 0);
+  EXPECT_EQ(ctx_->soundSystem.channelNames[kVoiceSlot][0], 0);
 }
 
 TEST_F(ChannelTest, CommandBoundsAndFailures) {
@@ -402,6 +407,68 @@ TEST_F(ChannelTest, PauseAllChannelsAndRestoreAfterLoad) {
   EXPECT_TRUE(VoiceIn(kMusicSlot)->IsPlaying());
   ASSERT_NE(VoiceIn(6), nullptr);
   EXPECT_TRUE(IsEffectPlaying(*ctx_, 3));
+}
+
+// A backlog of two entries, standing in for the text subsystem's.
+bool TwoEntryBacklog(EngineContext&, int32_t entry, BacklogVoices& out) {
+  if (entry < 0 || entry > 1) return false;
+  out.speaker = entry == 1 ? "Ren" : "Aoi";
+  out.firstVoice = "voice.wav";
+  out.queued = {"voice2.wav", "voice.wav"};
+  return true;
+}
+int32_t FirstShownIsZero(EngineContext&) { return -3; }  // clamped to 0
+
+std::vector<std::pair<std::string, int>> g_novelVoices;
+void RecordNovelVoice(EngineContext&, const char* name, int first) { g_novelVoices.emplace_back(name, first); }
+int NovelModeOn(EngineContext&) { return 1; }
+
+TEST_F(ChannelTest, BacklogRowReplaysTheEntryAndItsQueuedVoicesInTheBacklogScreen) {
+  CharacterTable& table = ctx_->script.characters;
+  table.characterCount = 2;
+  std::strcpy(table.characters[0].name.data(), "Aoi");
+  std::strcpy(table.characters[1].name.data(), "Ren");
+  SoundTextHooks& hooks = ctx_->soundSystem.textHooks;
+  hooks.backlogEntryVoices = &TwoEntryBacklog;
+  hooks.backlogFirstShownEntry = &FirstShownIsZero;
+  ctx_->engineState = kModeBacklog;
+  ASSERT_EQ(Run(Code(8).N(3)), 1);  // entry 2 does not exist
+  EXPECT_EQ(ctx_->soundSystem.backlogVoiceActive, 0);
+  ASSERT_EQ(Run(Code(8).N(2)), 1);
+  EXPECT_EQ(ctx_->soundSystem.backlogVoiceActive, 1);
+  EXPECT_EQ(ctx_->soundSystem.backlogVoiceEntry, 1);
+  EXPECT_EQ(ctx_->soundSystem.backlogVoiceCharacter, 1);
+  EXPECT_EQ(ctx_->soundSystem.backlogVoiceCount, 2);
+  EXPECT_TRUE(IsVoicePlaying(*ctx_));
+  int frames = 0;
+  while (ctx_->soundSystem.backlogVoicePos < 2 && frames < 200) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(ctx_->soundSystem.backlogVoicePos, 2);
+  EXPECT_GE(frames, 30) << "each voice waits for the one before it";
+}
+
+TEST_F(ChannelTest, NovelModeRecordsTheVoicesOfTheMessage) {
+  g_novelVoices.clear();
+  ctx_->soundSystem.textHooks.novelMode = &NovelModeOn;
+  ctx_->soundSystem.textHooks.recordNovelVoice = &RecordNovelVoice;
+  ASSERT_EQ(Run(Code(2).S("voice.wav")), 1);
+  ASSERT_EQ(Run(Code(10).S("voice2.wav")), 1);
+  const std::vector<std::pair<std::string, int>> expected = {{"voice.wav", 1}, {"voice2.wav", 0}};
+  EXPECT_EQ(g_novelVoices, expected);
+}
+
+TEST_F(ChannelTest, ConfigurationLevelChangesReachThePlayingChannels) {
+  ASSERT_EQ(Run(Code(0).S("music.wav").B(1).N(0)), 1);
+  ASSERT_EQ(Run(Code(4).N(8).S("effect.wav")), 1);
+  ASSERT_EQ(Run(Code(5).N(8).B(1)), 1);
+  ctx_->systemData.musicVolume = 10;
+  ctx_->systemData.effectVolume = 0;
+  ctx_->script.hooks.applyVolumes(*ctx_, 1 | 4);
+  EXPECT_FLOAT_EQ(ctx_->soundSystem.volume[kMusicSlot], 55 + 45 * 11 * 5 * 11 * 0.001f);
+  EXPECT_FLOAT_EQ(ctx_->soundSystem.volume[11], 55 + 45 * 1 * 5 * 11 * 0.001f);
+  EXPECT_EQ(Attenuation(11), VolumeToAttenuation(55 + 45 * 1 * 5 * 11 * 0.001f));
 }
 
 }  // namespace

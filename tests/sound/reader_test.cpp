@@ -50,7 +50,10 @@ TEST(OggReaderTest, MatchesOggdecWithinOneLsb) {
     const std::vector<int16_t> ref = ReadS16(raw);
     EXPECT_EQ(ours.size(), ref.size());
     EXPECT_EQ(ours.size() / reader->Format().channels, reader->GetLength());
-    EXPECT_LE(MaxDifference(ours, ref), 1);
+    const int diff = MaxDifference(ours, ref);
+    std::printf("[ %s ] largest difference to oggdec: %d LSB over %zu frames\n", name, diff,
+                ours.size() / reader->Format().channels);
+    EXPECT_LE(diff, 1);
     EXPECT_TRUE(reader->IsEnd());
   }
   if (files == 0) GTEST_SKIP() << "sound-theme-freedesktop not installed";
@@ -162,7 +165,10 @@ TEST_P(CompressedWaveTest, MatchesFfmpegAndSox) {
   const std::vector<int16_t> ours = AsS16(DecodeAll(*reader, 7777));
   const std::vector<int16_t> theirs = ReadS16(ref);
   EXPECT_EQ(ours.size() / channels, theirs.size() / channels) << "frames differ from ffmpeg";
-  EXPECT_LE(MaxDifference(ours, theirs), e.ffmpegTolerance);
+  const int ffmpegDiff = MaxDifference(ours, theirs);
+  std::printf("[ %s ] largest difference to ffmpeg: %d LSB over %zu frames\n", e.name, ffmpegDiff,
+              ours.size() / channels);
+  EXPECT_LE(ffmpegDiff, e.ffmpegTolerance);
   EXPECT_TRUE(reader->IsEnd());
 
   if (e.compareSox && HaveTool("sox")) {
@@ -266,6 +272,31 @@ TEST(PlainWavReaderTest, MissingDataChunkOrWrongTagsFail) {
   EXPECT_EQ(OpenBytes(notWave), nullptr);
   const std::string text = "just some text, not a sound file at all";
   EXPECT_EQ(OpenBytes({text.begin(), text.end()}), nullptr);
+}
+
+TEST(PlainWavReaderTest, LyingChunkSizesAreBounded) {
+  const std::vector<uint8_t> good = MakeRampWave(1, 8000, 50);
+  struct Case {
+    const char* what;
+    size_t offset;
+    uint32_t value;
+    bool opens;
+    size_t bytes;  // PCM delivered when it opens
+  } cases[] = {
+      {"data size past the end", 40, 0xFFFFFFFF, true, 100},
+      {"riff size past the end", 4, 0xFFFFFFF0, true, 100},
+      {"riff size too small for the data chunk", 4, 20, false, 0},
+      {"fmt size past the end", 16, 0x7FFFFFF0, false, 0},
+      {"fmt size 0xFFFFFFFF", 16, 0xFFFFFFFF, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> file = good;
+    StoreU32(&file[c.offset], c.value);
+    auto reader = OpenBytes(file);
+    ASSERT_EQ(reader != nullptr, c.opens);
+    if (reader) EXPECT_EQ(DecodeAll(*reader).size(), c.bytes);
+  }
 }
 
 TEST(PlainWavReaderTest, SeekTellAndBounds) {

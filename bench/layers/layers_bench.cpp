@@ -1,0 +1,114 @@
+// The layer update and present of a scene of 30 loaded layers, 10 of them
+// moving, per frame; and decoding a full-screen 24-bit cell beside liblzf's
+// raw decompression of the same block.
+#include <benchmark/benchmark.h>
+#include <lzf.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/bytes.h"
+#include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
+#include "graphics/display/layer_update.h"
+#include "graphics/nx/image_pack.h"
+#include "tests/graphics_display/pack_builder.h"
+#include "tests/graphics_sprite/fake_window.h"
+
+namespace tavok {
+namespace {
+
+// A 24-bit picture with some structure, so LZF has work to do.
+std::vector<uint8_t> BusyBitmap(int w, int h, uint32_t seed) {
+  std::vector<uint8_t> bmp = testing::SolidBitmap(w, h, 0xFF000000u | seed);
+  for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = uint8_t((i * 7 / 5 + seed + (i / 2400) * 3) & 0xFF);
+  return bmp;
+}
+
+struct Workdir {
+  Workdir() {
+    char tmpl[] = "/tmp/tavok-bench-layers-XXXXXX";
+    dir = mkdtemp(tmpl);
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+  }
+  ~Workdir() {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+  }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    FILE* f = fopen((dir / name).c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  std::filesystem::path dir, previous;
+};
+
+void BM_UpdateAndPresent30Layers10Moving(benchmark::State& state) {
+  Workdir work;
+  work.Write("bg.mgr", testing::Pack({BusyBitmap(800, 600, 1)}));
+  work.Write("chara.mgr", testing::Pack({testing::SolidBitmap(200, 400, 0x80FF8040, 32)}));
+  work.Write("small.mgr", testing::Pack({testing::SolidBitmap(64, 64, 0xFF20A0F0)}));
+  testing::FakeWindow window;
+  auto ctx = std::make_unique<EngineContext>();
+  SetupDisplayOn(*ctx, &window);
+  auto& layers = ctx->display.layers;
+  SetLayerName(layers[0].name, "bg.mgr", 6);
+  for (int i = 0; i < 30; ++i) {
+    LayerSlot& s = layers[size_t(i)];
+    if (i > 0) SetLayerName(s.name, i < 10 ? "chara.mgr" : "small.mgr", i < 10 ? 9 : 9);
+    s.reloadPending = 1;
+    s.x = (i * 53) % 700;
+    s.y = (i * 31) % 500;
+    s.positionSet = 1;
+  }
+  UpdateLayers(*ctx);
+  PresentFrame(*ctx);
+  int frame = 0;
+  for (auto _ : state) {
+    for (int i = 20; i < 30; ++i) {
+      LayerSlot& s = layers[size_t(i)];
+      if (!s.moveActive) {
+        s.moveActive = 1;
+        s.moveCounter = 0;
+        s.moveFrames = 30;
+        s.moveTargetX = (frame * 17 + i * 40) % 736;
+        s.moveTargetY = (frame * 11 + i * 20) % 536;
+      }
+    }
+    UpdateLayers(*ctx);
+    PresentFrame(*ctx);
+    ++frame;
+    benchmark::DoNotOptimize(window.frame.data());
+  }
+}
+BENCHMARK(BM_UpdateAndPresent30Layers10Moving)->Unit(benchmark::kMillisecond);
+
+std::vector<uint8_t> FullScreenPack() { return testing::Pack({BusyBitmap(800, 600, 9)}); }
+
+void BM_DecodeFullScreen24BitCell(benchmark::State& state) {
+  std::vector<uint8_t> pack = FullScreenPack();
+  for (auto _ : state) {
+    std::unique_ptr<CNxSurface> s = nx::DecodePackCell(pack, 1);
+    benchmark::DoNotOptimize(s.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadU32(&pack[2])));
+}
+BENCHMARK(BM_DecodeFullScreen24BitCell)->Unit(benchmark::kMillisecond);
+
+void BM_LiblzfRawDecompressOfTheSameCell(benchmark::State& state) {
+  std::vector<uint8_t> pack = FullScreenPack();
+  uint32_t unpacked = LoadU32(&pack[2]), packed = LoadU32(&pack[6]);
+  std::vector<uint8_t> out(unpacked);
+  for (auto _ : state) {
+    unsigned n = lzf_decompress(&pack[10], packed, out.data(), unpacked);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(unpacked));
+}
+BENCHMARK(BM_LiblzfRawDecompressOfTheSameCell)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavok

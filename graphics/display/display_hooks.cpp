@@ -1,0 +1,50 @@
+#include "graphics/display/display_hooks.h"
+
+#include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
+#include "graphics/display/layer_commands.h"
+#include "graphics/display/layer_store.h"
+#include "graphics/display/layer_wait.h"
+#include "script/command_groups.h"
+
+namespace tavok {
+
+void ShowOverlayGroup(EngineContext& ctx, int group, int visible) {
+  if (group < 0 || group >= kOverlayGroupCount || !ctx.display.overlayGroups[size_t(group)]) return;
+  ctx.display.overlayGroups[size_t(group)]->Show(visible ? 1 : 0);
+}
+
+int OverlayGroupShown(EngineContext& ctx, int group) {
+  if (group < 0 || group >= kOverlayGroupCount || !ctx.display.overlayGroups[size_t(group)]) return 0;
+  return ctx.display.overlayGroups[size_t(group)]->Visible();
+}
+
+void ClearScreenGroup(EngineContext& ctx) {
+  // The page surface belongs to the text drawers, which install the hook.
+  if (ctx.ui.modeHooks.clearPageSurface) ctx.ui.modeHooks.clearPageSurface(ctx);
+  for (int i = 0; i < kLayerSlotCount; ++i)
+    if (ctx.display.layers[size_t(i)].group == 3) ClearLayer(ctx.display, i);
+}
+
+void ResetSceneFilter(EngineContext& ctx) {
+  ctx.display.filterRequest = 1;
+  ctx.display.filterKind = 0;
+}
+
+void InstallDisplayHooks(EngineContext& ctx) {
+  InstallGroupHandler(ctx, 2, &RunLayerCommand);
+  VmHooks& vm = ctx.script.hooks;
+  vm.layerCellAnimActive = &LayerCellAnimActive;
+  vm.finishLayerCellAnim = &FinishLayerCellAnim;
+  vm.setSmoothing = &SetSmoothing;
+  ModeChangeHooks& mode = ctx.ui.modeHooks;
+  mode.unloadAllLayers = &UnloadAllLayers;
+  mode.resetSceneFilter = &ResetSceneFilter;
+  mode.setOverlayGroupVisible = &ShowOverlayGroup;
+  mode.overlayGroupVisible = &OverlayGroupShown;
+  mode.clearScreenGroup = &ClearScreenGroup;
+  mode.unloadGroup4Layers = &UnloadGroup4Layers;
+  mode.paintWindow = [](EngineContext& c) { PaintWindow(c); };
+}
+
+}  // namespace tavok

@@ -1,0 +1,27 @@
+#include "platform/core/letterbox.h"
+
+#include "platform/platform.h"
+
+namespace tavok {
+
+PictureRect LetterboxRect(int w, int h) {
+  if (w <= 0 || h <= 0) return {0, 0, kScreenWidth, kScreenHeight};
+  int pw = w, ph = w * kScreenHeight / kScreenWidth;
+  if (ph > h) ph = h, pw = h * kScreenWidth / kScreenHeight;
+  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+namespace {
+// v x full / shown, rounded towards minus infinity.
+int Scale(int v, int full, int shown) {
+  long long n = static_cast<long long>(v) * full;
+  return static_cast<int>(n >= 0 ? n / shown : -((-n + shown - 1) / shown));
+}
+}  // namespace
+
+void WindowToPicture(const PictureRect& p, int wx, int wy, int& px, int& py) {
+  px = Scale(wx - p.x, kScreenWidth, p.w);
+  py = Scale(wy - p.y, kScreenHeight, p.h);
+}
+
+}  // namespace tavok

@@ -1,0 +1,17 @@
+#pragma once
+// Desktop full screen shows the 800x600 picture as large as it fits, centred,
+// with black bars; the pointer is mapped back to 800x600 coordinates.
+namespace tavok {
+
+struct PictureRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where the picture lands in a drawable area of w x h pixels.
+PictureRect LetterboxRect(int w, int h);
+
+// A position in the drawable area to picture coordinates; positions on the
+// bars fall outside 0..799 / 0..599 (left of and above the picture negative).
+void WindowToPicture(const PictureRect& picture, int wx, int wy, int& px, int& py);
+
+}  // namespace tavok

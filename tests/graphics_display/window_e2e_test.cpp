@@ -1,0 +1,166 @@
+// The real window under Xvfb shows the same pixels as the headless screenshot:
+// the still-layers scene runs windowed (SDL backend) on a virtual X server, a
+// capture of the root window is searched for the golden picture.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/file_util.h"
+#include "graphics/nx/png_io.h"
+#include "tests/e2e/e2e_harness.h"
+
+namespace tavok::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr const char* kXwd = "/usr/bin/xwd";
+
+// A child process that is ended (by its own id) when this goes.
+struct Child {
+  pid_t pid = -1;
+  ~Child() { Stop(); }
+  void Stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+  }
+};
+
+// Starts Xvfb at 1024x768 on a display of its own (numbers from the process
+// id, so parallel runs do not meet) and returns the number, or -1.
+int StartXvfb(Child& server) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int number = 300 + int((getpid() * 7 + attempt * 131) % 4000);
+    std::string name = ":" + std::to_string(number);
+    fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (fs::exists(socket)) continue;
+    server.pid = fork();
+    if (server.pid == 0) {
+      execl(kXvfb, kXvfb, name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int wait = 0; wait < 50; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      int status = 0;
+      if (waitpid(server.pid, &status, WNOHANG) == server.pid) {  // it gave up on this number
+        server.pid = -1;
+        break;
+      }
+      if (fs::exists(socket)) return number;
+    }
+    server.Stop();
+  }
+  return -1;
+}
+
+// One capture of the whole X screen as rows of 0xRRGGBB.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+bool CaptureScreen(const std::string& display, const fs::path& file, Capture& out) {
+  std::string command = std::string(kXwd) + " -root -silent -display " + display + " > '" + file.string() + "'";
+  if (std::system(command.c_str()) != 0) return false;
+  std::vector<uint8_t> d;
+  if (!ReadWholeFile(file.string(), d) || d.size() < 100) return false;
+  auto be = [&](size_t i) { return uint32_t(d[i]) << 24 | uint32_t(d[i + 1]) << 16 | uint32_t(d[i + 2]) << 8 | d[i + 3]; };
+  uint32_t headerSize = be(0), width = be(16), height = be(20), byteOrder = be(28), bitsPerPixel = be(44);
+  uint32_t bytesPerLine = be(48), colours = be(76);
+  size_t start = headerSize + size_t(colours) * 12;
+  if ((bitsPerPixel != 24 && bitsPerPixel != 32) || byteOrder != 0) return false;
+  if (d.size() < start + size_t(bytesPerLine) * height) return false;
+  out.width = int(width);
+  out.height = int(height);
+  out.pixels.resize(size_t(width) * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = &d[start + size_t(y) * bytesPerLine + size_t(x) * (bitsPerPixel / 8)];
+      out.pixels[size_t(y) * width + x] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+  }
+  return true;
+}
+
+// Where the picture's top-left pixel could be: the first place whose first
+// row equals the picture's first row; then the whole picture must match.
+bool ContainsPicture(const Capture& c, const png::Image& g) {
+  auto golden = [&](int x, int y) {
+    const uint8_t* p = &g.pixels[(size_t(y) * g.width + x) * 3];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  };
+  for (int oy = 0; oy + g.height <= c.height; ++oy) {
+    for (int ox = 0; ox + g.width <= c.width; ++ox) {
+      bool same = true;
+      for (int y = 0; y < g.height && same; ++y)
+        for (int x = 0; x < g.width && same; ++x)
+          same = c.pixels[size_t(oy + y) * c.width + size_t(ox + x)] == golden(x, y);
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
+TEST(E2eDisplayWindow, TheWindowShowsTheHeadlessPicture) {
+  if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+  if (!fs::exists(kXvfb) || !fs::exists(kXwd)) GTEST_SKIP() << "Xvfb or xwd is not installed";
+  png::Image golden;
+  std::string error;
+  fs::path goldenFile = fs::path(TAVOK_SOURCE_DIR) / "tests/e2e/golden/display_still_layers/screenshot.png";
+  ASSERT_TRUE(png::ReadFile(goldenFile.string(), golden, &error)) << error;
+  ASSERT_EQ(golden.format, png::Format::Rgb);
+
+  Game game = BuildGame("display_layers");
+  ASSERT_EQ(game.error, "");
+  for (const auto& e : fs::directory_iterator(game.dir / "Scenario")) {
+    if (e.path().extension() != ".png") continue;
+    fs::path pack = e.path();
+    pack.replace_extension(".mgr");
+    std::string command = "'" + ToolPath().string() + "' img -o '" + pack.string() + "' '" + e.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  Child server;
+  int number = StartXvfb(server);
+  ASSERT_GE(number, 0) << "Xvfb did not start";
+  std::string display = ":" + std::to_string(number);
+
+  Child engine;
+  engine.pid = fork();
+  if (engine.pid == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
+    if (chdir(game.dir.c_str()) != 0) _exit(127);
+    std::string enginePath = EnginePath().string();
+    execl(enginePath.c_str(), enginePath.c_str(), "--max-frames", "600", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The scene ends after a few frames; its last picture stays on screen.
+  bool found = false;
+  Capture capture;
+  for (int attempt = 0; attempt < 40 && !found; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (CaptureScreen(display, game.dir / "root.xwd", capture)) found = ContainsPicture(capture, golden);
+  }
+  engine.Stop();
+  server.Stop();
+  EXPECT_TRUE(found) << "the window never showed the golden picture " << goldenFile << " (last capture "
+                     << capture.width << "x" << capture.height << ", pixel at 112,84: " << std::hex
+                     << (capture.pixels.empty() ? 0u : capture.pixels[84 * size_t(capture.width) + 112]) << ")";
+}
+
+}  // namespace
+}  // namespace tavok::e2e

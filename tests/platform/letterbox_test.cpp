@@ -1,0 +1,56 @@
+// Full-screen letterbox: where the picture lands, and the pointer mapped back.
+#include "platform/core/letterbox.h"
+
+#include <gtest/gtest.h>
+
+namespace tavok {
+namespace {
+
+TEST(Letterbox, PictureFitsCentredWithBars) {
+  struct Case {
+    int w, h;
+    PictureRect expect;
+  };
+  const Case cases[] = {
+      {800, 600, {0, 0, 800, 600}},       // the window itself
+      {1920, 1080, {240, 0, 1440, 1080}}, // bars left and right
+      {1280, 1024, {0, 32, 1280, 960}},   // bars above and below
+      {1600, 1200, {0, 0, 1600, 1200}},
+  };
+  for (const Case& c : cases) {
+    PictureRect r = LetterboxRect(c.w, c.h);
+    EXPECT_EQ(r.x, c.expect.x) << c.w << "x" << c.h;
+    EXPECT_EQ(r.y, c.expect.y);
+    EXPECT_EQ(r.w, c.expect.w);
+    EXPECT_EQ(r.h, c.expect.h);
+  }
+}
+
+TEST(Letterbox, PointerMapsBackToTheFullPicture) {
+  PictureRect r = LetterboxRect(1920, 1080);
+  struct Case {
+    int wx, wy, px, py;
+  };
+  const Case cases[] = {
+      {240, 0, 0, 0},          // picture's top-left corner
+      {1679, 1079, 799, 599},  // its bottom-right pixel
+      {960, 540, 400, 300},    // the centre
+      {239, 10, -1, 5},        // one pixel on the left bar: outside
+      {1680, 10, 800, 5},      // the right bar: outside
+      {0, 0, -134, 0},
+  };
+  for (const Case& c : cases) {
+    int px, py;
+    WindowToPicture(r, c.wx, c.wy, px, py);
+    EXPECT_EQ(px, c.px) << c.wx << "," << c.wy;
+    EXPECT_EQ(py, c.py) << c.wx << "," << c.wy;
+  }
+  // Windowed: the identity.
+  int px, py;
+  WindowToPicture(LetterboxRect(800, 600), -5, 612, px, py);
+  EXPECT_EQ(px, -5);
+  EXPECT_EQ(py, 612);
+}
+
+}  // namespace
+}  // namespace tavok
