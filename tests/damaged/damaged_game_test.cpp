@@ -172,6 +172,7 @@ TEST(BitFlippedGame, EveryVariantEndsCleanly) {
     GameFiles game = good;
     const char* file = variant % 3 == 0 ? "scene1.msc" : variant % 3 == 1 ? "pic.mgr" : "se.wav";
     Bytes& b = game[file];
+    ASSERT_FALSE(b.empty()) << file;
     for (int flip = 0; flip < 1 + variant % 4; ++flip) b[rng() % b.size()] ^= uint8_t(1u << (rng() % 8));
     Outcome r = RunDamaged(game, kFrames);
     EXPECT_EQ(SanitizerReport(r.log), "") << "variant " << variant << " of " << file;
