@@ -247,7 +247,7 @@ int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
       const int32_t chars = ReadOperand(t, ctx);
       const int32_t lines = ReadOperand(t, ctx);
       if (t.Overran()) return 0;
-      c.charsPerLine = 2 * chars;
+      c.charsPerLine = int32_t(2u * uint32_t(chars));  // half widths; a huge count wraps, as 32-bit arithmetic does
       c.maxLines = lines;
       return 1;
     }
