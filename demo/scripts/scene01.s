@@ -1,6 +1,6 @@
 ; Tavok demo: the first scene (T7). Two friends on a hill at dusk: the sky
 ; drifts (a four-cell loop), the moon grows, a grey sign board (8-bit)
-; stands askew, a bird flies behind the hills (z order), a pinwheel turns (a parallel slot),
+; stands by the path, a bird flies behind the hills (z order), a pinwheel turns (a parallel slot),
 ; Mina walks in (an eased move) with a sparkle that follows her (a linked
 ; layer), Sora fades in, and they talk in the message window with voices.
 .entry pinwheel 1
@@ -23,8 +23,7 @@
     lay.load 4, "Scenario\bg\hills.mgr"     ; 32-bit, over the bird
     lay.pos 4, 0, 340
     lay.load 6, "Scenario\bg\sign.mgr"      ; 8-bit grey sign board
-    lay.pos 6, 690, 350
-    lay.rotate 6, 8                         ; standing a little askew
+    lay.pos 6, 16, 340
     parallel 1, pinwheel, 0, 0
     parallel 2, clock, 1, 0
 
@@ -53,7 +52,7 @@
     if g90 == 1 jump finale                 ; unattended: no clicks to wait for
 
     snd.voice "Scenario\voice\mina01.wav"
-    msg.show 1, "【ミナ】ねえ、見て！　<夕焼,ゆう>けの空に、\w600雲がゆっくり流れていくよ。\n\rソラも早くおいでよ\g1"
+    msg.show 1, "【ミナ】ねえ、見て！　<夕焼,ゆうや>けの空に、\w600雲がゆっくり流れていくよ。\n\rソラも早くおいでよ\g1"
 
     lay.opacity_anim 12, 100, 1200          ; Sora appears
     wait 1200, 1
@@ -71,6 +70,8 @@ finale:
     lay.move 3, 400, 392, 600
     wait 700, 1
     msg.show 4, "【ソラ】うん、約束だ。また明日、この丘で。\w1000\p"
+    lay.visible 21, 0                       ; no speaker any more
+    lay.text 20, 290, 58, 28, 2, "― おしまい ―"  ; written onto the window frame
     wait 500, 0
     end
 
