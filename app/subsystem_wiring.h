@@ -11,8 +11,5 @@ void InstallSubsystems(EngineContext& ctx);
 // The message window's sprite (overlay group 0 of the display).
 void SetMessageWindowSpriteVisible(EngineContext& ctx, int visible);
 bool MessageWindowSpriteVisible(EngineContext& ctx);
-// Overlay group 0 message window, 1 screen pages, 2 system menu.
-void SetOverlayGroupVisible(EngineContext& ctx, int group, int visible);
-int OverlayGroupVisible(EngineContext& ctx, int group);
 
 }  // namespace tavok

@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
+#include "graphics/sprite/nx_screen.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -40,6 +41,8 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       }
       break;
     case WindowEventType::Deactivate:
+      // A full-screen picture gives the desktop back when the window loses focus.
+      if (ctx.display.screen) ctx.display.screen->OnActivateApp(false);
       if (ctx.windowActive) {
         ctx.windowActive = 0;
         if (!ctx.systemData.runWhenInactive) PauseAll(ctx, 1);

@@ -9,7 +9,6 @@
 
 namespace tavok {
 
-namespace {
 void ShowOverlayGroup(EngineContext& ctx, int group, int visible) {
   if (group < 0 || group >= kOverlayGroupCount || !ctx.display.overlayGroups[size_t(group)]) return;
   ctx.display.overlayGroups[size_t(group)]->Show(visible ? 1 : 0);
@@ -19,7 +18,6 @@ int OverlayGroupShown(EngineContext& ctx, int group) {
   if (group < 0 || group >= kOverlayGroupCount || !ctx.display.overlayGroups[size_t(group)]) return 0;
   return ctx.display.overlayGroups[size_t(group)]->Visible();
 }
-}  // namespace
 
 void ClearScreenGroup(EngineContext& ctx) {
   // The page surface belongs to the text drawers, which install the hook.
