@@ -4,6 +4,7 @@
 // compared pixel for pixel with goldens made by this build and looked at by eye.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -136,6 +137,76 @@ TEST(E2eDemo, PackedGameGivesTheSameScreenshot) {
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   ASSERT_EQ(ScreenshotAsPng(game.dir / "screenshot.bmp", game.dir / "screenshot.png"), "");
   EXPECT_EQ(CompareWithGolden(game.dir / "screenshot.png", "demo", "screenshot.png"), "");
+}
+
+// --- Sound in a real window ---------------------------------------------------
+
+// Runs the demo in a window on a virtual X server (xvfb-run) for four seconds
+// of real time with SDL's "disk" audio driver, which writes what the device
+// plays (16-bit stereo at 48 kHz) into a file. Returns the samples of the left
+// channel, or an error.
+std::string PlayWindowedWithDiskAudio(const Game& game, bool probeWorkaround, std::vector<int16_t>& left) {
+  const fs::path audio = game.dir / "audio.raw";
+  fs::remove(audio);
+  std::string command = "cd '" + game.dir.string() + "' && env TAVOK_LOCK_DIR='" + game.dir.string() +
+                        "' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + audio.string() + "'";
+  if (probeWorkaround) command += " PULSE_SERVER=none";
+  command += " xvfb-run -a -s '-screen 0 1024x768x24' '" + EnginePath().string() +
+             "' --game . --max-frames 120 > log.txt 2>&1";
+  if (std::system(command.c_str()) != 0) return "the windowed run failed; see " + (game.dir / "log.txt").string();
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(audio.string(), bytes) || bytes.size() < 4 * 48000)
+    return "less than a second of audio written to " + audio.string();
+  for (size_t i = 0; i + 4 <= bytes.size(); i += 4) left.push_back(int16_t(LoadU16(&bytes[i])));
+  return {};
+}
+
+// Power of one frequency in the samples (Goertzel), per sample squared.
+double PowerAt(const std::vector<int16_t>& s, double hz) {
+  const double c = 2 * std::cos(2 * 3.14159265358979 * hz / 48000);
+  double a = 0, b = 0;
+  for (int16_t x : s) {
+    const double n = x + c * a - b;
+    b = a;
+    a = n;
+  }
+  return (a * a + b * b - c * a * b) / double(s.size()) / double(s.size());
+}
+
+void ExpectTheDemoMusic(const std::vector<int16_t>& left) {
+  // The title's music opens with E5, G5 and A5; 600, 700 and 1000 Hz are in no
+  // note of it. Measured here the melody notes are about a thousand times stronger.
+  const double tune = PowerAt(left, 659.26) + PowerAt(left, 783.99) + PowerAt(left, 880.0);
+  const double off = PowerAt(left, 600.0) + PowerAt(left, 700.0) + PowerAt(left, 1000.0);
+  EXPECT_GT(tune, 100 * off) << "tune " << tune << ", off the tune " << off;
+}
+
+bool HaveXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
+TEST(E2eDemoSound, WindowedRunPlaysTheTitleMusic) {
+  SKIP_WITHOUT_ENGINE();
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  Game game = CopyGame(kDemoDir / "game", "demo-sound");
+  ASSERT_EQ(game.error, "");
+  std::vector<int16_t> left;
+  // PULSE_SERVER only gets past the platform's sound probe; see the disabled test below.
+  ASSERT_EQ(PlayWindowedWithDiskAudio(game, true, left), "");
+  ExpectTheDemoMusic(left);
+}
+
+// DISABLED: engine fault in the SDL platform (platform/sdl, spine's folder):
+// the sound probe looks only for a sound server socket or an ALSA playback
+// device and ignores an SDL_AUDIODRIVER the user chose, so SDL_AUDIODRIVER=disk
+// (or any other explicit driver) on a machine without a sound card plays
+// through the null device and writes nothing.
+TEST(E2eDemoSound, DISABLED_ExplicitSdlAudioDriverIsUsed) {
+  SKIP_WITHOUT_ENGINE();
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  Game game = CopyGame(kDemoDir / "game", "demo-sound-driver");
+  ASSERT_EQ(game.error, "");
+  std::vector<int16_t> left;
+  ASSERT_EQ(PlayWindowedWithDiskAudio(game, false, left), "");
+  ExpectTheDemoMusic(left);
 }
 
 // --- Layer faults found while building the demo ------------------------------
