@@ -18,8 +18,9 @@
     lay.pos 2, 630, 30
     lay.opacity 2, 85
     lay.scale_anim 2, 130, 130, 3000        ; the moon grows as night falls
-    lay.load 3, "Scenario\parts\bird.mgr"
-    lay.pos 3, -70, 230
+    lay.load 3, "Scenario\parts\bird.mgr"   ; two wing cells, flapping
+    lay.cells 3, 1, 2, 200, 1
+    lay.pos 3, 395, -40                     ; high above the hill
     lay.load 4, "Scenario\bg\hills.mgr"     ; 32-bit, over the bird
     lay.pos 4, 0, 340
     lay.load 6, "Scenario\bg\sign.mgr"      ; 8-bit grey sign board
