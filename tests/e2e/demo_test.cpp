@@ -291,5 +291,19 @@ TEST(E2eDemoLayers, DISABLED_RotatedGreyPictureIsDrawn) {
   EXPECT_EQ(grey.g, 200);
 }
 
+// DISABLED: engine fault in the extended sprite (graphics/sprite, display's
+// folder): an 8-bit grey picture drawn with a blend mode (here 3, multiply;
+// 1 add and 4 screen did the same in the demo) is not drawn at all, while
+// mode 0 shows it. Found with the demo's moon, which is now a 32-bit picture.
+TEST(E2eDemoLayers, DISABLED_GreyPictureWithBlendModeIsDrawn) {
+  SKIP_WITHOUT_ENGINE();
+  Game game = BuildLayerFaultGame();
+  ASSERT_EQ(game.error, "");
+  ASSERT_EQ(DumpTick(game, 12), "");
+  Rgb grey = PixelAt(TickPng(game, 12), 620, 320);  // 200 multiplied onto white
+  EXPECT_NEAR(grey.r, 200, 2);
+  EXPECT_NEAR(grey.b, 200, 2);
+}
+
 }  // namespace
 }  // namespace tavok::e2e
