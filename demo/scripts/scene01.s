@@ -58,7 +58,7 @@
     lay.opacity_anim 12, 100, 1200          ; Sora appears
     wait 1200, 1
     snd.voice "Scenario\voice\sora01.wav"
-    msg.show 2, "【ソラ】この丘の上から見る<景色,けしき>は、いつ来ても本当にきれいだね。ミナと来られて、よかった。"
+    msg.show 2, "【ソラ】この丘の上から見る<景色,けしき>は、いつ来ても<本当,・>にきれいだね。ミナと来られて、よかった。"
 
     lay.arc 3, 40
     lay.move 3, 400, 392, 3000              ; the bird dives behind the hills
