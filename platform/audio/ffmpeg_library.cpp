@@ -81,7 +81,7 @@ const FfmpegApi* Load(LoaderState& s) {
   FfmpegApi api;
   bool ok = avcodec != nullptr;
   if (ok) {
-#define TAVOK_RESOLVE(library, name) ok = Resolve(library, s.library##Name, #name, api.name) && ok;
+#define TAVOK_RESOLVE(library, name) ok = ok && Resolve(library, s.library##Name, #name, api.name);
 #define TAVOK_RESOLVE_AVUTIL(name) TAVOK_RESOLVE(avutil, name)
 #define TAVOK_RESOLVE_AVCODEC(name) TAVOK_RESOLVE(avcodec, name)
     TAVOK_AVUTIL_FUNCTIONS(TAVOK_RESOLVE_AVUTIL)
