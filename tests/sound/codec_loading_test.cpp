@@ -74,7 +74,8 @@ class CodecLoadingTest : public ::testing::Test {
 TEST_F(CodecLoadingTest, NothingIsMappedUntilTheFirstCompressedWave) {
   EXPECT_FALSE(kAvcodecMappedAtStart) << "libavcodec is linked, not loaded on demand";
   if (!Mapped("libavcodec.so")) {  // not yet loaded by another test of this process
-    auto plain = OpenBytes(MakeRampWave(1, 8000, 64));
+    const std::vector<uint8_t> ramp = MakeRampWave(1, 8000, 64);  // the loader reads it in place
+    auto plain = OpenBytes(ramp);
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(Mapped("libavcodec.so")) << "a plain wave loaded the decoders";
   }
@@ -113,7 +114,8 @@ TEST_P(CodecLoadingFailureTest, ReaderFailsCleanlyOnceWarnedAndRecoversWithTheRe
   EXPECT_EQ(lines_.size(), 1u);
 
   // Plain waves do not need the decoders at all.
-  auto plain = OpenBytes(MakeRampWave(2, 22050, 100));
+  const std::vector<uint8_t> ramp = MakeRampWave(2, 22050, 100);  // the loader reads it in place
+  auto plain = OpenBytes(ramp);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(DecodeAll(*plain).size(), 100u * 4);
 
