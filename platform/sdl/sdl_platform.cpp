@@ -164,6 +164,12 @@ bool SdlPlatform::SetFullScreen(bool on) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const tavok::PictureRect p = Picture();
+  if (on) {
+    // The pointer starts at the picture's centre, as after a mode change.
+    int pointsW = 0, pointsH = 0;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    SDL_WarpMouseInWindow(window_, pointsW / 2, pointsH / 2);
+  }
   TV_DEBUG("platform", "full screen %s: drawable %dx%d, picture %dx%d at %d,%d%s", on ? "on" : "off", w, h, p.w, p.h,
            p.x, p.y, managed ? "" : " (no window manager)");
   return true;

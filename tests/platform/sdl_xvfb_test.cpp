@@ -75,6 +75,10 @@ void RunInner() {
   EXPECT_TRUE(p->IsFullScreen());
   // Nobody else would have: the window covers the screen.
   ExpectGeometry({0, 0, 1280, 1024}, "full screen");
+  // The pointer starts at the picture's centre.
+  p->GetPointer(x, y);
+  EXPECT_EQ(x, 400);
+  EXPECT_EQ(y, 300);
   // 1280x1024 shows the picture at 1280x960 from y = 32.
   SDL_WarpMouseGlobal(640, 512);
   SDL_Delay(30);
