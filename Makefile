@@ -24,8 +24,8 @@ test: build
 bench: build
 	@scripts/run-benchmarks build/bin
 
-SANITIZER_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp \
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The sanitizer runs' environment: scripts/sanitizers/asan.env (why each line is there).
+SANITIZER_ENV = $(shell sed -e '/^\#/d' -e '/^$$/d' -e 's|@ROOT@|$(CURDIR)|g' scripts/sanitizers/asan.env)
 
 asan: bootstrap
 	@test -f build-asan/build.ninja || cmake --preset asan >/dev/null

@@ -125,11 +125,10 @@ int DrawLayerText(EngineContext& ctx, int layer, const ColourPair& colours, int 
   LayerSlot& slot = ctx.display.layers[size_t(layer)];
   if (!slot.surface || !slot.surface->HasPixels() || slot.surface->GetBitCount() != 32) return 1;
   DrawShadowedText(*slot.surface, TextDrawer::kLayer, Face(ctx), colours, x, y, size, text, dropShadow, nullptr);
-  if (slot.sprite) {
-    NxRect whole = slot.surface->GetRect();
-    slot.sprite->SetRect(&whole);
-    slot.sprite->InvalidateContents();
-  }
+  // The layer's sprite spans the screen and draws its picture at the layer's
+  // position: repaint it, but leave its rectangle alone (narrowing it to the
+  // picture would clip away a picture placed anywhere but the top-left corner).
+  if (slot.sprite) slot.sprite->InvalidateContents();
   return 1;
 }
 

@@ -1,16 +1,92 @@
-; Tavok demo: the first scene (T7).
-.entry clock 1
+; Tavok demo: the first scene (T7). Two friends on a hill at dusk: the sky
+; drifts (a four-cell loop), the moon grows, a grey sign board (8-bit)
+; stands by the path, a bird flies behind the hills (z order), a pinwheel turns (a parallel slot),
+; Mina walks in (an eased move) with a sparkle that follows her (a linked
+; layer), Sora fades in, and they talk in the message window with voices.
+.entry pinwheel 1
+.entry clock 2
 
-    assign s1 += 1
-    parallel 1, clock, 1, 0                 ; a looping slot that counts seconds into g1
-    wait 2000, 1
-    if s1 == 1 jump first_visit
+    assign s1 += 1                          ; s1: visits of this scene
+    cfg.scene_title 1, "第一話", "夕焼けの丘"
+    snd.music "Scenario\sound\bgm.ogg", 1, 1000  ; the title's music goes on
+    snd.load 1, "Scenario\sound\chime.wav"
+    snd.load 2, "Scenario\sound\chirp.wav"
+
+    lay.load 1, "Scenario\bg\sky.mgr"       ; 24-bit, four cells
+    lay.cells 1, 1, 4, 500, 1               ; looping, half a second a cell
+    lay.load 2, "Scenario\bg\moon.mgr"      ; 32-bit with a soft halo
+    lay.pos 2, 630, 30
+    lay.opacity 2, 85
+    lay.scale_anim 2, 130, 130, 3000        ; the moon grows as night falls
+    lay.load 3, "Scenario\parts\bird.mgr"   ; two wing cells, flapping
+    lay.cells 3, 1, 2, 200, 1
+    lay.pos 3, 395, -40                     ; high above the hill
+    lay.load 4, "Scenario\bg\hills.mgr"     ; 32-bit, over the bird
+    lay.pos 4, 0, 340
+    lay.load 6, "Scenario\bg\sign.mgr"      ; 8-bit grey sign board
+    lay.pos 6, 16, 340
+    parallel 1, pinwheel, 0, 0
+    parallel 2, clock, 1, 0
+
+    lay.load 10, "Scenario\chara\mina.mgr"
+    lay.pos 10, -240, 200
+    lay.easing 10, 100
+    lay.move 10, 90, 200, 1500              ; walks in, slowing down
+    lay.load 11, "Scenario\parts\sparkle.mgr"
+    lay.link 11, 10                         ; follows Mina
+    lay.pos 11, 190, 20
+    lay.load 12, "Scenario\chara\sora.mgr"
+    lay.pos 12, 490, 210
+    lay.opacity 12, 0
+
+    lay.load 20, "Scenario\system\frame.mgr"    ; the message window
+    lay.pos 20, 30, 440
+    lay.opacity 20, 90
+    lay.load 21, "Scenario\system\nameplate.mgr"
+    lay.pos 21, 44, 402
+    lay.visible 21, 0                       ; shown with a speaker's name
+    msg.window 20, 62, 478, 24, 1, 1, 1, 1
+    msg.name 21, 0, 60, 410, 22, 2, 2
+    snd.play 1, 0                           ; a chime as the scene opens
+    wait 1600, 1
+
+    if g90 == 1 jump finale                 ; unattended: no clicks to wait for
+
+    snd.voice "Scenario\voice\mina01.wav"
+    msg.show 1, "【ミナ】ねえ、見て！　<夕焼,ゆうや>けの空に、\w600雲がゆっくり流れていくよ。\n\rソラも早くおいでよ\g1"
+
+    lay.opacity_anim 12, 100, 1200          ; Sora appears
+    wait 1200, 1
+    snd.voice "Scenario\voice\sora01.wav"
+    msg.show 2, "【ソラ】この丘の上から見る<景色,けしき>は、いつ来ても<本当,・>にきれいだね。ミナと来られて、よかった。"
+
+    lay.arc 3, 40
+    lay.move 3, 400, 392, 3000              ; the bird dives behind the hills
+    snd.play 2, 0
+    snd.voice "Scenario\voice\mina02.wav"
+    msg.show 3, "【ミナ】あっ、鳥が飛んでいく！　風車もくるくる回ってるね。「また明日も来ようね」って、約束（ハート）"
+
+finale:
+    lay.opacity_anim 12, 100, 600
+    lay.move 3, 400, 392, 600
+    wait 700, 1
+    msg.show 4, "【ソラ】うん、約束だ。また明日、この丘で。\w1000\p"
+    lay.visible 21, 0                       ; no speaker any more
+    lay.text 20, 290, 58, 28, 2, "― おしまい ―"  ; written onto the window frame
+    wait 500, 0
     end
-first_visit:
-    wait 1000, 1                            ; the scene ends by itself, so an unattended
-    end                                     ; "/S" run reaches its screenshot
 
-; Slot 1: one step a second.
+; Slot 1: the pinwheel on the hill turns round and round.
+pinwheel:
+    lay.load 5, "Scenario\parts\pinwheel.mgr"
+    lay.pos 5, 350, 300
+spin:
+    lay.rotate 5, 0
+    lay.rotate_anim 5, 360, 2000
+    wait 2000, 0
+    jump spin
+
+; Slot 2: one step a second into g1.
 clock:
     assign g1 += 1
     wait 1000, 0

@@ -1,5 +1,6 @@
 ; Tavok demo: the system script ("Scenario\system.msc"). It runs once at
 ; start-up, configures the engine and enters the title mode.
 .include "setup.inc"
+    assign g90 = 0                          ; g90: 1 in an unattended "/S" run
     mode 1
     end

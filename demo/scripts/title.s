@@ -1,8 +1,15 @@
-; Tavok demo: the title mode script (T1). For now the title only counts a
-; moment and starts the game; the title picture and menu come with the
-; picture layers.
+; Tavok demo: the title mode script (T1): the title picture, the game's name
+; written on a translucent band, the music, and a click starts the game.
 .label start 1
 start:
-    wait 500, 1                             ; half a second, a click cuts it short
+    lay.load 1, "Scenario\title\title.mgr"  ; 24-bit night landscape
+    lay.load 2, "Scenario\title\banner.mgr" ; 32-bit translucent band
+    lay.pos 2, 140, 190
+    lay.text 2, 140, 28, 48, 2, "夕焼けの丘"
+    lay.text 2, 150, 100, 20, 3, "クリックではじまります"
+    lay.opacity 2, 0
+    lay.opacity_anim 2, 100, 800            ; the band fades in
+    snd.music "Scenario\sound\bgm.ogg", 1, 500
+    wait 3600000, 1                         ; an hour, unless a click cuts it short
     mode 2                                  ; start the game
     end

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/nx/nx_kernels.h"
 #include "graphics/nx/nx_tables.h"
@@ -82,8 +83,10 @@ struct Avx2 {
       for (int h = 0; h < 16; ++h)
         part[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * h)));
     }
-    // 32 indices in, four vectors of 8 values in 32-bit lanes out.
-    void Lookup(const uint8_t* index, vec* out) const {
+    // 32 indices in, four vectors of 8 values in 32-bit lanes out. Returns 0
+    // when every value is 0 (the vectors are then not filled), 255 when every
+    // value is 255, else -1.
+    int Lookup(const uint8_t* index, vec* out) const {
       const vec idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index));
       const vec nibble = _mm256_set1_epi8(0x0F);
       const vec lo = _mm256_and_si256(idx, nibble);
@@ -93,11 +96,13 @@ struct Avx2 {
         const vec hit = _mm256_cmpeq_epi8(hi, _mm256_set1_epi8(char(h)));
         res = _mm256_or_si256(res, _mm256_and_si256(hit, _mm256_shuffle_epi8(part[h], lo)));
       }
+      if (_mm256_testz_si256(res, res)) return 0;
       const __m128i low = _mm256_castsi256_si128(res), high = _mm256_extracti128_si256(res, 1);
       out[0] = _mm256_cvtepu8_epi32(low);
       out[1] = _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8));
       out[2] = _mm256_cvtepu8_epi32(high);
       out[3] = _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8));
+      return _mm256_testc_si256(res, _mm256_set1_epi8(char(0xFF))) ? 255 : -1;
     }
   };
   static vec gather(const uint32_t* base, vec idx) {

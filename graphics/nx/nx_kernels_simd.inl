@@ -160,6 +160,11 @@ void CoverageRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour
   const vec t = V::set32(colour);
   int i = 0;
   for (; i + O::N <= n; i += O::N) {
+    if (cdir == 1) {
+      uint64_t block = 0;
+      std::memcpy(&block, c + i, O::N);
+      if (block == 0) continue;  // no coverage: a = 0 leaves the pixels as they are
+    }
     vec m = O::Multiplier(O::Product(ca, O::LoadBytes(c, i, cdir)));
     V::store(d + i, O::template BlendPixels<Mode>(t, V::load(d + i), m));
   }
@@ -181,7 +186,14 @@ int RuleRowBody(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, cons
     typename V::LookupTable lut(table);
     for (; !Reverse && i + 4 * O::N <= n; i += 4 * O::N) {
       vec a[4];
-      lut.Lookup(rule + i, a);
+      // Blocks the rule hides entirely stay as they are (m = 0); blocks it
+      // shows at full strength take the source (m = 256, no source alpha).
+      const int uniform = lut.Lookup(rule + i, a);
+      if (uniform == 0) continue;
+      if (uniform == 255 && !SrcAlpha) {
+        for (int k = 0; k < 4; ++k) V::store(d + i + k * O::N, O::template Load<Reverse>(s, i + k * O::N));
+        continue;
+      }
       for (int k = 0; k < 4; ++k) blend(i + k * O::N, a[k]);
     }
   }

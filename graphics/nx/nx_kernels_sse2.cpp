@@ -70,7 +70,7 @@ struct Sse2 {
   static constexpr bool kTableLookup = false;
   struct LookupTable {
     explicit LookupTable(const uint8_t*) {}
-    void Lookup(const uint8_t*, vec*) const {}
+    int Lookup(const uint8_t*, vec*) const { return -1; }
   };
   static vec gather(const uint32_t* base, vec idx) {
     alignas(16) int32_t i[4];

@@ -168,18 +168,29 @@ TEST(SimdEquivalence, RowKernelsOnEveryLengthAndAlignment) {
   if (tables.size() == 1) GTEST_SKIP() << "no SIMD kernels on this machine";
   std::mt19937 rng(7);
   std::vector<uint32_t> src(300), dst(300), a(300), b(300);
-  std::vector<uint8_t> cov(300);
+  std::vector<uint8_t> cov(300), rule(300);
   for (auto& v : src) v = rng();
   for (auto& v : dst) v = rng();
   for (auto& v : cov) v = uint8_t(rng());
+  for (auto& v : rule) v = uint8_t(rng());
+  // Runs of zero coverage and rule tables that are uniform over whole blocks.
+  std::fill(cov.begin() + 40, cov.begin() + 120, 0);
+  uint8_t ruleTables[4][256];
+  for (int i = 0; i < 256; ++i) {
+    ruleTables[0][i] = 0;
+    ruleTables[1][i] = 255;
+    ruleTables[2][i] = i < 128 ? 255 : 0;
+    ruleTables[3][i] = uint8_t(rng());
+  }
   const nx::RowKernels& ref = nx::ScalarKernels();
   for (size_t k = 1; k < tables.size(); ++k) {
     const nx::RowKernels& simd = *tables[k];
-    for (int n = 0; n < 40; ++n)
+    for (int n = 0; n < 100; n += (n < 40 ? 1 : 7))
       for (int off = 0; off < 8; ++off)
         for (int sdir : {1, -1}) {
           const uint32_t* s = sdir == 1 ? &src[off] : &src[off + n + 8];
           const uint8_t* c = sdir == 1 ? &cov[off] : &cov[off + n + 8];
+          const uint8_t* rl = sdir == 1 ? &rule[off] : &rule[off + n + 8];
           for (int mode = 0; mode < 7; ++mode) {
             const uint32_t op = rng() % 256, colour = rng();
             auto check = [&](auto f, const char* what) {
@@ -196,6 +207,9 @@ TEST(SimdEquivalence, RowKernelsOnEveryLengthAndAlignment) {
             check([&](const nx::RowKernels& r, uint32_t* d) { r.fillRow[mode](d, n, colour); }, "fill");
             check([&](const nx::RowKernels& r, uint32_t* d) { r.coverageRow[mode](d, c, n, sdir, colour); },
                   "coverage");
+            check([&](const nx::RowKernels& r, uint32_t* d) {
+              r.ruleRow(d, s, rl, n, sdir, ruleTables[mode % 4], mode & 1);
+            }, "rule");
           }
         }
   }
