@@ -56,6 +56,8 @@ class SdlPlatform final : public Platform {
   // The drawable changed size (a switch, a resize): the renderer takes the
   // new size and the picture is drawn again.
   void Relayout();
+  // Without a window manager, puts the full-screen window over its display.
+  void CoverDisplay();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -144,25 +146,15 @@ bool SdlPlatform::SetFullScreen(bool on) {
     TV_WARN("platform", "full-screen switch refused: %s", SDL_GetError());
     return false;
   }
-  // SDL records the window at its new size at once, but it is the window
-  // manager that moves it there. With none (a bare X server) the window would
-  // stay where it was while SDL drew for the desktop's size: do its part.
-  const bool managed = x11::WindowManagerRunning(window_);
-  if (on && !managed) {
-    SDL_Rect screen;
-    int display = SDL_GetWindowDisplayIndex(window_);
-    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0 && !x11::PlaceWindow(window_, screen))
-      TV_WARN("platform", "full screen: could not place the window over display %d", display);
-  }
-  if (!on) {
+  if (on) {
+    CoverDisplay();
+  } else {
     // Back to the 800x600 client area where it was (SDL keeps the full-screen
     // size on record when no window manager answers).
     SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight);
     SDL_SetWindowPosition(window_, savedX_, savedY_);
   }
   Relayout();
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
   const tavok::PictureRect p = Picture();
   if (on) {
     // The pointer starts at the picture's centre, as after a mode change.
@@ -170,9 +162,23 @@ bool SdlPlatform::SetFullScreen(bool on) {
     SDL_GetWindowSize(window_, &pointsW, &pointsH);
     SDL_WarpMouseInWindow(window_, pointsW / 2, pointsH / 2);
   }
-  TV_DEBUG("platform", "full screen %s: drawable %dx%d, picture %dx%d at %d,%d%s", on ? "on" : "off", w, h, p.w, p.h,
-           p.x, p.y, managed ? "" : " (no window manager)");
+  TV_DEBUG("platform", "full screen %s: picture %dx%d at %d,%d", on ? "on" : "off", p.w, p.h, p.x, p.y);
   return true;
+}
+
+void SdlPlatform::CoverDisplay() {
+  // SDL records the window at the desktop's size at once, but it is the
+  // window manager that moves it there. With none (a bare X server) the
+  // window would stay where it was while SDL drew for the desktop's size.
+  if (x11::WindowManagerRunning(window_)) return;
+  SDL_Rect screen;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) != 0 || !x11::PlaceWindow(window_, screen)) {
+    TV_WARN("platform", "full screen: could not place the window over display %d", display);
+    return;
+  }
+  TV_DEBUG("platform", "no window manager: window placed over display %d (%dx%d at %d,%d)", display, screen.w,
+           screen.h, screen.x, screen.y);
 }
 
 bool SdlPlatform::IsFullScreen() const {
