@@ -32,6 +32,11 @@ class SdlPlatform final : public Platform {
   void SetTitleShiftJis(std::string_view title) override;
   bool CanFullScreen() const override;
   bool SetFullScreen(bool on) override;
+  void SetSmoothScaling(bool smooth) override {
+    smoothScaling_ = smooth;
+    if (texture_) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    dirty_ = true;
+  }
   bool IsFullScreen() const override;
   void FlushPresent() override;
 
@@ -62,6 +67,7 @@ class SdlPlatform final : public Platform {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool smoothScaling_ = false;
   bool dirty_ = false;
   // Draws still owed after a size change: a GL drawable takes its new size
   // only at the swap after the change, so the first picture may be cut.
@@ -101,8 +107,9 @@ bool SdlPlatform::CreateMainWindow() {
     TV_ERROR("platform", "SDL_CreateTexture failed: %s", SDL_GetError());
     return false;
   }
-  // Nearest neighbour: every window pixel is one of the picture's pixels.
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  // Nearest neighbour keeps every window pixel one of the picture's pixels;
+  // the player's smooth drawing mode asks for bilinear scaling instead.
+  SDL_SetTextureScaleMode(texture_, smoothScaling_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_UpdateTexture(texture_, nullptr, FramePixels(), kFramePitch);
   windowCreated_ = true;
   dirty_ = true;

@@ -48,7 +48,7 @@ png::Image TestPicture() {
 
 // A game whose scene shows the test picture on layer 1 and then asks for full
 // screen through the setting command, as a game's options would.
-std::string BuildFullScreenGame(const std::string& dir) {
+std::string BuildFullScreenGame(const std::string& dir, bool smooth) {
   std::string error;
   fs::create_directories(dir + "/Scenario");
   if (!png::WriteFile(dir + "/picture.png", TestPicture(), &error)) return "picture.png: " + error;
@@ -59,8 +59,10 @@ std::string BuildFullScreenGame(const std::string& dir) {
   if (std::string e = Assemble("    scene \"Scenario\\scene.msc\"\n    end\n", dir + "/Scenario/game.msc"); !e.empty())
     return e;
   return Assemble(
-      "    lay.load 1, \"Scenario\\picture.mgr\"\n    lay.visible 1, 1\n"
-      "    cfg.setting 18, 0, 1\n    wait 60000, 0\n    end\n",
+      "    lay.load 1, \"Scenario\\picture.mgr\"\n    lay.visible 1, 1\n" +
+      // The light drawing mode scales with nearest neighbour, so every screen
+      // pixel is a picture pixel; the normal (smooth) mode scales bilinearly.
+      std::string(smooth ? "" : "    cfg.setting 19, 0, 1\n") + "    cfg.setting 18, 0, 1\n    wait 60000, 0\n    end\n",
       dir + "/Scenario/scene.msc");
 }
 
@@ -130,6 +132,7 @@ struct ScreenCase {
   int width, height;
   Rect picture;
   const char* what;
+  bool smooth = false;  // normal drawing mode: bilinear scaling
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " (" << c.what << ")"; }
@@ -140,7 +143,7 @@ TEST_P(FullScreenUnderXvfb, ShowsTheHeadlessFrameLetterboxed) {
   if (!OnPath("xvfb-run") || !OnPath("xwd")) GTEST_SKIP() << "xvfb-run or xwd (x11-apps) is not installed";
   const ScreenCase& screen = GetParam();
   TempDir game, lockDir, work;
-  ASSERT_EQ(BuildFullScreenGame(game.path), "");
+  ASSERT_EQ(BuildFullScreenGame(game.path, screen.smooth), "");
   Frame frame;
   ASSERT_EQ(HeadlessFrame(game.path, lockDir.path, frame), "");
   // The headless frame is the scene's picture (so the comparison below is not
@@ -184,7 +187,16 @@ TEST_P(FullScreenUnderXvfb, ShowsTheHeadlessFrameLetterboxed) {
     shotError = ReadXwd(work / "root.xwd", shot);
     if (!shotError.empty()) continue;
     last = Compare(shot, frame, screen.picture);
-    matched = last.pictureMismatches == 0 && last.barMismatches == 0;
+    if (!screen.smooth) {
+      matched = last.pictureMismatches == 0 && last.barMismatches == 0;
+    } else {
+      // Bilinear: flat areas keep their colour, edges and the gradient block
+      // get in-between colours that nearest scaling never makes.
+      const long area = long(screen.picture.w) * screen.picture.h;
+      const int cx = screen.picture.x + screen.picture.w / 8, cy = screen.picture.y + screen.picture.h / 6;
+      matched = last.barMismatches == 0 && last.pictureMismatches > 0 && last.pictureMismatches < area / 4 &&
+                shot.At(cx, cy) == frame.At(100, 100);
+    }
   }
   WriteText(work / "stop", "");
   server.Wait();
@@ -202,9 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScreenCase{1000, 600, {100, 0, 800, 600}, "bars left and right, one to one"},
                       ScreenCase{1600, 1200, {0, 0, 1600, 1200}, "twice the size, no bars"},
                       ScreenCase{1280, 1024, {0, 32, 1280, 960}, "bars above and below, 1.6 times"},
-                      ScreenCase{1024, 768, {0, 0, 1024, 768}, "1.28 times, no bars"}),
+                      ScreenCase{1024, 768, {0, 0, 1024, 768}, "1.28 times, no bars"},
+                      ScreenCase{1600, 1200, {0, 0, 1600, 1200}, "twice the size, smooth", true}),
     [](const auto& info) {
-      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+             (info.param.smooth ? "Smooth" : "");
     });
 
 }  // namespace
