@@ -343,6 +343,8 @@ void SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text) 
 // A sound server socket or an ALSA playback device. Without either, opening
 // SDL audio only fills stderr with the ALSA library's complaints.
 bool SoundOutputLikely(std::string& why) {
+  // A driver the user chose (SDL_AUDIODRIVER=disk, dummy, ...) is tried as it is.
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver && *driver) return true;
   if (std::getenv("PULSE_SERVER") || std::getenv("PIPEWIRE_REMOTE")) return true;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
     for (const char* socket : {"/pulse/native", "/pipewire-0"}) {

@@ -148,12 +148,11 @@ TEST(E2eDemo, PackedGameGivesTheSameScreenshot) {
 // of real time with SDL's "disk" audio driver, which writes what the device
 // plays (16-bit stereo at 48 kHz) into a file. Returns the samples of the left
 // channel, or an error.
-std::string PlayWindowedWithDiskAudio(const Game& game, bool probeWorkaround, std::vector<int16_t>& left) {
+std::string PlayWindowedWithDiskAudio(const Game& game, std::vector<int16_t>& left) {
   const fs::path audio = game.dir / "audio.raw";
   fs::remove(audio);
   std::string command = "cd '" + game.dir.string() + "' && env TAVOK_LOCK_DIR='" + game.dir.string() +
                         "' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + audio.string() + "'";
-  if (probeWorkaround) command += " PULSE_SERVER=none";
   command += " xvfb-run -a -s '-screen 0 1024x768x24' '" + EnginePath().string() +
              "' --game . --max-frames 120 > log.txt 2>&1";
   if (std::system(command.c_str()) != 0) return "the windowed run failed; see " + (game.dir / "log.txt").string();
@@ -186,29 +185,16 @@ void ExpectTheDemoMusic(const std::vector<int16_t>& left) {
 
 bool HaveXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
+// In a real window with SDL's "disk" audio driver (chosen with SDL_AUDIODRIVER,
+// which the engine honours even where no sound server or card is found), the
+// written audio carries the title music.
 TEST(E2eDemoSound, WindowedRunPlaysTheTitleMusic) {
   SKIP_WITHOUT_ENGINE();
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
   Game game = CopyGame(kDemoDir / "game", "demo-sound");
   ASSERT_EQ(game.error, "");
   std::vector<int16_t> left;
-  // PULSE_SERVER only gets past the platform's sound probe; see the disabled test below.
-  ASSERT_EQ(PlayWindowedWithDiskAudio(game, true, left), "");
-  ExpectTheDemoMusic(left);
-}
-
-// DISABLED: engine fault in the SDL platform (platform/sdl, spine's folder):
-// the sound probe looks only for a sound server socket or an ALSA playback
-// device and ignores an SDL_AUDIODRIVER the user chose, so SDL_AUDIODRIVER=disk
-// (or any other explicit driver) on a machine without a sound card plays
-// through the null device and writes nothing.
-TEST(E2eDemoSound, DISABLED_ExplicitSdlAudioDriverIsUsed) {
-  SKIP_WITHOUT_ENGINE();
-  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-  Game game = CopyGame(kDemoDir / "game", "demo-sound-driver");
-  ASSERT_EQ(game.error, "");
-  std::vector<int16_t> left;
-  ASSERT_EQ(PlayWindowedWithDiskAudio(game, false, left), "");
+  ASSERT_EQ(PlayWindowedWithDiskAudio(game, left), "");
   ExpectTheDemoMusic(left);
 }
 
