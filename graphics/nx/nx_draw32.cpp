@@ -75,23 +75,26 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
   return 1;
 }
 
-// Destination-alpha composite of one pixel with effective alpha a.
-inline uint32_t OntoDestAlpha(uint32_t src, uint32_t dst, uint32_t a) {
-  const uint32_t da = dst >> 24;
-  // With a = 0 over a pixel that is not transparent, W = 0 and U = d: no change.
-  // (a = 255 is no shortcut: W[d][255] is 254 for some d, by its rounding.)
-  if (a == 0 && da != 0) return dst;
-  const BlendTables& t = Tables();
-  const uint32_t m = t.M[t.W[da][a]];
-  uint32_t out = uint32_t(t.U[da][a]) << 24;
-  for (int sh = 0; sh < 24; sh += 8) out |= BlendChannel((dst >> sh) & 0xFF, (src >> sh) & 0xFF, m) << sh;
-  return out;
-}
-
+// Stores the word into every pixel of r (already clipped). Rows that follow
+// each other in memory are filled as one run; a word of four equal bytes is a
+// memset.
 void FillPlain(CNxSurface& d, const NxRect& r, uint32_t colour) {
+  const int32_t w = r.Width(), h = r.Height();
+  if (w <= 0 || h <= 0) return;
+  const bool bytesEqual = colour == (colour & 0xFF) * 0x01010101u;
+  const int32_t pitch = d.GetPitch();
+  if (w == d.GetWidth() && (pitch == 4 * w || pitch == -4 * w)) {
+    uint32_t* first = d.Pixel32(r.left, pitch < 0 ? r.bottom - 1 : r.top);  // lowest in memory
+    const size_t n = size_t(w) * size_t(h);
+    if (bytesEqual) std::memset(first, int(colour & 0xFF), n * 4);
+    else ActiveKernels().storeRow(first, int(n), colour);
+    return;
+  }
+  auto store = ActiveKernels().storeRow;
   for (int32_t y = r.top; y < r.bottom; ++y) {
     uint32_t* p = d.Pixel32(r.left, y);
-    for (int32_t x = 0; x < r.Width(); ++x) p[x] = colour;
+    if (bytesEqual) std::memset(p, int(colour & 0xFF), size_t(w) * 4);
+    else store(p, w, colour);
   }
 }
 
@@ -333,10 +336,9 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     const uint32_t a = b.colour >> 24;
     if (a == 0) return 1;
     const NxRect r = ClipDest(dr, d.GetOriginX(), d.GetOriginY(), d.GetClipRect());
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-      uint32_t* p = d.Pixel32(r.left, y);
-      for (int32_t x = 0; x < r.Width(); ++x) p[x] = OntoDestAlpha(b.colour, p[x], a);
-    }
+    if (r.IsEmpty()) return 1;
+    auto row = ActiveKernels().colourDestRow;
+    for (int32_t y = r.top; y < r.bottom; ++y) row(d.Pixel32(r.left, y), r.Width(), b.colour);
     return 1;
   }
 
@@ -346,14 +348,11 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     if ((b.colour >> 24) == 0) return 1;
     ClipPair cp;
     if (!ClipFor(d, dr, s, sr, false, cp)) return 1;
-    const uint8_t* p = Tables().P[b.colour >> 24];
     const int32_t sx = cp.x.Sample(0);
     const int cdir = cp.x.reverse ? -1 : 1;
-    for (int32_t j = 0; j < cp.y.count; ++j) {
-      uint32_t* dp = DestRow(d, cp, j);
-      const uint8_t* cp8 = s.Pixel8(sx, cp.y.Sample(j));
-      for (int i = 0; i < cp.x.count; ++i) dp[i] = OntoDestAlpha(b.colour, dp[i], p[cp8[i * cdir]]);
-    }
+    auto row = ActiveKernels().coverageDestRow;
+    for (int32_t j = 0; j < cp.y.count; ++j)
+      row(DestRow(d, cp, j), s.Pixel8(sx, cp.y.Sample(j)), cp.x.count, cdir, b.colour);
     return 1;
   }
 
@@ -368,12 +367,9 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     const uint32_t op = OpacityOf(b);
     if (BlendMode(b) != 0 || op > 255 || s.GetBitCount() != 32 || (!SameSize(dr, sr) && !stretchAll_)) return 0;
     if (op == 0) return 1;
-    const uint8_t* p = Tables().P[op];
+    auto row = ActiveKernels().destAlphaRow;
     return BlendRows(d, dr, s, sr, b, false, [&](uint32_t* dp, const uint32_t* sp, int n, int sdir) {
-      for (int i = 0; i < n; ++i) {
-        const uint32_t sv = sp[i * sdir];
-        dp[i] = OntoDestAlpha(sv, dp[i], srcAlpha ? p[sv >> 24] : op);
-      }
+      row(dp, sp, n, sdir, op, srcAlpha ? 1 : 0);
     });
   }
   bool stretchAll_;

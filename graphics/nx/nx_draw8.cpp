@@ -13,7 +13,13 @@ using namespace tavok::nx;
 
 void Fill8(CNxSurface& d, const NxRect& dr, uint32_t colour) {
   const NxRect r = ClipDest(dr, d.GetOriginX(), d.GetOriginY(), d.GetClipRect());
-  for (int32_t y = r.top; y < r.bottom; ++y) std::memset(d.Pixel8(r.left, y), int(colour & 0xFF), size_t(r.Width()));
+  if (r.IsEmpty()) return;
+  const int32_t w = r.Width(), pitch = d.GetPitch();
+  if (w == d.GetWidth() && (pitch == w || pitch == -w)) {  // whole rows next to each other: one run
+    std::memset(d.Pixel8(r.left, pitch < 0 ? r.bottom - 1 : r.top), int(colour & 0xFF), size_t(w) * size_t(r.Height()));
+    return;
+  }
+  for (int32_t y = r.top; y < r.bottom; ++y) std::memset(d.Pixel8(r.left, y), int(colour & 0xFF), size_t(w));
 }
 
 class CNxCustomDraw8 final : public CNxCustomDraw {

@@ -32,6 +32,15 @@ struct RowKernels {
   void (*vlerpRow)(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int n, uint32_t fy);
   // Nearest sampling: out[i] = row[cols[i]].
   void (*gatherRow)(uint32_t* out, const uint32_t* row, const int32_t* cols, int n);
+  // Destination-alpha compositing (OntoDestAlpha in nx_tables.h, normal blend):
+  // source pixels with a = P[opacity][source alpha] when srcAlpha, else a = opacity;
+  void (*destAlphaRow)(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t opacity, int srcAlpha);
+  // the colour with a = colour alpha;
+  void (*colourDestRow)(uint32_t* d, int n, uint32_t colour);
+  // the colour with a = P[colour alpha][coverage byte] (the text drawers' blit).
+  void (*coverageDestRow)(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour);
+  // Every pixel set to the word (plain fills).
+  void (*storeRow)(uint32_t* d, int n, uint32_t colour);
 };
 
 const RowKernels& ScalarKernels();

@@ -27,6 +27,21 @@ struct Avx2 {
   static vec mullo16(vec a, vec b) { return _mm256_mullo_epi16(a, b); }
   static vec shr8(vec a) { return _mm256_srli_epi16(a, 8); }
   static vec shr7(vec a) { return _mm256_srli_epi16(a, 7); }
+  static vec shl8(vec a) { return _mm256_slli_epi16(a, 8); }
+  template <int K>
+  static vec shl32(vec a) { return _mm256_slli_epi32(a, K); }
+  static vec or_(vec a, vec b) { return _mm256_or_si256(a, b); }
+  static bool allZero(vec v) { return _mm256_testz_si256(v, v); }
+  static bool anyAlphaZero(vec v) {
+    const vec a = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) != 0;
+  }
+  // table[idx] for eight 32-bit indices: 32-bit reads at 2-byte steps, the
+  // upper half (the next entry) masked off; the table has a spare entry at its end.
+  static vec gather16(const uint16_t* table, vec idx) {
+    return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), idx, 2),
+                            _mm256_set1_epi32(0xFFFF));
+  }
   static vec min16(vec a, vec b) { return _mm256_min_epi16(a, b); }
   static vec max16(vec a, vec b) { return _mm256_max_epi16(a, b); }
   static vec cmpeq16(vec a, vec b) { return _mm256_cmpeq_epi16(a, b); }

@@ -103,6 +103,28 @@ void GatherRow(uint32_t* __restrict out, const uint32_t* __restrict row, const i
   for (int i = 0; i < n; ++i) out[i] = row[cols[i]];
 }
 
+void DestAlphaRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t opacity, int srcAlpha) {
+  const BlendTables& t = Tables();
+  const uint8_t* p = t.P[opacity];
+  for (int i = 0; i < n; ++i) {
+    const uint32_t sv = s[i * sdir];
+    d[i] = OntoDestAlpha(t, sv, d[i], srcAlpha ? p[sv >> 24] : opacity);
+  }
+}
+
+void ColourDestRow(uint32_t* d, int n, uint32_t colour) {
+  const BlendTables& t = Tables();
+  for (int i = 0; i < n; ++i) d[i] = OntoDestAlpha(t, colour, d[i], colour >> 24);
+}
+
+void CoverageDestRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour) {
+  const BlendTables& t = Tables();
+  const uint8_t* p = t.P[colour >> 24];
+  for (int i = 0; i < n; ++i) d[i] = OntoDestAlpha(t, colour, d[i], p[c[i * cdir]]);
+}
+
+void StoreRow(uint32_t* d, int n, uint32_t colour) { std::fill_n(d, n, colour); }
+
 const RowKernels kScalar = {
     "scalar",
     {OpacityRow<0>, OpacityRow<1>, OpacityRow<2>, OpacityRow<3>, OpacityRow<4>, OpacityRow<5>, OpacityRow<6>},
@@ -115,6 +137,10 @@ const RowKernels kScalar = {
     HlerpRow,
     VlerpRow,
     GatherRow,
+    DestAlphaRow,
+    ColourDestRow,
+    CoverageDestRow,
+    StoreRow,
 };
 
 }  // namespace

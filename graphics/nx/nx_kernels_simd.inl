@@ -24,9 +24,9 @@ struct Ops {
   static vec Multiplier(vec a) { return V::add16(V::add16(a, V::set16(1)), V::cmpeq16(a, V::zero())); }
   // Thresholded: 0 below 3, a + 1 otherwise.
   static vec MultiplierThresholded(vec a) { return V::and_(V::add16(a, V::set16(1)), V::cmpgt16(a, V::set16(2))); }
-  static vec Blend(vec d, vec t, vec m) {
-    return V::shr8(V::add16(V::mullo16(d, V::sub16(V::set16(256), m)), V::mullo16(t, m)));
-  }
+  // d * (256 - m) + t * m as 256 * d + (t - d) * m: one product. Computed
+  // modulo 2^16, which is exact because the true sum lies in 0..65280.
+  static vec Blend(vec d, vec t, vec m) { return V::shr8(V::add16(V::shl8(d), V::mullo16(V::sub16(t, d), m))); }
   template <int Mode>
   static vec Channel(vec s, vec d, vec m) {
     if constexpr (Mode == 0) return Blend(d, s, m);
@@ -58,6 +58,14 @@ struct Ops {
   }
   static vec LoadSource(const uint32_t* s, int i, int sdir) {
     return sdir == 1 ? V::load(s + i) : V::reverse(V::load(s - i - (N - 1)));
+  }
+  // Destination-alpha compositing of N pixels with their effective alphas a
+  // (32-bit lanes): colours blended by M[W[da][a]], alpha set to U[da][a], both
+  // read from the combined table UW.
+  static vec OntoDestAlpha(vec s, vec d, vec a, const uint16_t* table) {
+    const vec uw = V::gather16(table, V::or_(V::template shl32<8>(V::alpha32(d)), a));
+    const vec colour = BlendPixels<0>(s, d, Multiplier(V::and_(uw, V::set32(0xFF))));
+    return V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::and_(V::template shl32<16>(uw), V::set32(0xFF000000u)));
   }
   // N bytes in walk order as 32-bit lanes.
   static vec LoadBytes(const uint8_t* c, int i, int cdir) {
@@ -288,6 +296,107 @@ void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* cols, int n) {
   if (i < n) ScalarKernels().gatherRow(out + i, row, cols + i, n - i);
 }
 
+// One vector of destination-alpha compositing. Exact shortcuts: where every
+// a is 0 and no destination pixel is transparent nothing changes; over fully
+// transparent pixels (W = 255, U = a) the result is the source colour with
+// alpha a.
+template <class V>
+inline void DestAlphaVector(uint32_t* d, typename V::vec s, typename V::vec a, const uint16_t* uw) {
+  using O = Ops<V>;
+  const typename V::vec dv = V::load(d);
+  if (V::allZero(a) && !V::anyAlphaZero(dv)) return;
+  if (V::alphaMask(dv) == 0) {
+    V::store(d, V::or_(V::and_(s, V::set32(0x00FFFFFFu)), V::template shl32<24>(a)));
+    return;
+  }
+  V::store(d, O::OntoDestAlpha(s, dv, a, uw));
+}
+
+// Runs a vector body on a tail shorter than a vector through a small buffer:
+// every pixel is composited on its own, so the padding lanes do not matter.
+template <class V, class Body>
+inline void VectorTail(uint32_t* d, int r, Body body) {
+  alignas(32) uint32_t buf[V::N] = {};
+  std::memcpy(buf, d, size_t(r) * 4);
+  body(buf);
+  std::memcpy(d, buf, size_t(r) * 4);
+}
+
+template <class V, bool Reverse, bool SrcAlpha, bool FullOpacity>
+void DestAlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec op = V::set32(opacity);
+  const uint16_t* uw = Tables().UW;
+  auto alphaOf = [&](vec sv) {
+    if constexpr (!SrcAlpha) return op;
+    else if constexpr (FullOpacity) return V::alpha32(sv);  // P[255][x] = x
+    else return O::Product(op, V::alpha32(sv));
+  };
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) {
+    const vec sv = O::template Load<Reverse>(s, i);
+    DestAlphaVector<V>(d + i, sv, alphaOf(sv), uw);
+  }
+  if (i < n) {
+    alignas(32) uint32_t st[O::N] = {};
+    for (int k = 0; k < n - i; ++k) st[k] = s[Reverse ? -(i + k) : i + k];
+    VectorTail<V>(d + i, n - i, [&](uint32_t* buf) {
+      const vec sv = V::load(st);
+      DestAlphaVector<V>(buf, sv, alphaOf(sv), uw);
+    });
+  }
+}
+
+template <class V>
+void DestAlphaRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t opacity, int srcAlpha) {
+  const bool full = opacity == 255;
+  if (sdir == 1) {
+    if (!srcAlpha) DestAlphaRowBody<V, false, false, false>(d, s, n, opacity);
+    else if (full) DestAlphaRowBody<V, false, true, true>(d, s, n, opacity);
+    else DestAlphaRowBody<V, false, true, false>(d, s, n, opacity);
+  } else {
+    if (!srcAlpha) DestAlphaRowBody<V, true, false, false>(d, s, n, opacity);
+    else if (full) DestAlphaRowBody<V, true, true, true>(d, s, n, opacity);
+    else DestAlphaRowBody<V, true, true, false>(d, s, n, opacity);
+  }
+}
+
+template <class V>
+void ColourDestRow(uint32_t* d, int n, uint32_t colour) {
+  using vec = typename V::vec;
+  const vec s = V::set32(colour), a = V::set32(colour >> 24);
+  const uint16_t* uw = Tables().UW;
+  int i = 0;
+  for (; i + V::N <= n; i += V::N) DestAlphaVector<V>(d + i, s, a, uw);
+  if (i < n) VectorTail<V>(d + i, n - i, [&](uint32_t* buf) { DestAlphaVector<V>(buf, s, a, uw); });
+}
+
+template <class V>
+void CoverageDestRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec s = V::set32(colour), ca = V::set32(colour >> 24);
+  const uint16_t* uw = Tables().UW;
+  int i = 0;
+  for (; i + O::N <= n; i += O::N) DestAlphaVector<V>(d + i, s, O::Product(ca, O::LoadBytes(c, i, cdir)), uw);
+  if (i < n) {
+    alignas(8) uint8_t ct[8] = {};
+    for (int k = 0; k < n - i; ++k) ct[k] = c[(i + k) * cdir];
+    VectorTail<V>(d + i, n - i, [&](uint32_t* buf) { DestAlphaVector<V>(buf, s, O::Product(ca, V::bytes32(ct)), uw); });
+  }
+}
+
+template <class V>
+void StoreRow(uint32_t* d, int n, uint32_t colour) {
+  const typename V::vec v = V::set32(colour);
+  int i = 0;
+  for (; i + 4 * V::N <= n; i += 4 * V::N)
+    for (int k = 0; k < 4; ++k) V::store(d + i + k * V::N, v);
+  for (; i + V::N <= n; i += V::N) V::store(d + i, v);
+  for (; i < n; ++i) d[i] = colour;
+}
+
 template <class V>
 RowKernels MakeTable(const char* name) {
   return RowKernels{
@@ -304,6 +413,10 @@ RowKernels MakeTable(const char* name) {
       HlerpRow<V>,
       VlerpRow<V>,
       GatherRow<V>,
+      DestAlphaRow<V>,
+      ColourDestRow<V>,
+      CoverageDestRow<V>,
+      StoreRow<V>,
   };
 }
 

@@ -27,6 +27,21 @@ struct Sse2 {
   static vec mullo16(vec a, vec b) { return _mm_mullo_epi16(a, b); }
   static vec shr8(vec a) { return _mm_srli_epi16(a, 8); }
   static vec shr7(vec a) { return _mm_srli_epi16(a, 7); }
+  static vec shl8(vec a) { return _mm_slli_epi16(a, 8); }
+  template <int K>
+  static vec shl32(vec a) { return _mm_slli_epi32(a, K); }
+  static vec or_(vec a, vec b) { return _mm_or_si128(a, b); }
+  static bool allZero(vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
+  static bool anyAlphaZero(vec v) {
+    const vec a = _mm_and_si128(v, _mm_set1_epi32(int(0xFF000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) != 0;
+  }
+  // table[idx] for four 32-bit indices (no gather instruction here).
+  static vec gather16(const uint16_t* table, vec idx) {
+    alignas(16) uint32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
+    return _mm_setr_epi32(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
+  }
   static vec min16(vec a, vec b) { return _mm_min_epi16(a, b); }
   static vec max16(vec a, vec b) { return _mm_max_epi16(a, b); }
   static vec cmpeq16(vec a, vec b) { return _mm_cmpeq_epi16(a, b); }

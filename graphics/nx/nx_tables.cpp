@@ -25,6 +25,9 @@ void Build(BlendTables& t) {
       }
     }
   }
+  for (int d = 0; d < 256; ++d)
+    for (int a = 0; a < 256; ++a) t.UW[d << 8 | a] = uint16_t(t.U[d][a] << 8 | t.W[d][a]);
+  t.UW[65536] = t.UW[65537] = 0;
   for (int i = -768; i < 1024; ++i) t.clampStore[i + 768] = uint8_t(std::clamp(i, 0, 255));
 }
 

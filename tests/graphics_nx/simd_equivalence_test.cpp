@@ -50,16 +50,27 @@ NxRect RandomRect(std::mt19937& rng, int w, int h, int maxW, int maxH) {
   return {x, y, x + rw, y + rh};
 }
 
-enum Kind { kOpacity, kAlpha, kFill, kCoverage, kRule, kStretch, kBlur, kKinds };
+enum Kind {
+  kOpacity, kAlpha, kFill, kCoverage, kRule, kStretch, kBlur,
+  kDestAlpha, kCoverageDestAlpha, kColourDestAlpha, kPlainFill, kKinds
+};
 
 Trial MakeTrial(std::mt19937& rng, Kind kind) {
   Trial t;
   const int w = 1 + int(rng() % 70), h = 1 + int(rng() % 6);
   t.dst = MakeSurface(32, w + int(rng() % 9), h + int(rng() % 3));
-  Randomise(*t.dst, rng, false);
-  const bool coverage = kind == kCoverage;
+  // Destination-alpha routines branch on transparent and opaque destinations.
+  const bool destAlpha = kind == kDestAlpha || kind == kCoverageDestAlpha || kind == kColourDestAlpha;
+  Randomise(*t.dst, rng, destAlpha);
+  const bool coverage = kind == kCoverage || kind == kCoverageDestAlpha;
   t.src = MakeSurface(coverage ? 8 : 32, w + int(rng() % 9), h + int(rng() % 3));
   Randomise(*t.src, rng, true);
+  if (coverage && rng() % 2) {
+    // Text is mostly empty: whole rows and runs without coverage.
+    for (int y = 0; y < t.src->GetHeight(); ++y)
+      for (int x = 0; x < t.src->GetWidth(); ++x)
+        if (y % 3 == 0 || (x / 8) % 2 == 0) *t.src->Pixel8(x, y) = 0;
+  }
   t.dr = RandomRect(rng, t.dst->GetWidth(), t.dst->GetHeight(), t.dst->GetWidth() + 6, t.dst->GetHeight() + 2);
   t.sr = {0, 0, t.dr.Width(), t.dr.Height()};
   t.sr.Offset(int(rng() % 7) - 3, int(rng() % 3) - 1);
@@ -109,6 +120,25 @@ Trial MakeTrial(std::mt19937& rng, Kind kind) {
       b.flags |= kNxBltBlur | (rng() % 2 ? kNxBltSrcAlpha : 0);
       b.blurRadius = rng() % 6;
       break;
+    case kDestAlpha:
+      b.flags |= kNxBltDestAlpha | (rng() % 2 ? kNxBltSrcAlpha : 0);
+      break;
+    case kCoverageDestAlpha:
+      b.flags = kNxBltColourFill | kNxBltSrcAlpha | kNxBltDestAlpha | mirror;
+      b.colour = rng();
+      if (rng() % 2) b.colour |= 0xFF000000u;
+      break;
+    case kColourDestAlpha:
+      b.flags = kNxBltColourFill | kNxBltDestAlpha;
+      b.colour = rng();
+      if (rng() % 3 == 0) b.colour |= 0xFF000000u;
+      break;
+    case kPlainFill:
+      b.flags = kNxBltColourFill | (rng() % 2 ? kNxBltMask : 0);
+      b.colour = rng() % 3 ? rng() : 0x5A5A5A5Au;  // four equal bytes fill as bytes
+      b.mask = rng() % 2 ? 0xFFFFFFFFu : rng();
+      b.colour |= 0xFF000000u;
+      break;
     default: break;
   }
   return t;
@@ -127,9 +157,10 @@ int RunTrial(const Trial& t, CNxSurface& dst) {
 TEST(SimdEquivalence, EveryTableMatchesTheScalarReference) {
   const auto tables = test::AvailableKernels();
   if (tables.size() == 1) GTEST_SKIP() << "no SIMD kernels on this machine";
+  constexpr int kTrials = 400 * kKinds;
   std::mt19937 rng(20261220);
   int compared = 0, drew = 0, drewByKind[kKinds] = {};
-  for (int trial = 0; trial < 3000; ++trial) {
+  for (int trial = 0; trial < kTrials; ++trial) {
     const Kind kind = Kind(trial % kKinds);
     Trial t = MakeTrial(rng, kind);
     auto expected = Clone(*t.dst);
@@ -158,7 +189,7 @@ TEST(SimdEquivalence, EveryTableMatchesTheScalarReference) {
   }
   EXPECT_GT(compared, 0);
   // Most trials must actually draw something, or the comparison proves little.
-  EXPECT_GT(drew, 1500) << "of 3000 trials";
+  EXPECT_GT(drew, kTrials / 2) << "of " << kTrials << " trials";
   for (int k = 0; k < kKinds; ++k) EXPECT_GT(drewByKind[k], 150) << "kind " << k;
 }
 
@@ -171,6 +202,13 @@ TEST(SimdEquivalence, RowKernelsOnEveryLengthAndAlignment) {
   std::vector<uint8_t> cov(300), rule(300);
   for (auto& v : src) v = rng();
   for (auto& v : dst) v = rng();
+  // Transparent and opaque pixels, alone and in runs, for the alpha routines.
+  for (size_t i = 0; i < dst.size(); ++i) {
+    const uint32_t pick = (i / 16) % 4 == 0 ? 0 : (i / 16) % 4 == 1 ? 1 : rng() % 4;
+    if (pick == 0) dst[i] &= 0x00FFFFFFu;
+    if (pick == 1) dst[i] |= 0xFF000000u;
+    if (rng() % 5 == 0) src[i] &= 0x00FFFFFFu;
+  }
   for (auto& v : cov) v = uint8_t(rng());
   for (auto& v : rule) v = uint8_t(rng());
   // Runs of zero coverage and rule tables that are uniform over whole blocks.
@@ -210,6 +248,14 @@ TEST(SimdEquivalence, RowKernelsOnEveryLengthAndAlignment) {
             check([&](const nx::RowKernels& r, uint32_t* d) {
               r.ruleRow(d, s, rl, n, sdir, ruleTables[mode % 4], mode & 1);
             }, "rule");
+            // Destination alpha: `mode` picks source alpha, full opacity and an opaque colour.
+            const uint32_t destOp = mode & 2 ? 255 : op, destColour = mode & 4 ? colour | 0xFF000000u : colour;
+            check([&](const nx::RowKernels& r, uint32_t* d) { r.destAlphaRow(d, s, n, sdir, destOp, mode & 1); },
+                  "dest alpha");
+            check([&](const nx::RowKernels& r, uint32_t* d) { r.colourDestRow(d, n, destColour); }, "colour dest");
+            check([&](const nx::RowKernels& r, uint32_t* d) { r.coverageDestRow(d, c, n, sdir, destColour); },
+                  "coverage dest");
+            check([&](const nx::RowKernels& r, uint32_t* d) { r.storeRow(d, n, colour); }, "store");
           }
         }
   }
