@@ -3,7 +3,8 @@
 // played with endless loops makes every fill restart the loop again and again.
 // Replayed here the way the fuzz target plays them: 1.2 s of output on the
 // null device must take less time than the output lasts (it runs in real time
-// on a sound card); in the release build each takes about 1.5 s.
+// on a sound card). In the release build the float wave took 2.7 s; under the
+// fuzz build (sanitizers, coverage) the two took 15 s and 34 s.
 //
 // DISABLED: the fix belongs in sound/ (the voice worker's loop restart),
 // whose engineer is still at work; see docs/robustness.md, "Findings".
