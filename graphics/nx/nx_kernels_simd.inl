@@ -67,6 +67,31 @@ struct Ops {
     const vec colour = BlendPixels<0>(s, d, Multiplier(V::and_(uw, V::set32(0xFF))));
     return V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::and_(V::template shl32<16>(uw), V::set32(0xFF000000u)));
   }
+  // The share W[d][a] (32-bit lanes) computed exactly: for d > 0 it is the
+  // floor of 65025 a / (255 (d + a) - a d), and every term of that is an
+  // integer below 2^24, exact in single precision; a correctly rounded
+  // quotient below 256 cannot cross an integer it does not equal (the
+  // distance is at least 1/65025, more than half a unit in the last place).
+  // Where the quotient is a whole number the table may differ (its double
+  // arithmetic lands just below for a few pairs): false when a lane other
+  // than a = 0 or d = 255 (exact there) has one, and the caller uses the table.
+  static bool ExactShare(vec d, vec a, vec dClear, vec& w) {
+    const auto fd = V::toFloat(d), fa = V::toFloat(a);
+    const auto num = V::mulF(fa, V::setF(65025.0f));
+    const auto den = V::subF(V::mulF(V::addF(fd, fa), V::setF(255.0f)), V::mulF(fa, fd));
+    const vec q = V::truncToInt(V::divF(num, den));  // d = a = 0: NaN, replaced below
+    const vec whole = V::cmpeqF(V::mulF(V::toFloat(q), den), num);
+    // a = 0, d = 0 or d = 255: ((d + 1) & 0xFE) or a is 0 (both below 256).
+    const vec exact = V::cmpeq32(V::min16(V::and_(V::add32(d, V::set32(1)), V::set32(0xFE)), a), V::zero());
+    if (!V::allZero(V::andnot(exact, whole))) return false;
+    w = V::or_(V::and_(dClear, V::set32(255)), V::andnot(dClear, q));  // W[0][a] = 255
+    return true;
+  }
+  // U[d][a] = d + floor(a (255 - d) / 255), the floor as (v + 1 + (v >> 8)) >> 8.
+  static vec AlphaUnion(vec d, vec a) {
+    const vec v = V::mullo16(a, V::sub32(V::set32(255), d));  // below 2^16: the high halves stay 0
+    return V::add32(d, V::template shr32<8>(V::add32(V::add32(v, V::set32(1)), V::template shr32<8>(v))));
+  }
   // N bytes in walk order as 32-bit lanes.
   static vec LoadBytes(const uint8_t* c, int i, int cdir) {
     if (cdir == 1) return V::bytes32(c + i);
@@ -296,34 +321,39 @@ void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* cols, int n) {
   if (i < n) ScalarKernels().gatherRow(out + i, row, cols + i, n - i);
 }
 
-// One vector of destination-alpha compositing. Exact shortcuts: where every
-// a is 0 and no destination pixel is transparent nothing changes; over fully
-// transparent pixels (W = 255, U = a) the result is the source colour with
-// alpha a.
+// One vector of destination-alpha compositing (r pixels, r = N but for a
+// masked tail). Exact shortcuts: where every a is 0 and no destination pixel
+// is transparent nothing changes; over fully transparent pixels (W = 255,
+// U = a) the result is the source colour with alpha a. Otherwise the share W
+// comes from single-precision arithmetic where that is exact, else from the
+// table.
 template <class V>
-inline void DestAlphaVector(uint32_t* d, typename V::vec s, typename V::vec a, const uint16_t* uw) {
+[[gnu::always_inline]] inline void DestAlphaVector(uint32_t* d, typename V::vec s, typename V::vec a,
+                                                   const uint16_t* uw, int r = V::N) {
   using O = Ops<V>;
-  const typename V::vec dv = V::load(d);
-  if (V::allZero(a) && !V::anyAlphaZero(dv)) return;
-  if (V::alphaMask(dv) == 0) {
-    V::store(d, V::or_(V::and_(s, V::set32(0x00FFFFFFu)), V::template shl32<24>(a)));
-    return;
+  using vec = typename V::vec;
+  const vec dv = r == V::N ? V::load(d) : V::loadFirst(d, r);
+  const vec da = V::alpha32(dv);
+  const vec clear = V::cmpeq32(da, V::zero());
+  vec out;
+  if (V::allZero(a) && V::allZero(clear)) return;
+  if (V::allOnes(clear)) {
+    out = V::or_(V::and_(s, V::set32(0x00FFFFFFu)), V::template shl32<24>(a));
+  } else {
+    vec w;
+    if (O::ExactShare(da, a, clear, w)) {
+      const vec colour = O::template BlendPixels<0>(s, dv, O::Multiplier(w));
+      out = V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::template shl32<24>(O::AlphaUnion(da, a)));
+    } else {
+      out = O::OntoDestAlpha(s, dv, a, uw);
+    }
   }
-  V::store(d, O::OntoDestAlpha(s, dv, a, uw));
-}
-
-// Runs a vector body on a tail shorter than a vector through a small buffer:
-// every pixel is composited on its own, so the padding lanes do not matter.
-template <class V, class Body>
-inline void VectorTail(uint32_t* d, int r, Body body) {
-  alignas(32) uint32_t buf[V::N] = {};
-  std::memcpy(buf, d, size_t(r) * 4);
-  body(buf);
-  std::memcpy(d, buf, size_t(r) * 4);
+  if (r == V::N) V::store(d, out);
+  else V::storeFirst(d, out, r);
 }
 
 template <class V, bool Reverse, bool SrcAlpha, bool FullOpacity>
-void DestAlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
+int DestAlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec op = V::set32(opacity);
@@ -338,28 +368,28 @@ void DestAlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
     const vec sv = O::template Load<Reverse>(s, i);
     DestAlphaVector<V>(d + i, sv, alphaOf(sv), uw);
   }
-  if (i < n) {
-    alignas(32) uint32_t st[O::N] = {};
-    for (int k = 0; k < n - i; ++k) st[k] = s[Reverse ? -(i + k) : i + k];
-    VectorTail<V>(d + i, n - i, [&](uint32_t* buf) {
-      const vec sv = V::load(st);
-      DestAlphaVector<V>(buf, sv, alphaOf(sv), uw);
-    });
+  if (V::kMaskedTail && !Reverse && i < n) {
+    const vec sv = V::loadFirst(s + i, n - i);
+    DestAlphaVector<V>(d + i, sv, alphaOf(sv), uw, n - i);
+    i = n;
   }
+  return i;
 }
 
 template <class V>
 void DestAlphaRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t opacity, int srcAlpha) {
   const bool full = opacity == 255;
+  int i;
   if (sdir == 1) {
-    if (!srcAlpha) DestAlphaRowBody<V, false, false, false>(d, s, n, opacity);
-    else if (full) DestAlphaRowBody<V, false, true, true>(d, s, n, opacity);
-    else DestAlphaRowBody<V, false, true, false>(d, s, n, opacity);
+    if (!srcAlpha) i = DestAlphaRowBody<V, false, false, false>(d, s, n, opacity);
+    else if (full) i = DestAlphaRowBody<V, false, true, true>(d, s, n, opacity);
+    else i = DestAlphaRowBody<V, false, true, false>(d, s, n, opacity);
   } else {
-    if (!srcAlpha) DestAlphaRowBody<V, true, false, false>(d, s, n, opacity);
-    else if (full) DestAlphaRowBody<V, true, true, true>(d, s, n, opacity);
-    else DestAlphaRowBody<V, true, true, false>(d, s, n, opacity);
+    if (!srcAlpha) i = DestAlphaRowBody<V, true, false, false>(d, s, n, opacity);
+    else if (full) i = DestAlphaRowBody<V, true, true, true>(d, s, n, opacity);
+    else i = DestAlphaRowBody<V, true, true, false>(d, s, n, opacity);
   }
+  if (i < n) ScalarKernels().destAlphaRow(d + i, s + i * sdir, n - i, sdir, opacity, srcAlpha);
 }
 
 template <class V>
@@ -369,22 +399,36 @@ void ColourDestRow(uint32_t* d, int n, uint32_t colour) {
   const uint16_t* uw = Tables().UW;
   int i = 0;
   for (; i + V::N <= n; i += V::N) DestAlphaVector<V>(d + i, s, a, uw);
-  if (i < n) VectorTail<V>(d + i, n - i, [&](uint32_t* buf) { DestAlphaVector<V>(buf, s, a, uw); });
+  if (i < n) {
+    if constexpr (V::kMaskedTail) DestAlphaVector<V>(d + i, s, a, uw, n - i);
+    else ScalarKernels().colourDestRow(d + i, n - i, colour);
+  }
 }
 
-template <class V>
-void CoverageDestRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour) {
+template <class V, bool Opaque>
+void CoverageDestRowBody(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec s = V::set32(colour), ca = V::set32(colour >> 24);
   const uint16_t* uw = Tables().UW;
+  auto alphaOf = [&](vec cov) { return Opaque ? cov : O::Product(ca, cov); };  // P[255][x] = x
   int i = 0;
-  for (; i + O::N <= n; i += O::N) DestAlphaVector<V>(d + i, s, O::Product(ca, O::LoadBytes(c, i, cdir)), uw);
+  for (; i + O::N <= n; i += O::N) DestAlphaVector<V>(d + i, s, alphaOf(O::LoadBytes(c, i, cdir)), uw);
   if (i < n) {
-    alignas(8) uint8_t ct[8] = {};
-    for (int k = 0; k < n - i; ++k) ct[k] = c[(i + k) * cdir];
-    VectorTail<V>(d + i, n - i, [&](uint32_t* buf) { DestAlphaVector<V>(buf, s, O::Product(ca, V::bytes32(ct)), uw); });
+    if constexpr (V::kMaskedTail) {
+      uint64_t bytes = 0;  // gathered in a register: no store-to-load stall
+      for (int k = 0; k < n - i; ++k) bytes |= uint64_t(c[(i + k) * cdir]) << (8 * k);
+      DestAlphaVector<V>(d + i, s, alphaOf(V::bytes32v(bytes)), uw, n - i);
+    } else {
+      ScalarKernels().coverageDestRow(d + i, c + i * cdir, n - i, cdir, colour);
+    }
   }
+}
+
+template <class V>
+void CoverageDestRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour) {
+  if ((colour >> 24) == 255) CoverageDestRowBody<V, true>(d, c, n, cdir, colour);
+  else CoverageDestRowBody<V, false>(d, c, n, cdir, colour);
 }
 
 template <class V>
