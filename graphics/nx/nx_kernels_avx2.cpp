@@ -46,7 +46,7 @@ struct Avx2 {
   static fvec mulF(fvec a, fvec b) { return _mm256_mul_ps(a, b); }
   static fvec divF(fvec a, fvec b) { return _mm256_div_ps(a, b); }
   static vec cmpeqF(fvec a, fvec b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_EQ_OQ)); }
-  // The first r < 8 pixels through masked moves (the rest is neither read nor written).
+  // The first r < 8 pixels (the rest is neither read nor written).
   static constexpr bool kMaskedTail = true;
   static vec firstMask(int r) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(r), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
@@ -54,8 +54,12 @@ struct Avx2 {
   static vec loadFirst(const uint32_t* p, int r) {
     return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), firstMask(r));
   }
+  // A masked store is slow here; one vector store to the stack and r words
+  // copied from it forward cheaply.
   static void storeFirst(uint32_t* p, vec v, int r) {
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), firstMask(r), v);
+    alignas(32) uint32_t buf[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buf), v);
+    for (int k = 0; k < r; ++k) p[k] = buf[k];
   }
   static bool allZero(vec v) { return _mm256_testz_si256(v, v); }
   static bool allOnes(vec v) { return _mm256_testc_si256(v, _mm256_set1_epi32(-1)); }
