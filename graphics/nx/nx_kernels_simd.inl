@@ -321,35 +321,68 @@ void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* cols, int n) {
   if (i < n) ScalarKernels().gatherRow(out + i, row, cols + i, n - i);
 }
 
-// One vector of destination-alpha compositing (r pixels, r = N but for a
-// masked tail). Exact shortcuts: where every a is 0 and no destination pixel
-// is transparent nothing changes; over fully transparent pixels (W = 255,
-// U = a) the result is the source colour with alpha a. Otherwise the share W
-// comes from single-precision arithmetic where that is exact, else from the
-// table.
+// One vector of destination-alpha compositing: false when nothing changes.
+// Exact shortcuts: where every a is 0 and no destination pixel is transparent
+// nothing changes; over fully transparent pixels (W = 255, U = a) the result
+// is the source colour with alpha a. Otherwise the share W comes from
+// single-precision arithmetic where that is exact, else from the table.
 template <class V>
-[[gnu::always_inline]] inline void DestAlphaVector(uint32_t* d, typename V::vec s, typename V::vec a,
-                                                   const uint16_t* uw, int r = V::N) {
+[[gnu::always_inline]] inline bool DestAlphaPixels(typename V::vec dv, typename V::vec s, typename V::vec a,
+                                                   const uint16_t* uw, typename V::vec& out) {
   using O = Ops<V>;
   using vec = typename V::vec;
-  const vec dv = r == V::N ? V::load(d) : V::loadFirst(d, r);
   const vec da = V::alpha32(dv);
   const vec clear = V::cmpeq32(da, V::zero());
-  vec out;
-  if (V::allZero(a) && V::allZero(clear)) return;
+  if (V::allZero(a) && V::allZero(clear)) return false;
   if (V::allOnes(clear)) {
     out = V::or_(V::and_(s, V::set32(0x00FFFFFFu)), V::template shl32<24>(a));
-  } else {
-    vec w;
-    if (O::ExactShare(da, a, clear, w)) {
-      const vec colour = O::template BlendPixels<0>(s, dv, O::Multiplier(w));
-      out = V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::template shl32<24>(O::AlphaUnion(da, a)));
-    } else {
-      out = O::OntoDestAlpha(s, dv, a, uw);
-    }
+    return true;
   }
-  if (r == V::N) V::store(d, out);
-  else V::storeFirst(d, out, r);
+  vec w;
+  if (O::ExactShare(da, a, clear, w)) {
+    const vec colour = O::template BlendPixels<0>(s, dv, O::Multiplier(w));
+    out = V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::template shl32<24>(O::AlphaUnion(da, a)));
+  } else {
+    out = O::OntoDestAlpha(s, dv, a, uw);
+  }
+  return true;
+}
+
+// Destination-alpha compositing of n pixels; source(i) gives the source
+// pixels i..i+N-1 in walk order and alpha(i, s) their effective alphas. A row
+// that does not end on a whole vector ends with one overlapping vector,
+// computed from the original pixels before the others are stored: every pixel
+// depends only on itself, so the overlap is written twice with the same value.
+// Rows shorter than a vector use masked moves where the ISA has them; returns
+// how many pixels were done (the rest is for the scalar reference).
+template <class V, class Source, class Alpha>
+[[gnu::always_inline]] inline int DestAlphaSpan(uint32_t* d, int n, Source source, Alpha alpha) {
+  using vec = typename V::vec;
+  const uint16_t* uw = Tables().UW;
+  if (n < V::N) {
+    if constexpr (V::kMaskedTail) {
+      if (n <= 0) return 0;
+      const vec s = source(0, n);
+      vec out;
+      if (DestAlphaPixels<V>(V::loadFirst(d, n), s, alpha(0, s, n), uw, out)) V::storeFirst(d, out, n);
+      return n;
+    }
+    return 0;
+  }
+  const int whole = n / V::N * V::N, last = n - V::N;
+  vec lastOut;
+  bool lastChanged = false;
+  if (whole < n) {
+    const vec s = source(last, V::N);
+    lastChanged = DestAlphaPixels<V>(V::load(d + last), s, alpha(last, s, V::N), uw, lastOut);
+  }
+  for (int i = 0; i < whole; i += V::N) {
+    const vec s = source(i, V::N);
+    vec out;
+    if (DestAlphaPixels<V>(V::load(d + i), s, alpha(i, s, V::N), uw, out)) V::store(d + i, out);
+  }
+  if (lastChanged) V::store(d + last, lastOut);
+  return n;
 }
 
 template <class V, bool Reverse, bool SrcAlpha, bool FullOpacity>
@@ -357,23 +390,22 @@ int DestAlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec op = V::set32(opacity);
-  const uint16_t* uw = Tables().UW;
-  auto alphaOf = [&](vec sv) {
+  auto source = [&](int i, int r) {
+    if (r == V::N) return O::template Load<Reverse>(s, i);
+    if constexpr (Reverse) {  // a short mirrored row: gathered one by one
+      alignas(32) uint32_t t[V::N] = {};
+      for (int k = 0; k < r; ++k) t[k] = s[-(i + k)];
+      return V::load(t);
+    } else {
+      return V::loadFirst(s + i, r);
+    }
+  };
+  auto alpha = [&](int, vec sv, int) {
     if constexpr (!SrcAlpha) return op;
     else if constexpr (FullOpacity) return V::alpha32(sv);  // P[255][x] = x
     else return O::Product(op, V::alpha32(sv));
   };
-  int i = 0;
-  for (; i + O::N <= n; i += O::N) {
-    const vec sv = O::template Load<Reverse>(s, i);
-    DestAlphaVector<V>(d + i, sv, alphaOf(sv), uw);
-  }
-  if (V::kMaskedTail && !Reverse && i < n) {
-    const vec sv = V::loadFirst(s + i, n - i);
-    DestAlphaVector<V>(d + i, sv, alphaOf(sv), uw, n - i);
-    i = n;
-  }
-  return i;
+  return DestAlphaSpan<V>(d, n, source, alpha);
 }
 
 template <class V>
@@ -396,13 +428,8 @@ template <class V>
 void ColourDestRow(uint32_t* d, int n, uint32_t colour) {
   using vec = typename V::vec;
   const vec s = V::set32(colour), a = V::set32(colour >> 24);
-  const uint16_t* uw = Tables().UW;
-  int i = 0;
-  for (; i + V::N <= n; i += V::N) DestAlphaVector<V>(d + i, s, a, uw);
-  if (i < n) {
-    if constexpr (V::kMaskedTail) DestAlphaVector<V>(d + i, s, a, uw, n - i);
-    else ScalarKernels().colourDestRow(d + i, n - i, colour);
-  }
+  const int i = DestAlphaSpan<V>(d, n, [&](int, int) { return s; }, [&](int, vec, int) { return a; });
+  if (i < n) ScalarKernels().colourDestRow(d + i, n - i, colour);
 }
 
 template <class V, bool Opaque>
@@ -410,19 +437,19 @@ void CoverageDestRowBody(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec s = V::set32(colour), ca = V::set32(colour >> 24);
-  const uint16_t* uw = Tables().UW;
-  auto alphaOf = [&](vec cov) { return Opaque ? cov : O::Product(ca, cov); };  // P[255][x] = x
-  int i = 0;
-  for (; i + O::N <= n; i += O::N) DestAlphaVector<V>(d + i, s, alphaOf(O::LoadBytes(c, i, cdir)), uw);
-  if (i < n) {
-    if constexpr (V::kMaskedTail) {
-      uint64_t bytes = 0;  // gathered in a register: no store-to-load stall
-      for (int k = 0; k < n - i; ++k) bytes |= uint64_t(c[(i + k) * cdir]) << (8 * k);
-      DestAlphaVector<V>(d + i, s, alphaOf(V::bytes32v(bytes)), uw, n - i);
+  auto alpha = [&](int i, vec, int r) {
+    vec cov;
+    if (r == V::N) {
+      cov = O::LoadBytes(c, i, cdir);
     } else {
-      ScalarKernels().coverageDestRow(d + i, c + i * cdir, n - i, cdir, colour);
+      uint64_t bytes = 0;  // gathered in a register: no store-to-load stall
+      for (int k = 0; k < r; ++k) bytes |= uint64_t(c[(i + k) * cdir]) << (8 * k);
+      cov = V::bytes32v(bytes);
     }
-  }
+    return Opaque ? cov : O::Product(ca, cov);  // P[255][x] = x
+  };
+  const int i = DestAlphaSpan<V>(d, n, [&](int, int) { return s; }, alpha);
+  if (i < n) ScalarKernels().coverageDestRow(d + i, c + i * cdir, n - i, cdir, colour);
 }
 
 template <class V>
