@@ -63,6 +63,7 @@ struct Avx2 {
   }
   static bool allZero(vec v) { return _mm256_testz_si256(v, v); }
   static bool allOnes(vec v) { return _mm256_testc_si256(v, _mm256_set1_epi32(-1)); }
+  static vec mullo32(vec a, vec b) { return _mm256_mullo_epi32(a, b); }
   static bool anyAlphaZero(vec v) {
     const vec a = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) != 0;

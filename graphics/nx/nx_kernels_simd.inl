@@ -75,21 +75,20 @@ struct Ops {
   // Where the quotient is a whole number the table may differ (its double
   // arithmetic lands just below for a few pairs): false when a lane other
   // than a = 0 or d = 255 (exact there) has one, and the caller uses the table.
-  static bool ExactShare(vec d, vec a, vec dClear, vec& w) {
-    const auto fd = V::toFloat(d), fa = V::toFloat(a);
-    const auto num = V::mulF(fa, V::setF(65025.0f));
-    const auto den = V::subF(V::mulF(V::addF(fd, fa), V::setF(255.0f)), V::mulF(fa, fd));
-    const vec q = V::truncToInt(V::divF(num, den));  // d = a = 0: NaN, replaced below
-    const vec whole = V::cmpeqF(V::mulF(V::toFloat(q), den), num);
+  static bool ExactShare(vec d, vec a, vec dClear, vec& w, vec& v) {
+    v = V::mullo16(a, V::sub32(V::set32(255), d));  // a (255 - d), below 2^16: the high halves stay 0
+    const vec den = V::add32(V::sub32(V::template shl32<8>(d), d), v);                            // 255 d + a (255 - d)
+    const vec num = V::add32(V::sub32(V::template shl32<16>(a), V::template shl32<9>(a)), a);  // 65025 a
+    const vec q = V::truncToInt(V::divF(V::toFloat(num), V::toFloat(den)));  // d = a = 0: NaN, replaced below
+    const vec whole = V::cmpeq32(V::mullo32(q, den), num);
     // a = 0, d = 0 or d = 255: ((d + 1) & 0xFE) or a is 0 (both below 256).
     const vec exact = V::cmpeq32(V::min16(V::and_(V::add32(d, V::set32(1)), V::set32(0xFE)), a), V::zero());
     if (!V::allZero(V::andnot(exact, whole))) return false;
     w = V::or_(V::and_(dClear, V::set32(255)), V::andnot(dClear, q));  // W[0][a] = 255
     return true;
   }
-  // U[d][a] = d + floor(a (255 - d) / 255), the floor as (v + 1 + (v >> 8)) >> 8.
-  static vec AlphaUnion(vec d, vec a) {
-    const vec v = V::mullo16(a, V::sub32(V::set32(255), d));  // below 2^16: the high halves stay 0
+  // U[d][a] = d + floor(a (255 - d) / 255) from v = a (255 - d), the floor as (v + 1 + (v >> 8)) >> 8.
+  static vec AlphaUnion(vec d, vec v) {
     return V::add32(d, V::template shr32<8>(V::add32(V::add32(v, V::set32(1)), V::template shr32<8>(v))));
   }
   // N bytes in walk order as 32-bit lanes.
@@ -338,10 +337,10 @@ template <class V>
     out = V::or_(V::and_(s, V::set32(0x00FFFFFFu)), V::template shl32<24>(a));
     return true;
   }
-  vec w;
-  if (O::ExactShare(da, a, clear, w)) {
+  vec w, v;
+  if (O::ExactShare(da, a, clear, w, v)) {
     const vec colour = O::template BlendPixels<0>(s, dv, O::Multiplier(w));
-    out = V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::template shl32<24>(O::AlphaUnion(da, a)));
+    out = V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::template shl32<24>(O::AlphaUnion(da, v)));
   } else {
     out = O::OntoDestAlpha(s, dv, a, uw);
   }

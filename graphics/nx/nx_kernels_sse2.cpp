@@ -53,6 +53,12 @@ struct Sse2 {
   static void storeFirst(uint32_t*, vec, int) {}
   static bool allZero(vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
   static bool allOnes(vec v) { return _mm_movemask_epi8(v) == 0xFFFF; }  // v: lanes of 0 or all ones
+  // Low 32 bits of the lane products (SSE2 has only the even-lane 64-bit product).
+  static vec mullo32(vec a, vec b) {
+    const vec even = _mm_mul_epu32(a, b);
+    const vec odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+  }
   static bool anyAlphaZero(vec v) {
     const vec a = _mm_and_si128(v, _mm_set1_epi32(int(0xFF000000u)));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) != 0;
