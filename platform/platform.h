@@ -69,6 +69,10 @@ class Platform {
   virtual bool CanFullScreen() const = 0;
   virtual bool SetFullScreen(bool on) = 0;
   virtual bool IsFullScreen() const = 0;
+  // How a scaled (full-screen) picture is filtered: bilinear when true,
+  // nearest neighbour when false. The display follows the player's drawing
+  // mode with it; a 1:1 window looks the same either way.
+  virtual void SetSmoothScaling(bool smooth) {}
 
   // Presents a BGRA rectangle at client coordinates (x, y). `pixels` points at
   // the rectangle's top-left pixel and `pitch` is the signed byte step from a

@@ -384,7 +384,11 @@ int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
       std::string find = ReadStringValue(t, 51);
       std::string name = ReadStringValue(t, 51);
       if (t.Overran()) return 0;
-      if (c.gaijiPairs.size() < 100) c.gaijiPairs.push_back({std::move(find), std::move(name)});
+      if (c.gaijiPairs.size() < 100) {
+        c.gaijiPairs.push_back({std::move(find), std::move(name)});
+      } else {
+        TV_DEBUG("vm", "%s: gaiji pair for \"%s\" dropped: 100 pairs already kept", t.traceName, find.c_str());
+      }
       return 1;
     }
     case 31: {

@@ -9,10 +9,12 @@
 namespace tavok {
 namespace {
 
-// A thread run to completion drops its waits, so a script that loops through
-// a wait ("L: wait 100; jump L") would never give control back. Past this many
-// commands in one instant turn the thread is stopped instead of hanging.
-constexpr uint32_t kInstantRunCommandLimit = 1u << 22;
+// A turn ends at a wait, so a script that loops without one ("L: jump L", or
+// "L: wait 100; jump L" in a thread run to completion, which drops its waits)
+// would never give control back and the frame would never end. Past this many
+// commands in one turn the thread is stopped instead of hanging; real scripts
+// run a few dozen commands per turn.
+constexpr uint32_t kTurnCommandLimit = 1u << 22;
 
 // Returns true while the thread must keep waiting this turn.
 bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
@@ -57,10 +59,10 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
   const bool tracing = log::Enabled(log::Level::Trace);
   uint32_t commands = 0;
   while (t.running && !t.waiting) {
-    if (ctx.instantRun && ++commands > kInstantRunCommandLimit) {
+    if (++commands > kTurnCommandLimit) {
       t.running = 0;
-      TV_WARN("vm", "%s stopped at %06x: no end after %u commands while run to completion", t.traceName,
-              t.cursor, kInstantRunCommandLimit);
+      TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, t.cursor,
+              kTurnCommandLimit, ctx.instantRun ? " (run to completion)" : "");
       break;
     }
     if (t.cursor >= t.codeSize) {

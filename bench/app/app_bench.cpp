@@ -2,6 +2,7 @@
 // virtual clock, and a whole headless run from process start to its first
 // presented frame.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ int Run(const std::string& program, std::initializer_list<const char*> args, con
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
+    const int devNull = open("/dev/null", O_WRONLY);  // keep the benchmark's own report readable
+    if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const char* a : args) argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
@@ -53,6 +56,19 @@ int Run(const std::string& program, std::initializer_list<const char*> args, con
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Wall time of `tavok --version`: the dynamic loader's share of every start
+// (mapping and relocating the linked shared libraries) with nothing else.
+void BM_ProcessStartVersion(benchmark::State& state) {
+  const std::string tavok = BinDir() + "/tavok";
+  for (auto _ : state) {
+    if (Run(tavok, {"--version"}, "/") != 0) {
+      state.SkipWithError("tavok --version failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ProcessStartVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Wall time of `tavok --headless --virtual-clock --max-frames 1` on a game
 // whose system script only sets a title: start-up, the first tick with its

@@ -1,6 +1,6 @@
 ; Tavok demo: the first scene (T7). Two friends on a hill at dusk: the sky
 ; drifts (a four-cell loop), the moon grows, a grey sign board (8-bit)
-; stands askew, a bird flies behind the hills (z order), a pinwheel turns (a parallel slot),
+; stands by the path, a bird flies behind the hills (z order), a pinwheel turns (a parallel slot),
 ; Mina walks in (an eased move) with a sparkle that follows her (a linked
 ; layer), Sora fades in, and they talk in the message window with voices.
 .entry pinwheel 1
@@ -18,13 +18,13 @@
     lay.pos 2, 630, 30
     lay.opacity 2, 85
     lay.scale_anim 2, 130, 130, 3000        ; the moon grows as night falls
-    lay.load 3, "Scenario\parts\bird.mgr"
-    lay.pos 3, -70, 230
+    lay.load 3, "Scenario\parts\bird.mgr"   ; two wing cells, flapping
+    lay.cells 3, 1, 2, 200, 1
+    lay.pos 3, 395, -40                     ; high above the hill
     lay.load 4, "Scenario\bg\hills.mgr"     ; 32-bit, over the bird
     lay.pos 4, 0, 340
     lay.load 6, "Scenario\bg\sign.mgr"      ; 8-bit grey sign board
-    lay.pos 6, 690, 350
-    lay.rotate 6, 8                         ; standing a little askew
+    lay.pos 6, 16, 340
     parallel 1, pinwheel, 0, 0
     parallel 2, clock, 1, 0
 
@@ -53,12 +53,12 @@
     if g90 == 1 jump finale                 ; unattended: no clicks to wait for
 
     snd.voice "Scenario\voice\mina01.wav"
-    msg.show 1, "【ミナ】ねえ、見て！　<夕焼,ゆう>けの空に、\w600雲がゆっくり流れていくよ。\n\rソラも早くおいでよ\g1"
+    msg.show 1, "【ミナ】ねえ、見て！　<夕焼,ゆうや>けの空に、\w600雲がゆっくり流れていくよ。\n\rソラも早くおいでよ\g1"
 
     lay.opacity_anim 12, 100, 1200          ; Sora appears
     wait 1200, 1
     snd.voice "Scenario\voice\sora01.wav"
-    msg.show 2, "【ソラ】この丘の上から見る<景色,けしき>は、いつ来ても本当にきれいだね。ミナと来られて、よかった。"
+    msg.show 2, "【ソラ】この丘の上から見る<景色,けしき>は、いつ来ても<本当,・>にきれいだね。ミナと来られて、よかった。"
 
     lay.arc 3, 40
     lay.move 3, 400, 392, 3000              ; the bird dives behind the hills
@@ -71,6 +71,8 @@ finale:
     lay.move 3, 400, 392, 600
     wait 700, 1
     msg.show 4, "【ソラ】うん、約束だ。また明日、この丘で。\w1000\p"
+    lay.visible 21, 0                       ; no speaker any more
+    lay.text 20, 290, 58, 28, 2, "― おしまい ―"  ; written onto the window frame
     wait 500, 0
     end
 

@@ -10,6 +10,6 @@ start:
     lay.opacity 2, 0
     lay.opacity_anim 2, 100, 800            ; the band fades in
     snd.music "Scenario\sound\bgm.ogg", 1, 500
-    wait.click
+    wait 3600000, 1                         ; an hour, unless a click cuts it short
     mode 2                                  ; start the game
     end

@@ -16,9 +16,9 @@ for src in "$root"/demo/scripts/*.s "$root"/tests/e2e/fixtures/*/*.s; do
   dir=$(basename "$(dirname "$src")")
   stem=$(basename "$src" .s)
   "$tool" asm -o "$tmp/$stem.msc" "$src"
-  # 00 scene thread, 09 system script then scene, 35 title with clicks,
-  # 13 parallel slot, 06 system menu in skip mode.
-  for how in 00 09 35 13 06; do
+  # 00 scene thread, 0d system script then a parallel slot, 35 title with
+  # clicks (the other ways are one mutated bit away).
+  for how in 00 0d 35; do
     { printf "\\x$how"; cat "$tmp/$stem.msc"; } > "$out/${dir}_${stem}_$how.seed"
   done
 done

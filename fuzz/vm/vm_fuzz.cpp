@@ -66,21 +66,17 @@ constexpr GroupHandler kWrapped[kGroupCount] = {&Group<0>, &Group<1>, &Group<2>,
 
 void IgnoreMessage(const char*, const char*) {}
 
-// A scratch game folder with the demo's and the e2e fixtures' assets under
-// Scenario/, so script names that exist (from the seeds) load real files.
+// A scratch game folder holding a copy of the demo game as this build made it
+// (pictures, sounds, gaiji), so the names the seeds use load real files.
 void PrepareFolder() {
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "tavok-fuzz-vm-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
   fs::current_path(pattern);
-  fs::create_directory("Scenario");
   std::error_code ec;
-  for (const char* from : {"/demo/assets", "/tests/e2e/fixtures/message_window/assets",
-                           "/tests/e2e/fixtures/flow_scene/assets"}) {
-    fs::path source = fs::path(TAVOK_SOURCE_DIR) / (from + 1);
-    if (fs::is_directory(source, ec))
-      fs::copy(source, "Scenario", fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-  }
+  const fs::path demo = fs::path(TAVOK_BINARY_DIR) / "demo" / "game";
+  if (fs::is_directory(demo, ec)) fs::copy(demo, ".", fs::copy_options::recursive, ec);
+  fs::create_directory("Scenario", ec);
   log::ApplyEnvironment();  // TAVOK_LOG=debug shows what each input did
   SetMissingFileReporter(&IgnoreMessage);
 }

@@ -1,11 +1,14 @@
 #include "graphics/display/display_setup.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/layer_store.h"
 #include "graphics/display/platform_screen_window.h"
+#include "platform/platform.h"
 
 namespace tavok {
 
@@ -92,6 +95,7 @@ int SetFullScreen(EngineContext& ctx, int on) {
 
 void SetSmoothing(EngineContext& ctx, int on) {
   ctx.display.smoothing = on ? 1 : 0;
+  if (ctx.platform) ctx.platform->SetSmoothScaling(on != 0);
   for (LayerSlot& slot : ctx.display.layers)
     if (slot.sprite) slot.sprite->SetSmoothing(on != 0);
 }

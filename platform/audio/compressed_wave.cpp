@@ -4,16 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-}
 
 #include "common/bytes.h"
 #include "common/log.h"
+#include "platform/audio/ffmpeg_library.h"
 
 namespace tavok::audio {
 namespace {
@@ -56,21 +50,6 @@ uint32_t SamplesPerBlock(const WaveFormat& f, const uint8_t* fmt, uint32_t fmtSi
   return f.blockAlign > 7 * ch ? (f.blockAlign - 7 * ch) * 2 / ch + 2 : 0;  // MS ADPCM
 }
 
-// libavcodec's own messages go to the debug log, not to stderr.
-void ForwardAvLog(void*, int level, const char* fmt, va_list args) {
-  if (level > AV_LOG_WARNING || !log::Enabled(log::Level::Debug)) return;
-  char line[512];
-  std::vsnprintf(line, sizeof line, fmt, args);
-  size_t n = std::strlen(line);
-  if (n && line[n - 1] == '\n') line[n - 1] = 0;
-  TV_DEBUG("sound", "libavcodec: %s", line);
-}
-
-void RouteAvLog() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_callback(ForwardAvLog); });
-}
-
 int16_t FloatToS16(float v) {
   float s = v * 32768.0f;
   if (s >= 32767.0f) return 32767;
@@ -95,15 +74,15 @@ void Interleave(const AVFrame* frame, bool planar, int channels, int16_t* dst, C
   }
 }
 
-bool AppendFrame(const AVFrame* frame, int channels, std::vector<uint8_t>& out) {
+bool AppendFrame(const FfmpegApi& av, const AVFrame* frame, int channels, std::vector<uint8_t>& out) {
   const int n = frame->nb_samples;
   if (n <= 0 || frame->ch_layout.nb_channels <= 0) return true;
   const auto fmt = AVSampleFormat(frame->format);
-  const bool planar = av_sample_fmt_is_planar(fmt);
+  const bool planar = av.av_sample_fmt_is_planar(fmt);
   const size_t start = out.size();
   out.resize(start + size_t(n) * channels * 2);
   auto* dst = reinterpret_cast<int16_t*>(out.data() + start);
-  switch (av_get_packed_sample_fmt(fmt)) {
+  switch (av.av_get_packed_sample_fmt(fmt)) {
     case AV_SAMPLE_FMT_S16: Interleave<int16_t>(frame, planar, channels, dst, [](int16_t v) { return v; }); break;
     case AV_SAMPLE_FMT_S32:
       Interleave<int32_t>(frame, planar, channels, dst, [](int32_t v) { return int16_t(v >> 16); });
@@ -123,6 +102,8 @@ bool AppendFrame(const AVFrame* frame, int channels, std::vector<uint8_t>& out) 
 }  // namespace
 
 struct CompressedWaveStream::Impl {
+  explicit Impl(const FfmpegApi& api) : av(api) {}
+  const FfmpegApi& av;
   WaveFormat source;
   CodecInfo codec;
   uint32_t samplesPerBlock = 0;
@@ -136,29 +117,29 @@ struct CompressedWaveStream::Impl {
 
   ~Impl() { Release(); }
   void Release() {
-    if (parser) av_parser_close(parser);
+    if (parser) av.av_parser_close(parser);
     parser = nullptr;
-    avcodec_free_context(&ctx);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
+    av.avcodec_free_context(&ctx);
+    av.av_packet_free(&packet);
+    av.av_frame_free(&frame);
     decoded.clear();
     decodedPos = 0;
   }
 
   void ReceiveFrames() {
-    while (avcodec_receive_frame(ctx, frame) == 0) {
-      if (!AppendFrame(frame, source.channels, decoded) && !warnedBadFormat) {
+    while (av.avcodec_receive_frame(ctx, frame) == 0) {
+      if (!AppendFrame(av, frame, source.channels, decoded) && !warnedBadFormat) {
         TV_WARN("sound", "compressed wave: decoder gave unexpected sample format %d", frame->format);
         warnedBadFormat = true;
       }
-      av_frame_unref(frame);
+      av.av_frame_unref(frame);
     }
   }
 
   void DecodePacket(const uint8_t* data, int size) {
     packet->data = const_cast<uint8_t*>(data);
     packet->size = size;
-    int rc = avcodec_send_packet(ctx, size ? packet : nullptr);
+    int rc = av.avcodec_send_packet(ctx, size ? packet : nullptr);
     if (rc < 0 && rc != AVERROR_EOF)
       TV_DEBUG("sound", "compressed wave: decoder refused a %d-byte packet (%d)", size, rc);
     ReceiveFrames();
@@ -189,7 +170,8 @@ bool CompressedWaveStream::SuggestPcm(const uint8_t* fmt, uint32_t fmtSize, Wave
   CodecInfo info;
   if (!LookUpCodec(src.formatTag, info) || !SaneSource(src)) return false;
   if (info.packing == Packing::Blocks && SamplesPerBlock(src, fmt, fmtSize, info.id) == 0) return false;
-  if (!avcodec_find_decoder(info.id)) return false;
+  const FfmpegApi* av = Ffmpeg();
+  if (!av || !av->avcodec_find_decoder(info.id)) return false;
   pcm = WaveFormat{};
   pcm.formatTag = kWaveFormatPcm;
   pcm.channels = src.channels;
@@ -202,37 +184,37 @@ bool CompressedWaveStream::SuggestPcm(const uint8_t* fmt, uint32_t fmtSize, Wave
 
 bool CompressedWaveStream::Open(const uint8_t* fmt, uint32_t fmtSize) {
   Close();
-  RouteAvLog();
   WaveFormat pcm;
   if (!SuggestPcm(fmt, fmtSize, pcm)) return false;
-  auto impl = std::make_unique<Impl>();
+  const FfmpegApi& av = *Ffmpeg();  // SuggestPcm has loaded it
+  auto impl = std::make_unique<Impl>(av);
   impl->source = WaveFormat::Parse(fmt, fmtSize);
   LookUpCodec(impl->source.formatTag, impl->codec);
   impl->samplesPerBlock = SamplesPerBlock(impl->source, fmt, fmtSize, impl->codec.id);
-  const AVCodec* decoder = avcodec_find_decoder(impl->codec.id);
-  impl->ctx = avcodec_alloc_context3(decoder);
-  impl->packet = av_packet_alloc();
-  impl->frame = av_frame_alloc();
+  const AVCodec* decoder = av.avcodec_find_decoder(impl->codec.id);
+  impl->ctx = av.avcodec_alloc_context3(decoder);
+  impl->packet = av.av_packet_alloc();
+  impl->frame = av.av_frame_alloc();
   if (!impl->ctx || !impl->packet || !impl->frame) return false;
   AVCodecContext* ctx = impl->ctx;
   ctx->sample_rate = int(impl->source.samplesPerSec);
-  av_channel_layout_default(&ctx->ch_layout, impl->source.channels);
+  av.av_channel_layout_default(&ctx->ch_layout, impl->source.channels);
   ctx->block_align = impl->source.blockAlign;
   ctx->bits_per_coded_sample = impl->source.bitsPerSample;
   ctx->bit_rate = int64_t(impl->source.avgBytesPerSec) * 8;
   uint32_t extra = std::min<uint32_t>(impl->source.extraSize, fmtSize > 18 ? fmtSize - 18 : 0);
   if (extra) {
-    ctx->extradata = static_cast<uint8_t*>(av_mallocz(extra + AV_INPUT_BUFFER_PADDING_SIZE));
+    ctx->extradata = static_cast<uint8_t*>(av.av_mallocz(extra + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!ctx->extradata) return false;
     std::memcpy(ctx->extradata, fmt + 18, extra);
     ctx->extradata_size = int(extra);
   }
-  if (avcodec_open2(ctx, decoder, nullptr) < 0) {
+  if (av.avcodec_open2(ctx, decoder, nullptr) < 0) {
     TV_DEBUG("sound", "compressed wave: cannot open decoder for tag 0x%04x", impl->source.formatTag);
     return false;
   }
   if (impl->codec.packing == Packing::Parsed) {
-    impl->parser = av_parser_init(impl->codec.id);
+    impl->parser = av.av_parser_init(impl->codec.id);
     if (!impl->parser) return false;
   }
   impl_ = std::move(impl);
@@ -285,7 +267,7 @@ bool CompressedWaveStream::Convert(const uint8_t* src, uint32_t srcLen, bool who
         if (!wholeBlocks) {  // the end: flush the parser, then the decoder
           uint8_t* out = nullptr;
           int outSize = 0;
-          av_parser_parse2(m.parser, m.ctx, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+          m.av.av_parser_parse2(m.parser, m.ctx, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
           if (outSize > 0) m.DecodePacket(out, outSize);
           m.DecodePacket(nullptr, 0);
           produced += m.Drain(dst + produced, dstCap - produced);
@@ -294,7 +276,7 @@ bool CompressedWaveStream::Convert(const uint8_t* src, uint32_t srcLen, bool who
       }
       uint8_t* out = nullptr;
       int outSize = 0;
-      int used = av_parser_parse2(m.parser, m.ctx, &out, &outSize, src + consumed, int(left), AV_NOPTS_VALUE,
+      int used = m.av.av_parser_parse2(m.parser, m.ctx, &out, &outSize, src + consumed, int(left), AV_NOPTS_VALUE,
                                   AV_NOPTS_VALUE, 0);
       if (used < 0) { consumed = srcLen; break; }
       consumed += uint32_t(used);

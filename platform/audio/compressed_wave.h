@@ -3,7 +3,8 @@
 // wave reader expects of a system codec manager: suggest a PCM format for a
 // source format, size a destination buffer for a source buffer, and convert
 // a buffer of whole blocks (or, at the end, whatever is left). Built on
-// libavcodec; formats: IMA ADPCM, MS ADPCM, A-law, mu-law, GSM 6.10,
+// libavcodec, loaded the first time a stream is asked about (all calls fail
+// when it cannot be loaded); formats: IMA ADPCM, MS ADPCM, A-law, mu-law, GSM 6.10,
 // MPEG layer 3 and 32-bit float.
 #include <cstdint>
 #include <memory>

@@ -24,4 +24,9 @@ void WindowToPicture(const PictureRect& p, int wx, int wy, int& px, int& py) {
   py = Scale(wy - p.y, kScreenHeight, p.h);
 }
 
+void PointsToPixels(int pointsW, int pointsH, int pixelsW, int pixelsH, int& x, int& y) {
+  if (pointsW > 0 && pixelsW > 0) x = Scale(x, pixelsW, pointsW);
+  if (pointsH > 0 && pixelsH > 0) y = Scale(y, pixelsH, pointsH);
+}
+
 }  // namespace tavok

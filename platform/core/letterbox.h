@@ -14,4 +14,8 @@ PictureRect LetterboxRect(int w, int h);
 // bars fall outside 0..799 / 0..599 (left of and above the picture negative).
 void WindowToPicture(const PictureRect& picture, int wx, int wy, int& px, int& py);
 
+// A position in window points to drawable pixels: a high-density display has
+// more pixels than points (pointsW x pointsH points cover pixelsW x pixelsH).
+void PointsToPixels(int pointsW, int pointsH, int pixelsW, int pixelsH, int& x, int& y);
+
 }  // namespace tavok

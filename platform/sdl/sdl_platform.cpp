@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "platform/core/letterbox.h"
 #include "platform/font/sjis_codec.h"
+#include "platform/sdl/x11_window.h"
 
 namespace tavok {
 
@@ -31,6 +32,11 @@ class SdlPlatform final : public Platform {
   void SetTitleShiftJis(std::string_view title) override;
   bool CanFullScreen() const override;
   bool SetFullScreen(bool on) override;
+  void SetSmoothScaling(bool smooth) override {
+    smoothScaling_ = smooth;
+    if (texture_) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    dirty_ = true;
+  }
   bool IsFullScreen() const override;
   void FlushPresent() override;
 
@@ -48,14 +54,26 @@ class SdlPlatform final : public Platform {
   bool ProbeAudioDevice(std::string& why) override;
 
  private:
-  // Where the 800x600 picture lands inside the window's drawable area.
-  SDL_Rect PictureRect() const;
+  // Where the 800x600 picture lands inside the renderer's drawable, in the
+  // renderer's pixels: drawing and the pointer go through this one rectangle.
+  tavok::PictureRect Picture() const;
   void Redraw();
+  // The drawable changed size (a switch, a resize): the renderer takes the
+  // new size and the picture is drawn again.
+  void Relayout();
+  // Without a window manager, puts the full-screen window over its display.
+  void CoverDisplay();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool smoothScaling_ = false;
   bool dirty_ = false;
+  // Draws still owed after a size change: a GL drawable takes its new size
+  // only at the swap after the change, so the first picture may be cut.
+  int settleDraws_ = 0;
+  // The window's client-area position before full screen, to return to.
+  int savedX_ = 0, savedY_ = 0;
   bool havePending_ = false;
   SDL_Event pending_{};
 };
@@ -89,6 +107,9 @@ bool SdlPlatform::CreateMainWindow() {
     TV_ERROR("platform", "SDL_CreateTexture failed: %s", SDL_GetError());
     return false;
   }
+  // Nearest neighbour keeps every window pixel one of the picture's pixels;
+  // the player's smooth drawing mode asks for bilinear scaling instead.
+  SDL_SetTextureScaleMode(texture_, smoothScaling_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_UpdateTexture(texture_, nullptr, FramePixels(), kFramePitch);
   windowCreated_ = true;
   dirty_ = true;
@@ -127,23 +148,64 @@ bool SdlPlatform::SetFullScreen(bool on) {
   if (!window_) return false;
   if (IsFullScreen() == on) return true;
   if (on && !CanFullScreen()) return false;
+  if (on) SDL_GetWindowPosition(window_, &savedX_, &savedY_);
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     TV_WARN("platform", "full-screen switch refused: %s", SDL_GetError());
     return false;
   }
-  Redraw();
+  if (on) {
+    CoverDisplay();
+  } else {
+    // Back to the 800x600 client area where it was (SDL keeps the full-screen
+    // size on record when no window manager answers).
+    SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight);
+    SDL_SetWindowPosition(window_, savedX_, savedY_);
+  }
+  Relayout();
+  const tavok::PictureRect p = Picture();
+  if (on) {
+    // The pointer starts at the picture's centre, as after a mode change.
+    int pointsW = 0, pointsH = 0;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    SDL_WarpMouseInWindow(window_, pointsW / 2, pointsH / 2);
+  }
+  TV_DEBUG("platform", "full screen %s: picture %dx%d at %d,%d", on ? "on" : "off", p.w, p.h, p.x, p.y);
   return true;
+}
+
+void SdlPlatform::CoverDisplay() {
+  // SDL records the window at the desktop's size at once, but it is the
+  // window manager that moves it there. With none (a bare X server) the
+  // window would stay where it was while SDL drew for the desktop's size.
+  if (x11::WindowManagerRunning(window_)) return;
+  SDL_Rect screen;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) != 0 || !x11::PlaceWindow(window_, screen)) {
+    TV_WARN("platform", "full screen: could not place the window over display %d", display);
+    return;
+  }
+  TV_DEBUG("platform", "no window manager: window placed over display %d (%dx%d at %d,%d)", display, screen.w,
+           screen.h, screen.x, screen.y);
 }
 
 bool SdlPlatform::IsFullScreen() const {
   return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-SDL_Rect SdlPlatform::PictureRect() const {
-  int w = kScreenWidth, h = kScreenHeight;
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
-  tavok::PictureRect r = LetterboxRect(w, h);
-  return {r.x, r.y, r.w, r.h};
+tavok::PictureRect SdlPlatform::Picture() const {
+  int w = 0, h = 0;
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+    if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
+  }
+  return LetterboxRect(w, h);
+}
+
+void SdlPlatform::Relayout() {
+  if (!renderer_) return;
+  // The whole drawable again (the renderer may still hold the old size).
+  SDL_RenderSetViewport(renderer_, nullptr);
+  settleDraws_ = 2;
+  Redraw();
 }
 
 void SdlPlatform::OnPresented(int x, int y, int w, int h) {
@@ -157,14 +219,16 @@ void SdlPlatform::Redraw() {
   if (!renderer_) return;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_Rect dst = PictureRect();
+  const tavok::PictureRect p = Picture();
+  SDL_Rect dst{p.x, p.y, p.w, p.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
   dirty_ = false;
+  if (settleDraws_ > 0) --settleDraws_;
 }
 
 void SdlPlatform::FlushPresent() {
-  if (dirty_) Redraw();
+  if (dirty_ || settleDraws_ > 0) Redraw();
 }
 
 bool SdlPlatform::EventWaiting() {
@@ -193,8 +257,11 @@ bool SdlPlatform::DispatchEvent() {
         case SDL_WINDOWEVENT_FOCUS_GAINED: SendEvent({WindowEventType::Activate}); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: SendEvent({WindowEventType::Deactivate}); break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
           Redraw();
+          SendEvent({WindowEventType::Paint});
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Relayout();
           SendEvent({WindowEventType::Paint});
           break;
         case SDL_WINDOWEVENT_CLOSE: SendEvent({WindowEventType::Close}); break;
@@ -253,9 +320,17 @@ bool SdlPlatform::IsButtonDown(MouseButton button) const {
 void SdlPlatform::GetPointer(int& x, int& y) const {
   int gx = 0, gy = 0, wx = 0, wy = 0;
   SDL_GetGlobalMouseState(&gx, &gy);
-  if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
-  SDL_Rect pic = PictureRect();
-  WindowToPicture({pic.x, pic.y, pic.w, pic.h}, gx - wx, gy - wy, x, y);
+  int px = gx, py = gy;
+  if (window_) {
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    px -= wx, py -= wy;
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0)
+      SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+    PointsToPixels(pointsW, pointsH, pixelsW, pixelsH, px, py);
+  }
+  WindowToPicture(Picture(), px, py, x, y);
 }
 
 void SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text) {
@@ -268,6 +343,8 @@ void SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text) 
 // A sound server socket or an ALSA playback device. Without either, opening
 // SDL audio only fills stderr with the ALSA library's complaints.
 bool SoundOutputLikely(std::string& why) {
+  // A driver the user chose (SDL_AUDIODRIVER=disk, dummy, ...) is tried as it is.
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver && *driver) return true;
   if (std::getenv("PULSE_SERVER") || std::getenv("PIPEWIRE_REMOTE")) return true;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
     for (const char* socket : {"/pulse/native", "/pipewire-0"}) {

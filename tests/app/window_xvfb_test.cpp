@@ -3,21 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 #include "tavok_process.h"
+#include "tests/platform/xwd_image.h"
 
 namespace tavok::test {
 namespace {
 
 bool OnPath(const char* program) {
   return RunProgram("/bin/sh", {"-c", std::string("command -v ") + program}).status == 0;
-}
-
-uint32_t Be32(const std::string& b, size_t at) {
-  return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-         uint8_t(b[at + 3]);
 }
 
 TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePresentedPicture) {
@@ -37,30 +31,22 @@ TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePresentedPicture) {
                                {"TAVOK_LOCK_DIR=" + lockDir.path, "-TAVOK_LOG"});
   ASSERT_NE(r.out.find("engine=0 xwd=0"), std::string::npos) << r.out << r.err;
 
-  std::ifstream f(shot, std::ios::binary);
-  std::string xwd((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  ASSERT_GE(xwd.size(), 100u);
-  // The xwd header: big-endian words; the window holds only the client area
-  // (there is no window manager to add a frame).
-  const uint32_t headerSize = Be32(xwd, 0), width = Be32(xwd, 16), height = Be32(xwd, 20);
-  const uint32_t byteOrder = Be32(xwd, 28), bitsPerPixel = Be32(xwd, 44), bytesPerLine = Be32(xwd, 48);
-  const uint32_t colours = Be32(xwd, 76);
-  EXPECT_EQ(width, 800u);
-  EXPECT_EQ(height, 600u);
-  ASSERT_EQ(bitsPerPixel, 32u);
+  XwdImage image;
+  ASSERT_EQ(ReadXwd(shot, image), "");
+  // The window holds only the client area (there is no window manager to add
+  // a frame).
+  EXPECT_EQ(image.width, 800);
+  EXPECT_EQ(image.height, 600);
+  ASSERT_GE(image.width, 800);
+  ASSERT_GE(image.height, 600);
   // The scene's red picture on the left half, the screen's white on the right.
-  const size_t data = headerSize + size_t(colours) * 12;
-  ASSERT_GE(xwd.size(), data + size_t(bytesPerLine) * height);
   struct Probe {
-    uint32_t x, y, rgb;
+    int x, y;
+    uint32_t rgb;
   };
   for (auto [x, y, rgb] : {Probe{0, 0, 0xFF0000}, Probe{399, 599, 0xFF0000}, Probe{400, 300, 0xFFFFFF},
                            Probe{799, 599, 0xFFFFFF}}) {
-    size_t at = data + size_t(y) * bytesPerLine + size_t(x) * 4;
-    uint32_t pixel = byteOrder == 0 ? uint32_t(uint8_t(xwd[at])) | uint32_t(uint8_t(xwd[at + 1])) << 8 |
-                                          uint32_t(uint8_t(xwd[at + 2])) << 16
-                                    : Be32(xwd, at) & 0xFFFFFF;
-    EXPECT_EQ(pixel & 0xFFFFFF, rgb) << "pixel " << x << "," << y;
+    EXPECT_EQ(image.At(x, y), rgb) << "pixel " << x << "," << y;
   }
 }
 

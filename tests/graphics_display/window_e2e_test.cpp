@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "common/file_util.h"
 #include "graphics/nx/png_io.h"
 #include "tests/e2e/e2e_harness.h"
+#include "tests/platform/xwd_image.h"
 
 namespace tavok::e2e {
 namespace {
@@ -66,33 +66,13 @@ int StartXvfb(Child& server) {
   return -1;
 }
 
-// One capture of the whole X screen as rows of 0xRRGGBB.
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-};
+using Capture = test::XwdImage;
 
+// One capture of the whole X screen.
 bool CaptureScreen(const std::string& display, const fs::path& file, Capture& out) {
   std::string command = std::string(kXwd) + " -root -silent -display " + display + " > '" + file.string() + "'";
   if (std::system(command.c_str()) != 0) return false;
-  std::vector<uint8_t> d;
-  if (!ReadWholeFile(file.string(), d) || d.size() < 100) return false;
-  auto be = [&](size_t i) { return uint32_t(d[i]) << 24 | uint32_t(d[i + 1]) << 16 | uint32_t(d[i + 2]) << 8 | d[i + 3]; };
-  uint32_t headerSize = be(0), width = be(16), height = be(20), byteOrder = be(28), bitsPerPixel = be(44);
-  uint32_t bytesPerLine = be(48), colours = be(76);
-  size_t start = headerSize + size_t(colours) * 12;
-  if ((bitsPerPixel != 24 && bitsPerPixel != 32) || byteOrder != 0) return false;
-  if (d.size() < start + size_t(bytesPerLine) * height) return false;
-  out.width = int(width);
-  out.height = int(height);
-  out.pixels.resize(size_t(width) * height);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint8_t* p = &d[start + size_t(y) * bytesPerLine + size_t(x) * (bitsPerPixel / 8)];
-      out.pixels[size_t(y) * width + x] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-  }
-  return true;
+  return test::ReadXwd(file.string(), out).empty();
 }
 
 // Where the picture's top-left pixel could be: the first place whose first
@@ -107,7 +87,7 @@ bool ContainsPicture(const Capture& c, const png::Image& g) {
       bool same = true;
       for (int y = 0; y < g.height && same; ++y)
         for (int x = 0; x < g.width && same; ++x)
-          same = c.pixels[size_t(oy + y) * c.width + size_t(ox + x)] == golden(x, y);
+          same = c.At(ox + x, oy + y) == golden(x, y);
       if (same) return true;
     }
   }
@@ -159,7 +139,7 @@ TEST(E2eDisplayWindow, TheWindowShowsTheHeadlessPicture) {
   server.Stop();
   EXPECT_TRUE(found) << "the window never showed the golden picture " << goldenFile << " (last capture "
                      << capture.width << "x" << capture.height << ", pixel at 112,84: " << std::hex
-                     << (capture.pixels.empty() ? 0u : capture.pixels[84 * size_t(capture.width) + 112]) << ")";
+                     << (capture.rgb.empty() ? 0u : capture.At(112, 84)) << ")";
 }
 
 }  // namespace

@@ -52,5 +52,24 @@ TEST(Letterbox, PointerMapsBackToTheFullPicture) {
   EXPECT_EQ(py, 612);
 }
 
+TEST(Letterbox, WindowPointsBecomeDrawablePixels) {
+  struct Case {
+    int pointsW, pointsH, pixelsW, pixelsH, x, y, px, py;
+  };
+  const Case cases[] = {
+      {800, 600, 800, 600, 13, -7, 13, -7},        // one pixel a point
+      {960, 540, 1920, 1080, 480, 270, 960, 540},  // a double-density screen
+      {960, 540, 1920, 1080, -1, 0, -2, 0},        // left of the window stays left of it
+      {1280, 720, 1920, 1080, 1, 1, 1, 1},         // one and a half: rounds down
+      {0, 0, 800, 600, 5, 6, 5, 6},                // no size known: unchanged
+  };
+  for (const Case& c : cases) {
+    int x = c.x, y = c.y;
+    PointsToPixels(c.pointsW, c.pointsH, c.pixelsW, c.pixelsH, x, y);
+    EXPECT_EQ(x, c.px) << c.pointsW << "x" << c.pointsH << " at " << c.x << "," << c.y;
+    EXPECT_EQ(y, c.py) << c.pointsW << "x" << c.pointsH << " at " << c.x << "," << c.y;
+  }
+}
+
 }  // namespace
 }  // namespace tavok

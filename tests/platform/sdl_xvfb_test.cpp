@@ -1,6 +1,8 @@
-// The SDL window backend on a virtual X server: desktop full screen shows the
-// picture letterboxed, the pointer maps back to 800x600, and the window
-// returns. The test runs itself again under xvfb-run (skipped without it).
+// The SDL window backend on a virtual X server without a window manager:
+// desktop full screen covers the screen (as the X server itself reports),
+// the pointer maps back to 800x600 through the letterbox, and leaving full
+// screen puts the 800x600 window back where it was. The test runs itself
+// again under xvfb-run (skipped without it).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/x11_window.h"
 
 namespace tavok {
 namespace {
@@ -21,6 +24,22 @@ void Pump(Platform& p, int rounds) {
     while (p.EventWaiting()) p.DispatchEvent();
     SDL_Delay(10);
   }
+}
+
+// The platform's one window (SDL numbers windows from 1).
+SDL_Window* MainWindow() {
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+void ExpectGeometry(const SDL_Rect& want, const char* when) {
+  SDL_Rect real{};
+  ASSERT_TRUE(x11::WindowGeometry(MainWindow(), real)) << when;
+  EXPECT_EQ(real.x, want.x) << when;
+  EXPECT_EQ(real.y, want.y) << when;
+  EXPECT_EQ(real.w, want.w) << when;
+  EXPECT_EQ(real.h, want.h) << when;
 }
 
 void RunInner() {
@@ -42,11 +61,24 @@ void RunInner() {
   SDL_Delay(30);
   p->GetPointer(x, y);
   EXPECT_EQ(x, -140) << "outside the window: negative client coordinates";
+  ExpectGeometry({240, 212, 800, 600}, "centred");
+  EXPECT_FALSE(x11::WindowManagerRunning(MainWindow())) << "a bare X server has no window manager";
+
+  // The player moved the window before switching.
+  SDL_SetWindowPosition(MainWindow(), 100, 50);
+  Pump(*p, 10);
+  ExpectGeometry({100, 50, 800, 600}, "moved");
 
   ASSERT_TRUE(p->CanFullScreen());
   ASSERT_TRUE(p->SetFullScreen(true));
   Pump(*p, 30);
   EXPECT_TRUE(p->IsFullScreen());
+  // Nobody else would have: the window covers the screen.
+  ExpectGeometry({0, 0, 1280, 1024}, "full screen");
+  // The pointer starts at the picture's centre.
+  p->GetPointer(x, y);
+  EXPECT_EQ(x, 400);
+  EXPECT_EQ(y, 300);
   // 1280x1024 shows the picture at 1280x960 from y = 32.
   SDL_WarpMouseGlobal(640, 512);
   SDL_Delay(30);
@@ -62,6 +94,21 @@ void RunInner() {
   ASSERT_TRUE(p->SetFullScreen(false));
   Pump(*p, 30);
   EXPECT_FALSE(p->IsFullScreen());
+  // Back where it was, at its own size, and the pointer maps one to one.
+  ExpectGeometry({100, 50, 800, 600}, "left full screen");
+  SDL_WarpMouseGlobal(110, 70);
+  SDL_Delay(30);
+  p->GetPointer(x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+
+  // A second round trip ends in the same place.
+  ASSERT_TRUE(p->SetFullScreen(true));
+  Pump(*p, 10);
+  ExpectGeometry({0, 0, 1280, 1024}, "full screen again");
+  ASSERT_TRUE(p->SetFullScreen(false));
+  Pump(*p, 10);
+  ExpectGeometry({100, 50, 800, 600}, "left again");
 }
 
 TEST(SdlUnderXvfb, FullScreenLetterboxesAndMapsThePointerBack) {
@@ -75,7 +122,7 @@ TEST(SdlUnderXvfb, FullScreenLetterboxesAndMapsThePointerBack) {
   ASSERT_GT(n, 0);
   self[n] = 0;
   std::string command = std::string(kInner) + "=1 xvfb-run -a -s '-screen 0 1280x1024x24' '" + self +
-                        "' --gtest_filter=SdlUnderXvfb.FullScreenLetterboxesAndMapsThePointerBack >/dev/null 2>&1";
+                        "' --gtest_filter=SdlUnderXvfb.FullScreenLetterboxesAndMapsThePointerBack 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << "the run under Xvfb failed; run it by hand: " << command;
 }
 
