@@ -57,6 +57,11 @@ TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text) {
   return {t(s * h), 0, t(c * w), t(c * h - s * w)};
 }
 
+void ClearTextCaches() {
+  MaskCache().clear();
+  font::ClearGlyphCache();
+}
+
 void ReduceSupersampled(const uint8_t* samples, int32_t width, int32_t height, uint8_t* out) {
   const int32_t pitch = width * 4;
   for (int32_t y = 0; y < height; ++y) {

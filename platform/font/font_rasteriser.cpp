@@ -84,6 +84,8 @@ class Rasteriser {
     return &glyphs_.emplace(key, std::move(g)).first->second;
   }
 
+  void ClearGlyphs() { glyphs_.clear(); }
+
   static int Ascent(const FaceEntry* f, int cellHeight) {
     return static_cast<int>((static_cast<int64_t>(cellHeight) * f->ascenderUnits * 2 + f->cellUnits) /
                             (2 * f->cellUnits));
@@ -197,6 +199,8 @@ RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis) {
   for (char32_t c : DecodeCp932(sjis)) m.width += r.GlyphFor(f, cell, weight, spec.italic, c)->advance;
   return m;
 }
+
+void ClearGlyphCache() { Rasteriser::Get().ClearGlyphs(); }
 
 void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,
              int width, int height, uint8_t level) {

@@ -40,4 +40,7 @@ RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis);
 void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,
              int width, int height, uint8_t level);
 
+// Forgets every rendered glyph (faces stay open). For measuring cold text.
+void ClearGlyphCache();
+
 }  // namespace tavok::font
