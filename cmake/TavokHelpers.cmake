@@ -17,3 +17,17 @@ function(tavok_link_engine target)
   string(REPLACE ";" "," joined "${libs}")
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
 endfunction()
+
+# tavok_add_child_folders([EXCLUDE name...]): add_subdirectory for every child
+# folder that has a CMakeLists.txt, so a folder shared by several subsystems
+# (platform/, graphics/, ...) never lists its children by hand.
+function(tavok_add_child_folders)
+  cmake_parse_arguments(A "" "" "EXCLUDE" ${ARGN})
+  file(GLOB children CONFIGURE_DEPENDS LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    get_filename_component(name ${child} NAME)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt AND NOT name IN_LIST A_EXCLUDE)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

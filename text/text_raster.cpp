@@ -7,6 +7,11 @@
 #include <numbers>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavok {
 namespace {
@@ -28,6 +33,77 @@ void MaskKey(std::string& key, const font::FontSpec& f, bool smoothing, int esca
 std::unordered_map<std::string, CoverageMask>& MaskCache() {
   static std::unordered_map<std::string, CoverageMask> cache;
   return cache;
+}
+
+// A coverage byte as a sample at grey level 15, as DrawRun rounds it.
+constexpr uint8_t Level15(unsigned v) { return static_cast<uint8_t>((v * 15 + 127) / 255); }
+
+// Adds the level-15 samples of `row` (4 * quads bytes, readable 16 bytes past
+// the last quad) four at a time onto `sums` (writable 4 past the last quad).
+void AddQuadSums(const uint8_t* row, int32_t quads, int32_t* sums) {
+  int32_t q = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+  const __m128i fifteen = _mm_set1_epi16(15), half = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+  // t / 255 == (t + 1 + (t >> 8)) >> 8 for every t = v * 15 + 127 here.
+  auto level15 = [&](__m128i v16) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(v16, fifteen), half);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; q < quads; q += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * q));
+    const __m128i pairsLo = _mm_madd_epi16(level15(_mm_unpacklo_epi8(v, zero)), ones);
+    const __m128i pairsHi = _mm_madd_epi16(level15(_mm_unpackhi_epi8(v, zero)), ones);
+    const __m128i quadSums = _mm_madd_epi16(_mm_packs_epi32(pairsLo, pairsHi), ones);
+    __m128i* dst = reinterpret_cast<__m128i*>(sums + q);
+    _mm_storeu_si128(dst, _mm_add_epi32(_mm_loadu_si128(dst), quadSums));
+  }
+#endif
+  for (; q < quads; ++q) {
+    const uint8_t* p = row + 4 * q;
+    sums[q] += Level15(p[0]) + Level15(p[1]) + Level15(p[2]) + Level15(p[3]);
+  }
+}
+
+// The smoothed coverage of a run straight from its glyphs, when no two glyph
+// bitmaps share a sample: then every sample is one glyph's, and adding each
+// block's share gives what drawing them all into a sample buffer and
+// reducing gives. Returns false (nothing written) when bitmaps overlap.
+bool ReduceGlyphs(const std::vector<font::PlacedGlyph>& glyphs, int32_t w, int32_t h, uint8_t* out) {
+  struct Clip {
+    int32_t x0, y0, x1, y1;
+  };
+  static std::vector<Clip> clips;
+  clips.clear();
+  const int32_t sw = 4 * w, sh = 4 * h;
+  for (const font::PlacedGlyph& g : glyphs) {
+    Clip c{std::max(0, g.x), std::max(0, g.y), std::min(sw, g.x + g.width), std::min(sh, g.y + g.rows)};
+    if (c.x0 >= c.x1 || c.y0 >= c.y1) c = {0, 0, 0, 0};
+    for (const Clip& o : clips)
+      if (c.x0 < o.x1 && o.x0 < c.x1 && c.y0 < o.y1 && o.y0 < c.y1) return false;
+    clips.push_back(c);
+  }
+  static std::vector<int32_t> sums;
+  static std::vector<uint8_t> row;
+  sums.assign(static_cast<size_t>(w) * h + 4, 0);
+  row.assign(static_cast<size_t>(sw) + 16, 0);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const Clip& c = clips[i];
+    if (c.x0 >= c.x1) continue;
+    const font::PlacedGlyph& g = glyphs[i];
+    const int32_t q0 = c.x0 / 4, q1 = (c.x1 + 3) / 4;
+    for (int32_t sy = c.y0; sy < c.y1; ++sy) {
+      std::memset(row.data() + 4 * q0, 0, static_cast<size_t>(4 * (q1 - q0)) + 16);
+      std::memcpy(row.data() + c.x0, g.coverage + static_cast<size_t>(sy - g.y) * g.width + (c.x0 - g.x),
+                  static_cast<size_t>(c.x1 - c.x0));
+      AddQuadSums(row.data() + 4 * q0, q1 - q0, sums.data() + static_cast<size_t>(sy / 4) * w + q0);
+    }
+  }
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+    const unsigned sum = static_cast<unsigned>(sums[i]) & 0xFF;
+    out[i] = static_cast<uint8_t>(sum | ((sum >> 3) & 7));
+  }
+  return true;
 }
 
 std::string_view UpToNul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
@@ -55,6 +131,11 @@ TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text) {
   if (e < 1800) return {t(c * w), t(c * h - s * w), t(s * h), 0};
   if (e < 2700) return {t(s * h + c * w), t(c * h), 0, t(-(s * w))};
   return {t(s * h), 0, t(c * w), t(c * h - s * w)};
+}
+
+void ClearTextCaches() {
+  MaskCache().clear();
+  font::ClearGlyphCache();
 }
 
 void ReduceSupersampled(const uint8_t* samples, int32_t width, int32_t height, uint8_t* out) {
@@ -88,7 +169,11 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
     const int32_t w = box.Width(), h = box.Height();
     std::vector<uint8_t> full(static_cast<size_t>(w) * h, 0);
     // Rotated fonts are measured rotated but drawn level within their box.
-    if (smoothing) {
+    static std::vector<font::PlacedGlyph> glyphs;
+    if (smoothing && font::LayOutRun(spec, text, -4 * box.left, -4 * box.top, glyphs) &&
+        ReduceGlyphs(glyphs, w, h, full.data())) {
+      // Done from the glyphs directly (the usual case: one character).
+    } else if (smoothing) {
       std::vector<uint8_t> samples(full.size() * 16, 0);
       font::DrawRun(spec, text, -4 * box.left, -4 * box.top, samples.data(), w * 4, w * 4, h * 4, 15);
       ReduceSupersampled(samples.data(), w, h, full.data());

@@ -35,6 +35,9 @@ TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text);
 // text; the reference stays valid until the next call.
 const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::string_view text);
 
+// Forgets the cached masks and the glyphs below them. For measuring cold text.
+void ClearTextCaches();
+
 // Reduces 4x4 sample blocks of `samples` (width*4 by height*4, each 0..15).
 void ReduceSupersampled(const uint8_t* samples, int32_t width, int32_t height, uint8_t* out);
 

@@ -156,6 +156,81 @@ void BM_TextOntoDestAlpha(benchmark::State& s) {
   });
 }
 
+// The destination-alpha routines the text drawers and layers use.
+void BM_OpacityDestAlpha(benchmark::State& s) {
+  Ours(s, [](Frame&, NxBlt& b, NxRect&, const CNxSurface*&) { b.flags = kNxBltOpacity | kNxBltDestAlpha; b.opacity = 128; });
+}
+void BM_AlphaDestAlpha(benchmark::State& s) {
+  Ours(s, [](Frame&, NxBlt& b, NxRect&, const CNxSurface*&) { b.flags = kNxBltSrcAlpha | kNxBltDestAlpha; });
+}
+void BM_ColourDestAlpha(benchmark::State& s) {
+  Ours(s, [](Frame&, NxBlt& b, NxRect&, const CNxSurface*&) {
+    b.flags = kNxBltColourFill | kNxBltDestAlpha;
+    b.colour = 0x80336699;
+  });
+}
+
+// Fills of the whole frame: plain (the word stored), and blended (mode 0,
+// colour alpha 128). FillRect itself takes no kernel table argument beyond
+// the active one, so the table is switched as for the blits.
+void BM_FillRect32(benchmark::State& state) {
+  Frame& f = Shared();
+  const nx::RowKernels* k = KernelsFor(state.range(0));
+  if (!k) return state.SkipWithError("kernel table not built");
+  nx::SetActiveKernels(k);
+  for (auto _ : state) {
+    f.dst->FillRect(nullptr, 0xFF123456u);
+    benchmark::ClobberMemory();
+  }
+  nx::SetActiveKernels(nullptr);
+  Finish(state);
+}
+void BM_FillRect8(benchmark::State& state) {
+  Frame& f = Shared();
+  for (auto _ : state) {
+    f.rule->FillRect(nullptr, 0x5Au);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+  state.SetBytesProcessed(state.iterations() * kPixels);
+}
+void BM_ColourFillBlended(benchmark::State& s) {
+  Ours(s, [](Frame&, NxBlt& b, NxRect&, const CNxSurface*&) {
+    b.flags = kNxBltColourFill;
+    b.colour = 0x80336699;
+  });
+}
+
+// What the message drawer does per character: clear a 24x24 cell, then draw a
+// 22x22 coverage mask five times onto destination alpha (four outline passes
+// and the face). Small blits, so the fixed cost per blit counts as much as
+// the rate per pixel. Time per character; items are pixels composited.
+void BM_GlyphWithOutline(benchmark::State& state) {
+  const nx::RowKernels* k = KernelsFor(state.range(0));
+  if (!k) return state.SkipWithError("kernel table not built");
+  nx::SetActiveKernels(k);
+  auto dst = Random(32, 64, 64, 7);
+  auto glyph = std::make_unique<CNxSurface>(8);
+  glyph->Create(22, 22);
+  std::mt19937 rng(8);
+  for (int y = 0; y < 22; ++y)
+    for (int x = 0; x < 22; ++x) *glyph->Pixel8(x, y) = (x + y) % 5 < 2 ? 0 : rng() % 3 ? 246 : uint8_t(rng());
+  const NxRect cell{20, 20, 44, 44}, src{0, 0, 22, 22};
+  NxBlt b;
+  b.flags = kNxBltColourFill | kNxBltSrcAlpha | kNxBltDestAlpha;
+  for (auto _ : state) {
+    dst->FillRect(&cell, 0x00FF0000u);
+    const int offsets[5][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 0}};
+    for (int pass = 0; pass < 5; ++pass) {
+      b.colour = pass < 4 ? 0xFF000000u : 0xFFFFFFFFu;
+      dst->BltAt(21 + offsets[pass][0], 21 + offsets[pass][1], glyph.get(), &src, &b);
+    }
+    benchmark::ClobberMemory();
+  }
+  nx::SetActiveKernels(nullptr);
+  state.SetItemsProcessed(state.iterations() * 5 * 22 * 22);
+}
+
 void BM_Memcpy(benchmark::State& state) {
   Frame& f = Shared();
   for (auto _ : state) {
@@ -224,7 +299,14 @@ BENCHMARK(BM_StretchNearest)->Apply(KernelArgs);
 BENCHMARK(BM_StretchSmooth)->Apply(KernelArgs);
 BENCHMARK(BM_RuleTransition)->Apply(KernelArgs);
 BENCHMARK(BM_Blur)->Apply(KernelArgs);
-BENCHMARK(BM_TextOntoDestAlpha)->Arg(0)->ArgName("isa");
+BENCHMARK(BM_TextOntoDestAlpha)->Apply(KernelArgs);
+BENCHMARK(BM_OpacityDestAlpha)->Apply(KernelArgs);
+BENCHMARK(BM_AlphaDestAlpha)->Apply(KernelArgs);
+BENCHMARK(BM_ColourDestAlpha)->Apply(KernelArgs);
+BENCHMARK(BM_FillRect32)->Apply(KernelArgs);
+BENCHMARK(BM_FillRect8);
+BENCHMARK(BM_ColourFillBlended)->Apply(KernelArgs);
+BENCHMARK(BM_GlyphWithOutline)->Apply(KernelArgs);
 BENCHMARK(BM_Pixman)->DenseRange(0, 7)->ArgName("op");
 
 // Collects the runs so the ratio table can be printed after the usual one.

@@ -61,7 +61,7 @@ class SurfaceOutput final : public MessageOutput {
   NxRect dirty_ = kEmptyTextRect;
 };
 
-// 40 x 4 full-width characters; `offset` picks other kanji for a cold run.
+// 40 x 4 full-width characters, all different.
 std::string Page(int offset) {
   std::string s;
   for (int i = 0; i < 160; ++i) {
@@ -86,10 +86,15 @@ void TypePage(benchmark::State& state, bool cold) {
   MessageEnv env;
   env.fontFace = kGothic;
   int32_t active = 0;
-  int round = 0;
+  const std::string text = Page(0);
   for (auto _ : state) {
-    // Cold: characters never drawn before, so every glyph is rasterised anew.
-    std::string text = Page(cold ? 160 * (++round % 30) : 0);
+    if (cold) {
+      // Every glyph and mask forgotten, so each iteration rasterises the whole
+      // page anew (faces stay open, as they do in a running game).
+      state.PauseTiming();
+      ClearTextCaches();
+      state.ResumeTiming();
+    }
     StartMessageText(ts, env, active, text, 1);
     TypeMessageText(ts, env, active);
     benchmark::DoNotOptimize(ts.message.line);
@@ -98,7 +103,7 @@ void TypePage(benchmark::State& state, bool cold) {
 void BM_TypePageCached(benchmark::State& state) { TypePage(state, false); }
 void BM_TypePageCold(benchmark::State& state) { TypePage(state, true); }
 BENCHMARK(BM_TypePageCached)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TypePageCold)->Unit(benchmark::kMicrosecond)->Iterations(25);
+BENCHMARK(BM_TypePageCold)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavok

@@ -23,13 +23,16 @@ bool ClipStretchAxis(int32_t d0, int32_t d1, int32_t s0, int32_t s1, int32_t c0,
     S -= 1;
     if (S <= 0) return false;
   }
-  const uint64_t step = (uint64_t(S) << 32) / uint64_t(D);
+  // Same size (the common case of small blits): the divisions below are exact
+  // and give these values directly.
+  const bool same = S == D;
+  const uint64_t step = same ? uint64_t(1) << 32 : (uint64_t(S) << 32) / uint64_t(D);
   // Destination pixels cut at each end: by the clip span, and by source pixels
   // outside the surface (k source pixels cost ceil(k * D / S) destination pixels).
   int64_t kStart = std::max<int64_t>(0, int64_t(c0) - d0);
-  if (u0 < 0) kStart = std::max(kStart, CeilDiv(-u0 * D, S));
+  if (u0 < 0) kStart = std::max(kStart, same ? -u0 : CeilDiv(-u0 * D, S));
   int64_t kEnd = std::max<int64_t>(0, int64_t(d1) - c1);
-  if (u1 > bound) kEnd = std::max(kEnd, CeilDiv((u1 - bound) * D, S));
+  if (u1 > bound) kEnd = std::max(kEnd, same ? u1 - bound : CeilDiv((u1 - bound) * D, S));
   int64_t n = D - kStart - kEnd;
   if (n <= 0) return false;
   auto posAt = [&](int64_t k) { return int64_t(uint64_t(u0) << 32) + int64_t(uint64_t(k) * step); };

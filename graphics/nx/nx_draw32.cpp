@@ -351,8 +351,12 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     const int32_t sx = cp.x.Sample(0);
     const int cdir = cp.x.reverse ? -1 : 1;
     auto row = ActiveKernels().coverageDestRow;
-    for (int32_t j = 0; j < cp.y.count; ++j)
-      row(DestRow(d, cp, j), s.Pixel8(sx, cp.y.Sample(j)), cp.x.count, cdir, b.colour);
+    // Same size: both rows step by their pitch (the source backwards when flipped).
+    uint8_t* dp = reinterpret_cast<uint8_t*>(DestRow(d, cp, 0));
+    const uint8_t* sp = s.Pixel8(sx, cp.y.Sample(0));
+    const int64_t sstep = cp.y.reverse ? -int64_t(s.GetPitch()) : s.GetPitch();
+    for (int32_t j = 0; j < cp.y.count; ++j, dp += d.GetPitch(), sp += sstep)
+      row(reinterpret_cast<uint32_t*>(dp), sp, cp.x.count, cdir, b.colour);
     return 1;
   }
 

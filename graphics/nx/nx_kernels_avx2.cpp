@@ -31,7 +31,39 @@ struct Avx2 {
   template <int K>
   static vec shl32(vec a) { return _mm256_slli_epi32(a, K); }
   static vec or_(vec a, vec b) { return _mm256_or_si256(a, b); }
+  static vec andnot(vec a, vec b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+  static vec add32(vec a, vec b) { return _mm256_add_epi32(a, b); }
+  static vec sub32(vec a, vec b) { return _mm256_sub_epi32(a, b); }
+  template <int K>
+  static vec shr32(vec a) { return _mm256_srli_epi32(a, K); }
+  static vec cmpeq32(vec a, vec b) { return _mm256_cmpeq_epi32(a, b); }
+  using fvec = __m256;
+  static fvec toFloat(vec v) { return _mm256_cvtepi32_ps(v); }
+  static vec truncToInt(fvec v) { return _mm256_cvttps_epi32(v); }
+  static fvec setF(float v) { return _mm256_set1_ps(v); }
+  static fvec addF(fvec a, fvec b) { return _mm256_add_ps(a, b); }
+  static fvec subF(fvec a, fvec b) { return _mm256_sub_ps(a, b); }
+  static fvec mulF(fvec a, fvec b) { return _mm256_mul_ps(a, b); }
+  static fvec divF(fvec a, fvec b) { return _mm256_div_ps(a, b); }
+  static vec cmpeqF(fvec a, fvec b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_EQ_OQ)); }
+  // The first r < 8 pixels (the rest is neither read nor written).
+  static constexpr bool kMaskedTail = true;
+  static vec firstMask(int r) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(r), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  static vec loadFirst(const uint32_t* p, int r) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), firstMask(r));
+  }
+  // A masked store is slow here; one vector store to the stack and r words
+  // copied from it forward cheaply.
+  static void storeFirst(uint32_t* p, vec v, int r) {
+    alignas(32) uint32_t buf[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buf), v);
+    for (int k = 0; k < r; ++k) p[k] = buf[k];
+  }
   static bool allZero(vec v) { return _mm256_testz_si256(v, v); }
+  static bool allOnes(vec v) { return _mm256_testc_si256(v, _mm256_set1_epi32(-1)); }
+  static vec mullo32(vec a, vec b) { return _mm256_mullo_epi32(a, b); }
   static bool anyAlphaZero(vec v) {
     const vec a = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) != 0;

@@ -67,6 +67,30 @@ struct Ops {
     const vec colour = BlendPixels<0>(s, d, Multiplier(V::and_(uw, V::set32(0xFF))));
     return V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::and_(V::template shl32<16>(uw), V::set32(0xFF000000u)));
   }
+  // The share W[d][a] (32-bit lanes) computed exactly: for d > 0 it is the
+  // floor of 65025 a / (255 (d + a) - a d), and every term of that is an
+  // integer below 2^24, exact in single precision; a correctly rounded
+  // quotient below 256 cannot cross an integer it does not equal (the
+  // distance is at least 1/65025, more than half a unit in the last place).
+  // Where the quotient is a whole number the table may differ (its double
+  // arithmetic lands just below for a few pairs): false when a lane other
+  // than a = 0 or d = 255 (exact there) has one, and the caller uses the table.
+  static bool ExactShare(vec d, vec a, vec dClear, vec& w, vec& v) {
+    v = V::mullo16(a, V::sub32(V::set32(255), d));  // a (255 - d), below 2^16: the high halves stay 0
+    const vec den = V::add32(V::sub32(V::template shl32<8>(d), d), v);                            // 255 d + a (255 - d)
+    const vec num = V::add32(V::sub32(V::template shl32<16>(a), V::template shl32<9>(a)), a);  // 65025 a
+    const vec q = V::truncToInt(V::divF(V::toFloat(num), V::toFloat(den)));  // d = a = 0: NaN, replaced below
+    const vec whole = V::cmpeq32(V::mullo32(q, den), num);
+    // a = 0, d = 0 or d = 255: ((d + 1) & 0xFE) or a is 0 (both below 256).
+    const vec exact = V::cmpeq32(V::min16(V::and_(V::add32(d, V::set32(1)), V::set32(0xFE)), a), V::zero());
+    if (!V::allZero(V::andnot(exact, whole))) return false;
+    w = V::or_(V::and_(dClear, V::set32(255)), V::andnot(dClear, q));  // W[0][a] = 255
+    return true;
+  }
+  // U[d][a] = d + floor(a (255 - d) / 255) from v = a (255 - d), the floor as (v + 1 + (v >> 8)) >> 8.
+  static vec AlphaUnion(vec d, vec v) {
+    return V::add32(d, V::template shr32<8>(V::add32(V::add32(v, V::set32(1)), V::template shr32<8>(v))));
+  }
   // N bytes in walk order as 32-bit lanes.
   static vec LoadBytes(const uint8_t* c, int i, int cdir) {
     if (cdir == 1) return V::bytes32(c + i);
@@ -296,95 +320,141 @@ void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* cols, int n) {
   if (i < n) ScalarKernels().gatherRow(out + i, row, cols + i, n - i);
 }
 
-// One vector of destination-alpha compositing. Exact shortcuts: where every
-// a is 0 and no destination pixel is transparent nothing changes; over fully
-// transparent pixels (W = 255, U = a) the result is the source colour with
-// alpha a.
+// One vector of destination-alpha compositing: false when nothing changes.
+// Exact shortcuts: where every a is 0 and no destination pixel is transparent
+// nothing changes; over fully transparent pixels (W = 255, U = a) the result
+// is the source colour with alpha a. Otherwise the share W comes from
+// single-precision arithmetic where that is exact, else from the table.
 template <class V>
-inline void DestAlphaVector(uint32_t* d, typename V::vec s, typename V::vec a, const uint16_t* uw) {
+[[gnu::always_inline]] inline bool DestAlphaPixels(typename V::vec dv, typename V::vec s, typename V::vec a,
+                                                   const uint16_t* uw, typename V::vec& out) {
   using O = Ops<V>;
-  const typename V::vec dv = V::load(d);
-  if (V::allZero(a) && !V::anyAlphaZero(dv)) return;
-  if (V::alphaMask(dv) == 0) {
-    V::store(d, V::or_(V::and_(s, V::set32(0x00FFFFFFu)), V::template shl32<24>(a)));
-    return;
+  using vec = typename V::vec;
+  const vec da = V::alpha32(dv);
+  const vec clear = V::cmpeq32(da, V::zero());
+  if (V::allZero(a) && V::allZero(clear)) return false;
+  if (V::allOnes(clear)) {
+    out = V::or_(V::and_(s, V::set32(0x00FFFFFFu)), V::template shl32<24>(a));
+    return true;
   }
-  V::store(d, O::OntoDestAlpha(s, dv, a, uw));
+  vec w, v;
+  if (O::ExactShare(da, a, clear, w, v)) {
+    const vec colour = O::template BlendPixels<0>(s, dv, O::Multiplier(w));
+    out = V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::template shl32<24>(O::AlphaUnion(da, v)));
+  } else {
+    out = O::OntoDestAlpha(s, dv, a, uw);
+  }
+  return true;
 }
 
-// Runs a vector body on a tail shorter than a vector through a small buffer:
-// every pixel is composited on its own, so the padding lanes do not matter.
-template <class V, class Body>
-inline void VectorTail(uint32_t* d, int r, Body body) {
-  alignas(32) uint32_t buf[V::N] = {};
-  std::memcpy(buf, d, size_t(r) * 4);
-  body(buf);
-  std::memcpy(d, buf, size_t(r) * 4);
+// Destination-alpha compositing of n pixels; source(i) gives the source
+// pixels i..i+N-1 in walk order and alpha(i, s) their effective alphas. A row
+// that does not end on a whole vector ends with one overlapping vector,
+// computed from the original pixels before the others are stored: every pixel
+// depends only on itself, so the overlap is written twice with the same value.
+// Rows shorter than a vector use masked moves where the ISA has them; returns
+// how many pixels were done (the rest is for the scalar reference).
+template <class V, class Source, class Alpha>
+[[gnu::always_inline]] inline int DestAlphaSpan(uint32_t* d, int n, Source source, Alpha alpha) {
+  using vec = typename V::vec;
+  const uint16_t* uw = Tables().UW;
+  if (n < V::N) {
+    if constexpr (V::kMaskedTail) {
+      if (n <= 0) return 0;
+      const vec s = source(0, n);
+      vec out;
+      if (DestAlphaPixels<V>(V::loadFirst(d, n), s, alpha(0, s, n), uw, out)) V::storeFirst(d, out, n);
+      return n;
+    }
+    return 0;
+  }
+  const int whole = n / V::N * V::N, last = n - V::N;
+  vec lastOut;
+  bool lastChanged = false;
+  if (whole < n) {
+    const vec s = source(last, V::N);
+    lastChanged = DestAlphaPixels<V>(V::load(d + last), s, alpha(last, s, V::N), uw, lastOut);
+  }
+  for (int i = 0; i < whole; i += V::N) {
+    const vec s = source(i, V::N);
+    vec out;
+    if (DestAlphaPixels<V>(V::load(d + i), s, alpha(i, s, V::N), uw, out)) V::store(d + i, out);
+  }
+  if (lastChanged) V::store(d + last, lastOut);
+  return n;
 }
 
 template <class V, bool Reverse, bool SrcAlpha, bool FullOpacity>
-void DestAlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
+int DestAlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec op = V::set32(opacity);
-  const uint16_t* uw = Tables().UW;
-  auto alphaOf = [&](vec sv) {
+  auto source = [&](int i, int r) {
+    if (r == V::N) return O::template Load<Reverse>(s, i);
+    if constexpr (Reverse) {  // a short mirrored row: gathered one by one
+      alignas(32) uint32_t t[V::N] = {};
+      for (int k = 0; k < r; ++k) t[k] = s[-(i + k)];
+      return V::load(t);
+    } else {
+      return V::loadFirst(s + i, r);
+    }
+  };
+  auto alpha = [&](int, vec sv, int) {
     if constexpr (!SrcAlpha) return op;
     else if constexpr (FullOpacity) return V::alpha32(sv);  // P[255][x] = x
     else return O::Product(op, V::alpha32(sv));
   };
-  int i = 0;
-  for (; i + O::N <= n; i += O::N) {
-    const vec sv = O::template Load<Reverse>(s, i);
-    DestAlphaVector<V>(d + i, sv, alphaOf(sv), uw);
-  }
-  if (i < n) {
-    alignas(32) uint32_t st[O::N] = {};
-    for (int k = 0; k < n - i; ++k) st[k] = s[Reverse ? -(i + k) : i + k];
-    VectorTail<V>(d + i, n - i, [&](uint32_t* buf) {
-      const vec sv = V::load(st);
-      DestAlphaVector<V>(buf, sv, alphaOf(sv), uw);
-    });
-  }
+  return DestAlphaSpan<V>(d, n, source, alpha);
 }
 
 template <class V>
 void DestAlphaRow(uint32_t* d, const uint32_t* s, int n, int sdir, uint32_t opacity, int srcAlpha) {
   const bool full = opacity == 255;
+  int i;
   if (sdir == 1) {
-    if (!srcAlpha) DestAlphaRowBody<V, false, false, false>(d, s, n, opacity);
-    else if (full) DestAlphaRowBody<V, false, true, true>(d, s, n, opacity);
-    else DestAlphaRowBody<V, false, true, false>(d, s, n, opacity);
+    if (!srcAlpha) i = DestAlphaRowBody<V, false, false, false>(d, s, n, opacity);
+    else if (full) i = DestAlphaRowBody<V, false, true, true>(d, s, n, opacity);
+    else i = DestAlphaRowBody<V, false, true, false>(d, s, n, opacity);
   } else {
-    if (!srcAlpha) DestAlphaRowBody<V, true, false, false>(d, s, n, opacity);
-    else if (full) DestAlphaRowBody<V, true, true, true>(d, s, n, opacity);
-    else DestAlphaRowBody<V, true, true, false>(d, s, n, opacity);
+    if (!srcAlpha) i = DestAlphaRowBody<V, true, false, false>(d, s, n, opacity);
+    else if (full) i = DestAlphaRowBody<V, true, true, true>(d, s, n, opacity);
+    else i = DestAlphaRowBody<V, true, true, false>(d, s, n, opacity);
   }
+  if (i < n) ScalarKernels().destAlphaRow(d + i, s + i * sdir, n - i, sdir, opacity, srcAlpha);
 }
 
 template <class V>
 void ColourDestRow(uint32_t* d, int n, uint32_t colour) {
   using vec = typename V::vec;
   const vec s = V::set32(colour), a = V::set32(colour >> 24);
-  const uint16_t* uw = Tables().UW;
-  int i = 0;
-  for (; i + V::N <= n; i += V::N) DestAlphaVector<V>(d + i, s, a, uw);
-  if (i < n) VectorTail<V>(d + i, n - i, [&](uint32_t* buf) { DestAlphaVector<V>(buf, s, a, uw); });
+  const int i = DestAlphaSpan<V>(d, n, [&](int, int) { return s; }, [&](int, vec, int) { return a; });
+  if (i < n) ScalarKernels().colourDestRow(d + i, n - i, colour);
+}
+
+template <class V, bool Opaque>
+void CoverageDestRowBody(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec s = V::set32(colour), ca = V::set32(colour >> 24);
+  auto alpha = [&](int i, vec, int r) {
+    vec cov;
+    if (r == V::N) {
+      cov = O::LoadBytes(c, i, cdir);
+    } else {
+      uint64_t bytes = 0;  // gathered in a register: no store-to-load stall
+      for (int k = 0; k < r; ++k) bytes |= uint64_t(c[(i + k) * cdir]) << (8 * k);
+      cov = V::bytes32v(bytes);
+    }
+    return Opaque ? cov : O::Product(ca, cov);  // P[255][x] = x
+  };
+  const int i = DestAlphaSpan<V>(d, n, [&](int, int) { return s; }, alpha);
+  if (i < n) ScalarKernels().coverageDestRow(d + i, c + i * cdir, n - i, cdir, colour);
 }
 
 template <class V>
 void CoverageDestRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour) {
-  using O = Ops<V>;
-  using vec = typename V::vec;
-  const vec s = V::set32(colour), ca = V::set32(colour >> 24);
-  const uint16_t* uw = Tables().UW;
-  int i = 0;
-  for (; i + O::N <= n; i += O::N) DestAlphaVector<V>(d + i, s, O::Product(ca, O::LoadBytes(c, i, cdir)), uw);
-  if (i < n) {
-    alignas(8) uint8_t ct[8] = {};
-    for (int k = 0; k < n - i; ++k) ct[k] = c[(i + k) * cdir];
-    VectorTail<V>(d + i, n - i, [&](uint32_t* buf) { DestAlphaVector<V>(buf, s, O::Product(ca, V::bytes32(ct)), uw); });
-  }
+  if ((colour >> 24) == 255) CoverageDestRowBody<V, true>(d, c, n, cdir, colour);
+  else CoverageDestRowBody<V, false>(d, c, n, cdir, colour);
 }
 
 template <class V>

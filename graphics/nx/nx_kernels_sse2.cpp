@@ -31,7 +31,34 @@ struct Sse2 {
   template <int K>
   static vec shl32(vec a) { return _mm_slli_epi32(a, K); }
   static vec or_(vec a, vec b) { return _mm_or_si128(a, b); }
+  static vec andnot(vec a, vec b) { return _mm_andnot_si128(a, b); }  // ~a & b
+  static vec add32(vec a, vec b) { return _mm_add_epi32(a, b); }
+  static vec sub32(vec a, vec b) { return _mm_sub_epi32(a, b); }
+  template <int K>
+  static vec shr32(vec a) { return _mm_srli_epi32(a, K); }
+  static vec cmpeq32(vec a, vec b) { return _mm_cmpeq_epi32(a, b); }
+  // Single-precision lanes (the exact share of destination-alpha compositing).
+  using fvec = __m128;
+  static fvec toFloat(vec v) { return _mm_cvtepi32_ps(v); }
+  static vec truncToInt(fvec v) { return _mm_cvttps_epi32(v); }
+  static fvec setF(float v) { return _mm_set1_ps(v); }
+  static fvec addF(fvec a, fvec b) { return _mm_add_ps(a, b); }
+  static fvec subF(fvec a, fvec b) { return _mm_sub_ps(a, b); }
+  static fvec mulF(fvec a, fvec b) { return _mm_mul_ps(a, b); }
+  static fvec divF(fvec a, fvec b) { return _mm_div_ps(a, b); }
+  static vec cmpeqF(fvec a, fvec b) { return _mm_castps_si128(_mm_cmpeq_ps(a, b)); }
+  // Tails shorter than a vector go to the scalar reference.
+  static constexpr bool kMaskedTail = false;
+  static vec loadFirst(const uint32_t*, int) { return _mm_setzero_si128(); }
+  static void storeFirst(uint32_t*, vec, int) {}
   static bool allZero(vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
+  static bool allOnes(vec v) { return _mm_movemask_epi8(v) == 0xFFFF; }  // v: lanes of 0 or all ones
+  // Low 32 bits of the lane products (SSE2 has only the even-lane 64-bit product).
+  static vec mullo32(vec a, vec b) {
+    const vec even = _mm_mul_epu32(a, b);
+    const vec odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+  }
   static bool anyAlphaZero(vec v) {
     const vec a = _mm_and_si128(v, _mm_set1_epi32(int(0xFF000000u)));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) != 0;

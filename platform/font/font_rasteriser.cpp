@@ -84,6 +84,13 @@ class Rasteriser {
     return &glyphs_.emplace(key, std::move(g)).first->second;
   }
 
+  void ClearGlyphs() { glyphs_.clear(); }
+  // Makes room for `count` new glyphs now, so that none of the next `count`
+  // lookups empties the cache under glyphs already handed out.
+  void MakeRoom(size_t count) {
+    if (glyphs_.size() + count >= kMaxCachedGlyphs) glyphs_.clear();
+  }
+
   static int Ascent(const FaceEntry* f, int cellHeight) {
     return static_cast<int>((static_cast<int64_t>(cellHeight) * f->ascenderUnits * 2 + f->cellUnits) /
                             (2 * f->cellUnits));
@@ -196,6 +203,27 @@ RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis) {
   int weight = NormalWeight(spec.weight);
   for (char32_t c : DecodeCp932(sjis)) m.width += r.GlyphFor(f, cell, weight, spec.italic, c)->advance;
   return m;
+}
+
+void ClearGlyphCache() { Rasteriser::Get().ClearGlyphs(); }
+
+bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, std::vector<PlacedGlyph>& out) {
+  out.clear();
+  int cell = std::max(1, spec.cellHeight);
+  Rasteriser& r = Rasteriser::Get();
+  FaceEntry* f = r.Face(spec.face);
+  if (!f) return false;
+  const int baseline = penY + Rasteriser::Ascent(f, cell);
+  const int weight = NormalWeight(spec.weight);
+  const std::u32string codes = DecodeCp932(sjis);
+  r.MakeRoom(codes.size());
+  for (char32_t c : codes) {
+    const Glyph* g = r.GlyphFor(f, cell, weight, spec.italic, c);
+    if (g->width > 0 && g->rows > 0)
+      out.push_back({penX + g->left, baseline - g->top, g->width, g->rows, g->coverage.data()});
+    penX += g->advance;
+  }
+  return true;
 }
 
 void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavok::font {
 
@@ -39,5 +40,20 @@ RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis);
 // (0, 0, width, height) are not touched.
 void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,
              int width, int height, uint8_t level);
+
+// One glyph of a laid-out run: its coverage bitmap (0..255, `width` bytes a
+// row) with its top-left at (x, y) in the coordinates DrawRun draws in.
+struct PlacedGlyph {
+  int x = 0, y = 0, width = 0, rows = 0;
+  const uint8_t* coverage = nullptr;
+};
+
+// The glyphs DrawRun would draw for the same arguments, in order (empty
+// bitmaps left out). The bitmaps stay valid until the next call of any
+// function here. Returns false when the face cannot be opened.
+bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, std::vector<PlacedGlyph>& out);
+
+// Forgets every rendered glyph (faces stay open). For measuring cold text.
+void ClearGlyphCache();
 
 }  // namespace tavok::font

@@ -261,6 +261,35 @@ TEST(SimdEquivalence, RowKernelsOnEveryLengthAndAlignment) {
   }
 }
 
+// Destination-alpha compositing takes the source's share from arithmetic where
+// that is exact and from the table elsewhere: every pair of destination alpha
+// and effective alpha, through both kinds of source.
+TEST(SimdEquivalence, DestinationAlphaOnEveryPairOfAlphas) {
+  const auto tables = test::AvailableKernels();
+  if (tables.size() == 1) GTEST_SKIP() << "no SIMD kernels on this machine";
+  std::mt19937 rng(11);
+  const int n = 256 * 256;
+  std::vector<uint32_t> dst(n), src(n);
+  std::vector<uint8_t> cov(n);
+  for (int i = 0; i < n; ++i) {
+    dst[i] = (uint32_t(i >> 8) << 24) | (rng() & 0x00FFFFFFu);
+    src[i] = (uint32_t(i & 0xFF) << 24) | (rng() & 0x00FFFFFFu);
+    cov[i] = uint8_t(i);
+  }
+  for (size_t k = 1; k < tables.size(); ++k) {
+    auto a = dst, b = dst;
+    nx::ScalarKernels().destAlphaRow(a.data(), src.data(), n, 1, 255, 1);
+    tables[k]->destAlphaRow(b.data(), src.data(), n, 1, 255, 1);
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(a[i], b[i]) << tables[k]->name << " destination alpha " << (i >> 8) << " source alpha " << (i & 0xFF);
+    a = dst, b = dst;
+    nx::ScalarKernels().coverageDestRow(a.data(), cov.data(), n, 1, 0xFF6699CCu);
+    tables[k]->coverageDestRow(b.data(), cov.data(), n, 1, 0xFF6699CCu);
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(a[i], b[i]) << tables[k]->name << " destination alpha " << (i >> 8) << " coverage " << (i & 0xFF);
+  }
+}
+
 TEST(KernelChoice, ForcedPathsAndTheDefault) {
   const auto tables = test::AvailableKernels();
   EXPECT_STREQ(nx::ChooseKernels("scalar").name, "scalar");
