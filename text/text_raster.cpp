@@ -197,9 +197,14 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
       mask.width = right - left;
       mask.height = bottom - top;
       mask.pixels.resize(static_cast<size_t>(mask.width) * mask.height);
-      for (int32_t yy = 0; yy < mask.height; ++yy)
-        std::memcpy(mask.pixels.data() + static_cast<size_t>(yy) * mask.width,
-                    full.data() + static_cast<size_t>(top + yy) * w + left, static_cast<size_t>(mask.width));
+      auto surface = std::make_shared<CNxSurface>(8);
+      if (!surface->Create(mask.width, mask.height)) surface.reset();
+      for (int32_t yy = 0; yy < mask.height; ++yy) {
+        const uint8_t* src = full.data() + static_cast<size_t>(top + yy) * w + left;
+        std::memcpy(mask.pixels.data() + static_cast<size_t>(yy) * mask.width, src, static_cast<size_t>(mask.width));
+        if (surface) std::memcpy(surface->Pixel8(0, yy), src, static_cast<size_t>(mask.width));
+      }
+      mask.surface = std::move(surface);
     }
   }
   return cache.emplace(key, std::move(mask)).first->second;
