@@ -185,14 +185,18 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
     mask.boxWidth = w;
     mask.boxHeight = h;
     int32_t left = w, top = h, right = 0, bottom = 0;
-    for (int32_t yy = 0; yy < h; ++yy)
-      for (int32_t xx = 0; xx < w; ++xx)
-        if (full[static_cast<size_t>(yy) * w + xx]) {
-          left = std::min(left, xx);
-          right = std::max(right, xx + 1);
-          top = std::min(top, yy);
-          bottom = std::max(bottom, yy + 1);
-        }
+    for (int32_t yy = 0; yy < h; ++yy) {  // each row's first and last inked pixel
+      const uint8_t* row = full.data() + static_cast<size_t>(yy) * w;
+      int32_t first = 0;
+      while (first < w && !row[first]) ++first;
+      if (first == w) continue;
+      int32_t last = w;
+      while (!row[last - 1]) --last;
+      left = std::min(left, first);
+      right = std::max(right, last);
+      top = std::min(top, yy);
+      bottom = yy + 1;
+    }
     if (left < right) {
       mask.x = left;
       mask.y = top;
