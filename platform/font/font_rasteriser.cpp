@@ -20,6 +20,8 @@ namespace {
 // The glyph cache is emptied when it grows past this many glyphs (a long game
 // in several sizes stays far below it; the bound only caps memory).
 constexpr size_t kMaxCachedGlyphs = 32768;
+// ... or past this many bytes of coverage, checked at the start of a run.
+constexpr size_t kMaxCachedBytes = size_t(256) << 20;
 constexpr int kUnhintedFrom = 48;  // cell heights from which glyphs are not hinted
 
 struct Glyph {
@@ -79,16 +81,20 @@ class Rasteriser {
     GlyphKey key{f->id, cellHeight, weight, italic, code};
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
-    if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
+    if (glyphs_.size() >= kMaxCachedGlyphs) ClearGlyphs();
     Glyph g = Render(f, cellHeight, weight, italic, code);
+    cachedBytes_ += g.coverage.size();
     return &glyphs_.emplace(key, std::move(g)).first->second;
   }
 
-  void ClearGlyphs() { glyphs_.clear(); }
+  void ClearGlyphs() {
+    glyphs_.clear();
+    cachedBytes_ = 0;
+  }
   // Makes room for `count` new glyphs now, so that none of the next `count`
   // lookups empties the cache under glyphs already handed out.
   void MakeRoom(size_t count) {
-    if (glyphs_.size() + count >= kMaxCachedGlyphs) glyphs_.clear();
+    if (glyphs_.size() + count >= kMaxCachedGlyphs || cachedBytes_ >= kMaxCachedBytes) ClearGlyphs();
   }
 
   static int Ascent(const FaceEntry* f, int cellHeight) {
@@ -185,15 +191,20 @@ class Rasteriser {
   std::map<std::string, FaceEntry*> byFile_;
   std::unordered_map<std::string, FaceEntry*> byName_;
   std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
+  size_t cachedBytes_ = 0;
 };
 
 int NormalWeight(int weight) { return weight <= 0 ? 400 : std::min(weight, 1000); }
+
+// Scripts choose text sizes freely; a cell is kept to kMaxCellHeight so that a
+// wild size costs a large glyph, not minutes of rasterising and gigabytes.
+int CellHeight(const FontSpec& spec) { return std::clamp(spec.cellHeight, 1, kMaxCellHeight); }
 
 }  // namespace
 
 RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis) {
   RunMetrics m;
-  int cell = std::max(1, spec.cellHeight);
+  int cell = CellHeight(spec);
   m.height = cell;
   Rasteriser& r = Rasteriser::Get();
   FaceEntry* f = r.Face(spec.face);
@@ -209,7 +220,7 @@ void ClearGlyphCache() { Rasteriser::Get().ClearGlyphs(); }
 
 bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, std::vector<PlacedGlyph>& out) {
   out.clear();
-  int cell = std::max(1, spec.cellHeight);
+  int cell = CellHeight(spec);
   Rasteriser& r = Rasteriser::Get();
   FaceEntry* f = r.Face(spec.face);
   if (!f) return false;
@@ -228,12 +239,13 @@ bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, 
 
 void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,
              int width, int height, uint8_t level) {
-  int cell = std::max(1, spec.cellHeight);
+  int cell = CellHeight(spec);
   Rasteriser& r = Rasteriser::Get();
   FaceEntry* f = r.Face(spec.face);
   if (!f) return;
   const int baseline = penY + Rasteriser::Ascent(f, cell);
   const int weight = NormalWeight(spec.weight);
+  r.MakeRoom(0);
   uint8_t scale[256];
   for (int v = 0; v < 256; ++v) scale[v] = static_cast<uint8_t>((v * level + 127) / 255);
   for (char32_t c : DecodeCp932(sjis)) {

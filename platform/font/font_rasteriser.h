@@ -17,9 +17,13 @@
 
 namespace tavok::font {
 
+// The largest cell the rasteriser renders: the four-times font of 600-pixel
+// text. Larger requests are drawn at this size.
+inline constexpr int kMaxCellHeight = 2400;
+
 struct FontSpec {
   std::string face;    // face name as games store it: Shift-JIS, at most 31 bytes
-  int cellHeight = 0;  // pixels; values below 1 are treated as 1
+  int cellHeight = 0;  // pixels; kept to 1..kMaxCellHeight
   int weight = 0;      // Windows weight 0..1000; 0 means normal (400)
   bool italic = false;
 };

@@ -66,3 +66,21 @@ TEST(FontRasteriser, ClipsToTheBuffer) {
 
 }  // namespace
 }  // namespace tavok::font
+
+namespace tavok::font {
+namespace {
+
+// A script may ask for any size; past the largest cell the run is measured (and
+// drawn) at that cell, so a wild size costs one large glyph and no more.
+TEST(FontRasteriser, WildSizesAreKeptToTheLargestCell) {
+  const char kA[] = "\x82\xA0";  // あ
+  RunMetrics capped = MeasureRun(FontSpec{kGothic, kMaxCellHeight, 0, false}, kA);
+  for (int size : {kMaxCellHeight + 1, 100000, 0x7FFFFFFF}) {
+    RunMetrics m = MeasureRun(FontSpec{kGothic, size, 0, false}, kA);
+    EXPECT_EQ(m.height, kMaxCellHeight) << size;
+    EXPECT_EQ(m.width, capped.width) << size;
+  }
+}
+
+}  // namespace
+}  // namespace tavok::font
