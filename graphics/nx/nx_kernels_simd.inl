@@ -54,10 +54,9 @@ struct Ops {
   // The same blend without unpacking: each 16-bit lane holds an even byte
   // (blue, red) and an odd one (green, alpha); the two are blended in place
   // as separate lanes, so no shuffle is needed. m32 (0..256) is copied to
-  // both halves of its pixel with one shift.
+  // both 16-bit lanes of its pixel (V::alphaLanes gives such a layout).
   template <int Mode>
-  static vec BlendPixelsInPlace(vec s, vec d, vec m32) {
-    const vec m = V::or_(m32, V::template shl32<16>(m32));
+  static vec BlendPixelsInPlace(vec s, vec d, vec m) {
     const vec low = V::set16(0x00FF);
     const vec se = V::and_(s, low), de = V::and_(d, low);
     const vec so = V::shr8(s), dodd = V::shr8(d);
@@ -71,8 +70,8 @@ struct Ops {
       return V::or_(Channel<Mode>(se, de, m), V::shl8(Channel<Mode>(so, dodd, m)));
     }
   }
-  // M(a) for values in 32-bit lanes: a + min(a, 1).
-  static vec Multiplier32(vec a) { return V::add32(a, V::min16(a, V::set32(1))); }
+  // M(a) as a + min(a, 1).
+  static vec MultiplierMin(vec a) { return V::add16(a, V::min16(a, V::set16(1))); }
   // N source pixels in walk order, the direction fixed at compile time.
   template <bool Reverse>
   static vec Load(const uint32_t* s, int i) {
@@ -167,9 +166,10 @@ int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
       V::store(d + i, sv);
       return;
     }
-    vec a = V::alpha32(sv);
+    // Each pixel's alpha in both of its 16-bit lanes, where the products fit.
+    vec a = V::alphaLanes(sv);
     if (!FullOpacity) a = O::Product(op, a);  // P[255][x] = x
-    const vec m = Thresholded ? O::MultiplierThresholded(a) : O::Multiplier32(a);
+    const vec m = Thresholded ? O::MultiplierThresholded(a) : O::MultiplierMin(a);
     V::store(d + i, O::template BlendPixelsInPlace<Mode>(sv, V::load(d + i), m));
   };
   int i = 0;
