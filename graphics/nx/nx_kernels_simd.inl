@@ -175,6 +175,8 @@ int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   int i = 0;
   // Two vectors per step: their loads and products overlap.
   for (; i + 2 * O::N <= n; i += 2 * O::N) {
+    __builtin_prefetch(Reverse ? s - i - 64 : s + i + 64);
+    __builtin_prefetch(d + i + 64, 1);
     one(i);
     one(i + O::N);
   }
