@@ -155,7 +155,7 @@ int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec op = V::set16(int16_t(opacity));
-  auto one = [&](int i) [[gnu::always_inline]] {
+  auto one = [&](int i) __attribute__((always_inline)) {
     const vec sv = O::template Load<Reverse>(s, i);
     // Runs of fully transparent pixels leave the destination as it is (m = 0);
     // in the normal blend, fully opaque ones at full opacity replace it
