@@ -83,6 +83,11 @@ struct Avx2 {
   static vec adds8(vec a, vec b) { return _mm256_adds_epu8(a, b); }
   static vec subs8(vec a, vec b) { return _mm256_subs_epu8(a, b); }
   static vec alpha32(vec v) { return _mm256_srli_epi32(v, 24); }
+  // Each pixel's alpha byte copied to both of its 16-bit lanes (high bytes 0).
+  static vec alphaLanes(vec v) {
+    return _mm256_shuffle_epi8(v, _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,
+                                                   3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
+  }
   static constexpr int kAllOpaque = 0xFF;
   static int alphaMask(vec v) {
     const vec alpha = _mm256_set1_epi32(int(0xFF000000u));

@@ -51,6 +51,27 @@ struct Ops {
     V::spread(m32, mlo, mhi);
     return V::pack16(Channel<Mode>(V::lo8(s), V::lo8(d), mlo), Channel<Mode>(V::hi8(s), V::hi8(d), mhi));
   }
+  // The same blend without unpacking: each 16-bit lane holds an even byte
+  // (blue, red) and an odd one (green, alpha); the two are blended in place
+  // as separate lanes, so no shuffle is needed. m32 (0..256) is copied to
+  // both 16-bit lanes of its pixel (V::alphaLanes gives such a layout).
+  template <int Mode>
+  static vec BlendPixelsInPlace(vec s, vec d, vec m) {
+    const vec low = V::set16(0x00FF);
+    const vec se = V::and_(s, low), de = V::and_(d, low);
+    const vec so = V::shr8(s), dodd = V::shr8(d);
+    if constexpr (Mode == 0) {
+      // 256 * (odd byte of d) is d's odd byte where it stands; the blended
+      // byte is then the high byte of the sum.
+      const vec even = Blend(de, se, m);
+      const vec odd = V::andnot(low, V::add16(V::andnot(low, d), V::mullo16(V::sub16(so, dodd), m)));
+      return V::or_(even, odd);
+    } else {
+      return V::or_(Channel<Mode>(se, de, m), V::shl8(Channel<Mode>(so, dodd, m)));
+    }
+  }
+  // M(a) as a + min(a, 1).
+  static vec MultiplierMin(vec a) { return V::add16(a, V::min16(a, V::set16(1))); }
   // N source pixels in walk order, the direction fixed at compile time.
   template <bool Reverse>
   static vec Load(const uint32_t* s, int i) {
@@ -134,22 +155,32 @@ int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec op = V::set16(int16_t(opacity));
-  int i = 0;
-  for (; i + O::N <= n; i += O::N) {
-    vec sv = O::template Load<Reverse>(s, i);
+  auto one = [&](int i) __attribute__((always_inline)) {
+    const vec sv = O::template Load<Reverse>(s, i);
     // Runs of fully transparent pixels leave the destination as it is (m = 0);
-    // fully opaque ones at full opacity replace it (m = 256).
+    // in the normal blend, fully opaque ones at full opacity replace it
+    // (m = 256; the other modes still combine source and destination).
     const int alphas = V::alphaMask(sv);
-    if (alphas == 0) continue;
-    if (FullOpacity && alphas == V::kAllOpaque) {
+    if (alphas == 0) return;
+    if (Mode == 0 && FullOpacity && alphas == V::kAllOpaque) {
       V::store(d + i, sv);
-      continue;
+      return;
     }
-    vec a = V::alpha32(sv);
+    // Each pixel's alpha in both of its 16-bit lanes, where the products fit.
+    vec a = V::alphaLanes(sv);
     if (!FullOpacity) a = O::Product(op, a);  // P[255][x] = x
-    vec m = Thresholded ? O::MultiplierThresholded(a) : O::Multiplier(a);
-    V::store(d + i, O::template BlendPixels<Mode>(sv, V::load(d + i), m));
+    const vec m = Thresholded ? O::MultiplierThresholded(a) : O::MultiplierMin(a);
+    V::store(d + i, O::template BlendPixelsInPlace<Mode>(sv, V::load(d + i), m));
+  };
+  int i = 0;
+  // Two vectors per step: their loads and products overlap.
+  for (; i + 2 * O::N <= n; i += 2 * O::N) {
+    __builtin_prefetch(Reverse ? s - i - 64 : s + i + 64);
+    __builtin_prefetch(d + i + 64, 1);
+    one(i);
+    one(i + O::N);
   }
+  for (; i + O::N <= n; i += O::N) one(i);
   return i;
 }
 

@@ -78,6 +78,11 @@ struct Sse2 {
   static vec adds8(vec a, vec b) { return _mm_adds_epu8(a, b); }
   static vec subs8(vec a, vec b) { return _mm_subs_epu8(a, b); }
   static vec alpha32(vec v) { return _mm_srli_epi32(v, 24); }
+  // Each pixel's alpha byte copied to both of its 16-bit lanes (high bytes 0).
+  static vec alphaLanes(vec v) {
+    const vec a = _mm_srli_epi32(v, 24);
+    return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  }
   // Bit k set when pixel k's alpha is 255 (kAllOpaque: every pixel); 0 when every alpha is 0.
   static constexpr int kAllOpaque = 0xF;
   static int alphaMask(vec v) {
