@@ -121,10 +121,11 @@ bool CAcmWavFileReader::Seek(uint32_t frame) {
   uint64_t b = uint64_t(frame) * source.avgBytesPerSec / source.samplesPerSec;
   b -= b % source.blockAlign;
   if (b > dataSize_) b = dataSize_;
+  audio::CompressedWaveStream fresh;
+  const bool rebuild = DecoderKeepsState(source.formatTag);
+  if (rebuild && !fresh.Open(sourceFormat_.data(), uint32_t(sourceFormat_.size()))) return false;
   if (loader_->Seek(int32_t(dataOffset_ + b), 0) < 0) return false;
-  if (DecoderKeepsState(source.formatTag)) {
-    audio::CompressedWaveStream fresh;
-    if (!fresh.Open(sourceFormat_.data(), uint32_t(sourceFormat_.size()))) return false;
+  if (rebuild) {
     std::swap(stream_, fresh);
   } else {
     DiscardHeldOutput();
