@@ -291,10 +291,20 @@ bool CSoundVoice::DecodeInto(uint8_t* dst, uint32_t length) {
                  static_cast<void*>(this), reader_->GetLoopStart(), passBytes);
         loops = 0;
       }
+      // A whole pass from the loop start is in dst already, and every further
+      // pass gives the same bytes: copy them instead of seeking and decoding
+      // again (a loop of a few frames would cost a seek per few frames).
+      while (afterSeek && loops != 0 && length - done >= passBytes) {
+        std::memcpy(dst + done, dst + done - passBytes, passBytes);
+        done += passBytes;
+        if (loops > 0) --loops;
+      }
+      reader_->loopCount = loops;
       if (loops == 0) {
         WriteSilence(dst + done, length - done);
         return true;
       }
+      if (done == length) break;  // the next fill jumps to the loop start
       if (loops > 0) reader_->loopCount = loops - 1;
       if (!reader_->Seek(uint32_t(reader_->GetLoopStart()))) {
         TV_DEBUG("sound", "voice %p: cannot return to loop start frame %d; the sound ends",

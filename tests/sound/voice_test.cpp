@@ -154,6 +154,16 @@ TEST_F(VoiceTest, LoopsFromTheLoopStartFrame) {
   EXPECT_EQ(heard[1000], 601);
 }
 
+TEST_F(VoiceTest, ShortLoopSectionRepeatsExactlyTheLoopCount) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 50));
+  ASSERT_TRUE(voice->Play(5, 40));
+  std::vector<int16_t> expected = Ramp(50);
+  for (int pass = 0; pass < 5; ++pass)
+    for (int16_t v = 41; v <= 50; ++v) expected.push_back(v);
+  EXPECT_EQ(TrimEnd(Listen(voice, 1000)), expected);
+  EXPECT_FALSE(voice->IsPlaying());
+}
+
 TEST_F(VoiceTest, EndlessLoopEndsOnlyByStop) {
   CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 700));
   ASSERT_TRUE(voice->PlayLooped(-1, 0));
