@@ -17,6 +17,24 @@ constexpr uint32_t kCoverageBlt = kNxBltSrcAlpha | kNxBltColourFill | kNxBltDest
 constexpr uint32_t kClearColour = 0x00FF0000;  // fully transparent
 constexpr char kFullWidthSpace[] = "\x81\x40";
 
+// Blits the coverage of a run drawn at (x, y): its crop, straight from the
+// cached mask (through the scratch surface only if the mask has none).
+int BlitCoverage(CNxSurface& surface, const CoverageMask& mask, int32_t x, int32_t y, const NxBlt* blt) {
+  if (mask.width <= 0 || mask.height <= 0) return 1;
+  const CNxSurface* source = mask.surface.get();
+  if (!source) {
+    CNxSurface* scratch = NxDrawLocal::CNxContext::Get().GetScratchSurface(mask.width, mask.height);
+    if (!scratch) return 0;
+    for (int32_t row = 0; row < mask.height; ++row)
+      std::memcpy(scratch->Pixel8(0, row), mask.pixels.data() + static_cast<size_t>(row) * mask.width,
+                  static_cast<size_t>(mask.width));
+    source = scratch;
+  }
+  NxRect dest{x + mask.x, y + mask.y, x + mask.x + mask.width, y + mask.y + mask.height};
+  NxRect src{0, 0, mask.width, mask.height};
+  return surface.Blt(&dest, source, &src, blt);
+}
+
 // CNxSurface's text path: measure and draw with the surface's font.
 class SurfaceTextRenderer final : public INxTextRenderer {
  public:
@@ -30,16 +48,7 @@ class SurfaceTextRenderer final : public INxTextRenderer {
   int DrawText(CNxSurface& surface, int32_t x, int32_t y, const char* text, const NxBlt* blt) override {
     CNxFont* font = surface.GetFont();
     if (!font) return 1;
-    const CoverageMask& mask = RenderTextCoverage(*font, surface.GetTextSmoothing(), text);
-    if (mask.width <= 0 || mask.height <= 0) return 1;
-    CNxSurface* scratch = NxDrawLocal::CNxContext::Get().GetScratchSurface(mask.width, mask.height);
-    if (!scratch) return 0;
-    for (int32_t row = 0; row < mask.height; ++row)
-      std::memcpy(scratch->Pixel8(0, row), mask.pixels.data() + static_cast<size_t>(row) * mask.width,
-                  static_cast<size_t>(mask.width));
-    NxRect dest{x + mask.x, y + mask.y, x + mask.x + mask.width, y + mask.y + mask.height};
-    NxRect src{0, 0, mask.width, mask.height};
-    return surface.Blt(&dest, scratch, &src, blt);
+    return BlitCoverage(surface, RenderTextCoverage(*font, surface.GetTextSmoothing(), text), x, y, blt);
   }
 };
 
@@ -51,27 +60,17 @@ void Union(NxRect* dirty, const NxRect& r) {
   dirty->bottom = std::max(dirty->bottom, r.bottom);
 }
 
-void Pass(CNxSurface& surface, CNxFont& font, int weight, uint32_t colour, int x, int y, const char* text) {
+void SetWeight(CNxFont& font, int weight) {
   if (font.logFont.lfWeight != weight) {
     font.logFont.lfWeight = weight;
     font.dirty = 1;
   }
-  NxBlt blt;
-  blt.flags = kCoverageBlt;
-  blt.colour = colour;
-  surface.DrawText(x, y, text, &blt);
 }
 
-// Runs `draw` with `font` attached to the surface and smoothing on, then detaches it.
-template <typename F>
-void WithFont(CNxSurface& surface, CNxFont& font, F&& draw) {
-  CNxFont* previous = surface.GetFont();
-  const bool smoothing = surface.GetTextSmoothing();
-  surface.SetFont(&font);
-  surface.SetTextSmoothing(true);
-  draw();
-  surface.SetFont(previous);
-  surface.SetTextSmoothing(smoothing);
+// The supersampled extent of a run, as the surfaces' text path measures it.
+NxRect SmoothedExtent(CNxFont& font, std::string_view text) {
+  const TextBox b = GetTextExtent(font, true, text);
+  return {b.left, b.top, b.right, b.bottom};
 }
 
 }  // namespace
@@ -91,25 +90,38 @@ NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view f
   CNxFont font;
   SetupDrawerFont(font, size, face);
   NxRect rect{0, 0, 0, 0};
-  const std::string run(text);  // the surfaces take NUL-terminated text
-  WithFont(surface, font, [&] {
-    if (kind != TextDrawer::kLayer) {
-      font.logFont.lfWeight = weights.main;
-      surface.GetTextExtent(run.c_str(), rect);
-      if (dropShadow == 0) rect.top -= 1;
-      rect.bottom += 1;
-      rect.Offset(x, y);
-      Union(dirty, rect);
-      surface.FillRect(&rect, kClearColour);
+  if (kind != TextDrawer::kLayer) {
+    SetWeight(font, weights.main);
+    rect = SmoothedExtent(font, text);
+    if (dropShadow == 0) rect.top -= 1;
+    rect.bottom += 1;
+    rect.Offset(x, y);
+    Union(dirty, rect);
+    surface.FillRect(&rect, kClearColour);
+  }
+  // Each pass blits the cached coverage of its weight; the mask is looked up
+  // again only when the weight changes (which is also when the reference
+  // could stop being valid).
+  const CoverageMask* mask = nullptr;
+  int maskWeight = 0;
+  auto pass = [&](int weight, uint32_t colour, int px, int py) {
+    if (!mask || weight != maskWeight) {
+      SetWeight(font, weight);
+      mask = &RenderTextCoverage(font, true, text);
+      maskWeight = weight;
     }
-    if (dropShadow == 0) {
-      for (auto [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
-        Pass(surface, font, weights.outline, colours.shadow, x + dx, y + dy, run.c_str());
-    } else {
-      Pass(surface, font, weights.drop, colours.shadow, x, y + 1, run.c_str());
-    }
-    Pass(surface, font, weights.main, colours.text, x, y, run.c_str());
-  });
+    NxBlt blt;
+    blt.flags = kCoverageBlt;
+    blt.colour = colour;
+    BlitCoverage(surface, *mask, px, py, &blt);
+  };
+  if (dropShadow == 0) {
+    for (auto [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
+      pass(weights.outline, colours.shadow, x + dx, y + dy);
+  } else {
+    pass(weights.drop, colours.shadow, x, y + 1);
+  }
+  pass(weights.main, colours.text, x, y);
   return rect;
 }
 
@@ -117,8 +129,7 @@ NxRect DrawGaijiCell(CNxSurface& surface, std::string_view face, int x, int y, i
                      const CNxSurface* picture, NxRect* dirty) {
   CNxFont font;
   SetupDrawerFont(font, size, face);
-  NxRect cell{0, 0, 0, 0};
-  WithFont(surface, font, [&] { surface.GetTextExtent(kFullWidthSpace, cell); });
+  NxRect cell = SmoothedExtent(font, kFullWidthSpace);
   cell.Offset(x, y);
   Union(dirty, cell);
   surface.FillRect(&cell, kClearColour);

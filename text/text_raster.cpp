@@ -38,10 +38,10 @@ std::unordered_map<std::string, CoverageMask>& MaskCache() {
 // A coverage byte as a sample at grey level 15, as DrawRun rounds it.
 constexpr uint8_t Level15(unsigned v) { return static_cast<uint8_t>((v * 15 + 127) / 255); }
 
-// Adds the level-15 samples of `row` (4 * quads bytes, readable 16 bytes past
-// the last quad) four at a time onto `sums` (writable 4 past the last quad).
-void AddQuadSums(const uint8_t* row, int32_t quads, int32_t* sums) {
-  int32_t q = 0;
+// Adds the level-15 samples x0..x1-1 of a glyph row (`row` points at sample
+// x0) onto the block sums of quads q0..q1-1 (`sums` points at quad q0 and is
+// writable 4 past q1); samples outside x0..x1 count as 0.
+void AddQuadSums(const uint8_t* row, int32_t x0, int32_t x1, int32_t q0, int32_t q1, int32_t* sums) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
   const __m128i fifteen = _mm_set1_epi16(15), half = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
@@ -50,19 +50,26 @@ void AddQuadSums(const uint8_t* row, int32_t quads, int32_t* sums) {
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(v16, fifteen), half);
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
   };
-  for (; q < quads; q += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * q));
+  alignas(16) uint8_t edge[16];
+  for (int32_t q = q0; q < q1; q += 4) {
+    const int32_t lo = 4 * q, hi = lo + 16;
+    const uint8_t* chunk = row + (lo - x0);
+    if (lo < x0 || hi > x1) {  // a chunk at an edge of the glyph: the part inside, zeros around
+      std::memset(edge, 0, sizeof edge);
+      const int32_t from = std::max(lo, x0), to = std::min(hi, x1);
+      if (from < to) std::memcpy(edge + (from - lo), row + (from - x0), static_cast<size_t>(to - from));
+      chunk = edge;
+    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
     const __m128i pairsLo = _mm_madd_epi16(level15(_mm_unpacklo_epi8(v, zero)), ones);
     const __m128i pairsHi = _mm_madd_epi16(level15(_mm_unpackhi_epi8(v, zero)), ones);
     const __m128i quadSums = _mm_madd_epi16(_mm_packs_epi32(pairsLo, pairsHi), ones);
-    __m128i* dst = reinterpret_cast<__m128i*>(sums + q);
+    __m128i* dst = reinterpret_cast<__m128i*>(sums + (q - q0));
     _mm_storeu_si128(dst, _mm_add_epi32(_mm_loadu_si128(dst), quadSums));
   }
+#else
+  for (int32_t sx = x0; sx < x1; ++sx) sums[sx / 4 - q0] += Level15(row[sx - x0]);
 #endif
-  for (; q < quads; ++q) {
-    const uint8_t* p = row + 4 * q;
-    sums[q] += Level15(p[0]) + Level15(p[1]) + Level15(p[2]) + Level15(p[3]);
-  }
 }
 
 // The smoothed coverage of a run straight from its glyphs, when no two glyph
@@ -84,20 +91,15 @@ bool ReduceGlyphs(const std::vector<font::PlacedGlyph>& glyphs, int32_t w, int32
     clips.push_back(c);
   }
   static std::vector<int32_t> sums;
-  static std::vector<uint8_t> row;
   sums.assign(static_cast<size_t>(w) * h + 4, 0);
-  row.assign(static_cast<size_t>(sw) + 16, 0);
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const Clip& c = clips[i];
     if (c.x0 >= c.x1) continue;
     const font::PlacedGlyph& g = glyphs[i];
     const int32_t q0 = c.x0 / 4, q1 = (c.x1 + 3) / 4;
-    for (int32_t sy = c.y0; sy < c.y1; ++sy) {
-      std::memset(row.data() + 4 * q0, 0, static_cast<size_t>(4 * (q1 - q0)) + 16);
-      std::memcpy(row.data() + c.x0, g.coverage + static_cast<size_t>(sy - g.y) * g.width + (c.x0 - g.x),
-                  static_cast<size_t>(c.x1 - c.x0));
-      AddQuadSums(row.data() + 4 * q0, q1 - q0, sums.data() + static_cast<size_t>(sy / 4) * w + q0);
-    }
+    for (int32_t sy = c.y0; sy < c.y1; ++sy)
+      AddQuadSums(g.coverage + static_cast<size_t>(sy - g.y) * g.width + (c.x0 - g.x), c.x0, c.x1, q0, q1,
+                  sums.data() + static_cast<size_t>(sy / 4) * w + q0);
   }
   for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
     const unsigned sum = static_cast<unsigned>(sums[i]) & 0xFF;
@@ -183,23 +185,32 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
     mask.boxWidth = w;
     mask.boxHeight = h;
     int32_t left = w, top = h, right = 0, bottom = 0;
-    for (int32_t yy = 0; yy < h; ++yy)
-      for (int32_t xx = 0; xx < w; ++xx)
-        if (full[static_cast<size_t>(yy) * w + xx]) {
-          left = std::min(left, xx);
-          right = std::max(right, xx + 1);
-          top = std::min(top, yy);
-          bottom = std::max(bottom, yy + 1);
-        }
+    for (int32_t yy = 0; yy < h; ++yy) {  // each row's first and last inked pixel
+      const uint8_t* row = full.data() + static_cast<size_t>(yy) * w;
+      int32_t first = 0;
+      while (first < w && !row[first]) ++first;
+      if (first == w) continue;
+      int32_t last = w;
+      while (!row[last - 1]) --last;
+      left = std::min(left, first);
+      right = std::max(right, last);
+      top = std::min(top, yy);
+      bottom = yy + 1;
+    }
     if (left < right) {
       mask.x = left;
       mask.y = top;
       mask.width = right - left;
       mask.height = bottom - top;
       mask.pixels.resize(static_cast<size_t>(mask.width) * mask.height);
-      for (int32_t yy = 0; yy < mask.height; ++yy)
-        std::memcpy(mask.pixels.data() + static_cast<size_t>(yy) * mask.width,
-                    full.data() + static_cast<size_t>(top + yy) * w + left, static_cast<size_t>(mask.width));
+      auto surface = std::make_shared<CNxSurface>(8);
+      if (!surface->Create(mask.width, mask.height)) surface.reset();
+      for (int32_t yy = 0; yy < mask.height; ++yy) {
+        const uint8_t* src = full.data() + static_cast<size_t>(top + yy) * w + left;
+        std::memcpy(mask.pixels.data() + static_cast<size_t>(yy) * mask.width, src, static_cast<size_t>(mask.width));
+        if (surface) std::memcpy(surface->Pixel8(0, yy), src, static_cast<size_t>(mask.width));
+      }
+      mask.surface = std::move(surface);
     }
   }
   return cache.emplace(key, std::move(mask)).first->second;

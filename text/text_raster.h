@@ -5,8 +5,11 @@
 // and every 4x4 block reduces to S | ((S >> 3) & 7) where S is the sum of its
 // samples modulo 256, so full coverage gives 246.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "graphics/nx/nx_surface.h"
 
 #include "text/nx_font.h"
 
@@ -26,6 +29,9 @@ struct CoverageMask {
   int32_t boxWidth = 0, boxHeight = 0;  // the extent box
   int32_t x = 0, y = 0, width = 0, height = 0;
   std::vector<uint8_t> pixels;  // width x height, rows top to bottom, 0..246 (smoothed) or 0..255
+  // The same pixels as an 8-bit surface, so they are blitted without a copy
+  // (null when the crop is empty).
+  std::shared_ptr<CNxSurface> surface;
 };
 
 // The rectangle `text` covers drawn at the origin.

@@ -53,7 +53,7 @@ TEST(TextRasterReference, SingleCharactersInEveryStyle) {
   for (unsigned code : {0x82A0u, 0x8341u, 0x8140u, 0x8142u, 0x8160u, 0x8175u, 0x8250u}) chars.push_back(Sjis(code));
   for (const char* c : {"A", "g", "W", "\\", " ", "|"}) chars.push_back(c);
   for (int size : {9, 12, 16, 24, 31, 40})
-    for (int weight : {100, 1000})
+    for (int weight : {0, 100, 1000})
       for (int italic : {0, 1})
         for (int escapement : {0, 900})
           for (const std::string& c : chars) {
@@ -73,7 +73,7 @@ TEST(TextRasterReference, RunsOfSeveralGlyphs) {
   for (const std::string& run : {std::string("AVAWAy//ff"), std::string("\x82\x60\x82\x61 Wa"), page,
                                  std::string("\x81\x75\x82\xA0\x81\x76\x81\x42")})
     for (int size : {12, 24, 33})
-      for (int weight : {100, 1000})
+      for (int weight : {0, 100, 1000})
         for (int italic : {0, 1}) {
           CNxFont font;
           SetupDrawerFont(font, size, kGothic);
