@@ -11,6 +11,22 @@ constexpr uint32_t kMaxFmtChunk = 4096;  // format records with their extra byte
 constexpr uint32_t kDecoderReadAhead = 64;
 }  // namespace
 
+// A seek can reuse the decoder of a format whose blocks (or samples) each
+// decode on their own; GSM 6.10 and MPEG layer 3 carry state from frame to
+// frame (and layer 3 is drained at the end of the data), so they get a fresh
+// decoder, as at the first pass.
+bool CAcmWavFileReader::DecoderKeepsState(uint16_t formatTag) {
+  switch (formatTag) {
+    case 0x0002:  // MS ADPCM: every block header restarts the predictor
+    case 0x0003:  // 32-bit float
+    case 0x0006:  // A-law
+    case 0x0007:  // mu-law
+    case 0x0011:  // IMA ADPCM: every block header restarts the predictor
+      return false;
+    default: return true;
+  }
+}
+
 const audio::WaveFormat CAcmWavFileReader::SourceFormat() const {
   return audio::WaveFormat::Parse(sourceFormat_.data(), uint32_t(sourceFormat_.size()));
 }
@@ -102,18 +118,31 @@ bool CAcmWavFileReader::Read(void* dst, uint32_t bytes, uint32_t* got) {
 bool CAcmWavFileReader::Seek(uint32_t frame) {
   if (!IsOpen() || !streamOpen_ || frame > GetLength()) return false;
   const audio::WaveFormat source = SourceFormat();
-  audio::CompressedWaveStream fresh;
-  if (!fresh.Open(sourceFormat_.data(), uint32_t(sourceFormat_.size()))) return false;
   uint64_t b = uint64_t(frame) * source.avgBytesPerSec / source.samplesPerSec;
   b -= b % source.blockAlign;
   if (b > dataSize_) b = dataSize_;
+  audio::CompressedWaveStream fresh;
+  const bool rebuild = DecoderKeepsState(source.formatTag);
+  if (rebuild && !fresh.Open(sourceFormat_.data(), uint32_t(sourceFormat_.size()))) return false;
   if (loader_->Seek(int32_t(dataOffset_ + b), 0) < 0) return false;
+  if (rebuild) {
+    std::swap(stream_, fresh);
+  } else {
+    DiscardHeldOutput();
+  }
   sourceRemaining_ = dataSize_ - uint32_t(b);
   decodedBytes_ = frame * format_.blockAlign;
   ended_ = false;
   sourcePending_ = destPosition_ = destAvailable_ = 0;
-  std::swap(stream_, fresh);
   return true;
+}
+
+void CAcmWavFileReader::DiscardHeldOutput() {
+  uint32_t consumed = 0, produced = 0;
+  while (stream_.HasHeldOutput()) {
+    stream_.Convert(sourceBuffer_.data(), 0, true, destBuffer_.data(), destBufferSize_, consumed, produced);
+    if (produced == 0) break;
+  }
 }
 
 uint32_t CAcmWavFileReader::Tell() const {

@@ -24,6 +24,8 @@ class CAcmWavFileReader final : public CWaveReader {
 
  private:
   void Convert();
+  static bool DecoderKeepsState(uint16_t formatTag);
+  void DiscardHeldOutput();  // decoded output of the old position, after a seek
   const audio::WaveFormat SourceFormat() const;
 
   uint32_t dataOffset_ = 0;

@@ -24,6 +24,13 @@ bool CPlainWavFileReader::Open() {
     return false;
   }
   if (!FindDataChunk(*loader_, header, dataOffset_, dataSize_)) return false;
+  // A trailing piece shorter than a frame cannot be played: reading it would
+  // put a part of a frame into the output and shift every frame after it.
+  if (const uint32_t partial = dataSize_ % format_.blockAlign) {
+    TV_DEBUG("sound", "wave: data chunk ends %u bytes into a %u-byte frame; those bytes are dropped", partial,
+             format_.blockAlign);
+    dataSize_ -= partial;
+  }
   remaining_ = dataSize_;
   return loader_->Seek(int32_t(dataOffset_), 0) >= 0;
 }

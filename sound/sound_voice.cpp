@@ -274,25 +274,49 @@ void CSoundVoice::Fill() {
 }
 
 bool CSoundVoice::DecodeInto(uint8_t* dst, uint32_t length) {
+  const uint32_t frameBytes = reader_->Format().blockAlign ? reader_->Format().blockAlign : 1;
   uint32_t done = 0;
   bool afterSeek = false;
+  uint32_t passBytes = 0;  // what the pass since the last loop jump has given
   while (done < length) {
     uint32_t got = 0;
     if (!reader_->Read(dst + done, length - done, &got)) got = 0;
     if (got == 0) {
-      const int32_t loops = reader_->loopCount;
-      // An empty pass straight after returning to the loop start (an empty
-      // loop section, a failed seek) ends the sound instead of spinning.
-      if (loops == 0 || afterSeek) {
+      int32_t loops = reader_->loopCount;
+      // A pass after a jump to the loop start that gave no whole frame (an
+      // empty loop section, data without one frame, a reader that fails
+      // there) would be restarted for ever: the sound ends instead.
+      if (afterSeek && passBytes < frameBytes) {
+        TV_DEBUG("sound", "voice %p: loop pass from frame %d gave %u bytes, no whole frame; the sound ends",
+                 static_cast<void*>(this), reader_->GetLoopStart(), passBytes);
+        loops = 0;
+      }
+      // A whole pass from the loop start is in dst already, and every further
+      // pass gives the same bytes: copy them instead of seeking and decoding
+      // again (a loop of a few frames would cost a seek per few frames).
+      while (afterSeek && loops != 0 && length - done >= passBytes) {
+        std::memcpy(dst + done, dst + done - passBytes, passBytes);
+        done += passBytes;
+        if (loops > 0) --loops;
+      }
+      reader_->loopCount = loops;
+      if (loops == 0) {
         WriteSilence(dst + done, length - done);
         return true;
       }
+      if (done == length) break;  // the next fill jumps to the loop start
       if (loops > 0) reader_->loopCount = loops - 1;
-      reader_->Seek(uint32_t(reader_->GetLoopStart()));
+      if (!reader_->Seek(uint32_t(reader_->GetLoopStart()))) {
+        TV_DEBUG("sound", "voice %p: cannot return to loop start frame %d; the sound ends",
+                 static_cast<void*>(this), reader_->GetLoopStart());
+        WriteSilence(dst + done, length - done);
+        return true;
+      }
       afterSeek = true;
+      passBytes = 0;
       continue;
     }
-    afterSeek = false;
+    passBytes += got;
     done += got;
   }
   return false;

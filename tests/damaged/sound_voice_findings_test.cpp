@@ -5,9 +5,6 @@
 // null device must take less time than the output lasts (it runs in real time
 // on a sound card). In the release build the float wave took 2.7 s; under the
 // fuzz build (sanitizers, coverage) the two took 15 s and 34 s.
-//
-// DISABLED: the fix belongs in sound/ (the voice worker's loop restart),
-// whose engineer is still at work; see docs/robustness.md, "Findings".
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,7 +45,7 @@ double SecondsToPlay(const std::vector<uint8_t>& data) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST(SoundVoiceFindings, DISABLED_LoopingVoicesWithoutUsableDataDoNotSpin) {
+TEST(SoundVoiceFindings, LoopingVoicesWithoutUsableDataDoNotSpin) {
   OpenSoundDevice(audio::AudioDevice::OpenNull(8000));
   for (const char* name : {"looping-pcm-without-a-whole-frame", "looping-float-wave-with-lying-data"}) {
     const std::vector<uint8_t> data = Finding(name);

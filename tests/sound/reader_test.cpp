@@ -206,6 +206,14 @@ TEST_P(CompressedWaveTest, SeekRestartsAtTheFrame) {
   EXPECT_EQ(reader->Tell(), 0u);
   EXPECT_FALSE(reader->IsEnd());
   EXPECT_EQ(DecodeAll(*reader), whole) << "a second pass from frame 0 differs";
+  // A jump back from the middle (as a loop restart does) leaves nothing of
+  // the old position behind, whether or not the decoder is kept.
+  std::vector<uint8_t> part(5000);
+  uint32_t got = 0;
+  ASSERT_TRUE(reader->Seek(0));
+  ASSERT_TRUE(reader->Read(part.data(), uint32_t(part.size()), &got));
+  ASSERT_TRUE(reader->Seek(0));
+  EXPECT_EQ(DecodeAll(*reader), whole) << "a pass from frame 0 after a jump from the middle differs";
   EXPECT_FALSE(reader->Seek(reader->GetLength() + 1));
 }
 

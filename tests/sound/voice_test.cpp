@@ -3,10 +3,14 @@
 // each run is exact and repeatable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <mutex>
 #include <string>
 
 #include "common/bytes.h"
+#include "common/log.h"
 #include "sound/sound_device.h"
 #include "sound/sound_voice.h"
 #include "tests/sound/sound_test_util.h"
@@ -150,6 +154,16 @@ TEST_F(VoiceTest, LoopsFromTheLoopStartFrame) {
   EXPECT_EQ(heard[1000], 601);
 }
 
+TEST_F(VoiceTest, ShortLoopSectionRepeatsExactlyTheLoopCount) {
+  CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 50));
+  ASSERT_TRUE(voice->Play(5, 40));
+  std::vector<int16_t> expected = Ramp(50);
+  for (int pass = 0; pass < 5; ++pass)
+    for (int16_t v = 41; v <= 50; ++v) expected.push_back(v);
+  EXPECT_EQ(TrimEnd(Listen(voice, 1000)), expected);
+  EXPECT_FALSE(voice->IsPlaying());
+}
+
 TEST_F(VoiceTest, EndlessLoopEndsOnlyByStop) {
   CSoundVoice* voice = MakeVoice(MakeRampWave(1, kRate, 700));
   ASSERT_TRUE(voice->PlayLooped(-1, 0));
@@ -172,6 +186,65 @@ TEST_F(VoiceTest, EmptyDataLoopedForeverEndsAtOnce) {
   voice->WaitIdle();
   // Silence is heard for the one half that was filled, then the voice stops.
   EXPECT_EQ(PlayTimeUntilSilent(voice, 2000), 510u);
+}
+
+// Looping for ever over data that gives no whole frame (or from a loop start
+// the reader cannot return to) ends like empty data, with a debug line
+// naming the voice, instead of restarting the loop without end.
+TEST_F(VoiceTest, LoopsThatGiveNoWholeFrameEndAtOnce) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> wave;
+    int32_t loopStart;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"1 byte of 16-bit mono", MakeWave(PcmFormat(1, kRate, 16), {0x12}), 0, "no whole frame"},
+      {"3 bytes of 16-bit stereo", MakeWave(PcmFormat(2, kRate, 16), {1, 2, 3}), 0, "no whole frame"},
+      {"loop start past the end", MakeRampWave(1, kRate, 100), 5000, "cannot return to loop start"},
+  };
+  const log::Level level = log::GetLevel();
+  std::mutex linesLock;
+  std::vector<std::string> lines;
+  log::SetLevel(log::Level::Debug);
+  log::SetSink([&](log::Level, const std::string& line) {
+    std::lock_guard hold(linesLock);
+    lines.push_back(line);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard hold(linesLock);
+      lines.clear();
+    }
+    CSoundVoice* voice = MakeVoice(c.wave);
+    ASSERT_TRUE(voice->IsOpened());
+    ASSERT_TRUE(voice->PlayLooped(-1, c.loopStart));
+    voice->WaitIdle();
+    EXPECT_TRUE(voice->IsPlaying());
+    EXPECT_EQ(PlayTimeUntilSilent(voice, 2000), 510u);
+    EXPECT_FALSE(voice->IsPlaying());
+    char name[32];
+    std::snprintf(name, sizeof name, "voice %p:", static_cast<void*>(voice));
+    std::lock_guard hold(linesLock);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(name) != std::string::npos && line.find(c.logged) != std::string::npos;
+    })) << "no line with \"" << name << "\" and \"" << c.logged << "\"";
+  }
+  log::SetSink({});
+  log::SetLevel(level);
+}
+
+// A piece of a frame after the last whole one is dropped, so every pass of a
+// loop starts on a frame and the samples stay in their channels.
+TEST_F(VoiceTest, TrailingPartOfAFrameIsNotPlayed) {
+  std::vector<uint8_t> data;
+  for (int16_t v = 1; v <= 300; ++v) data.insert(data.end(), {uint8_t(v), uint8_t(v >> 8)});
+  data.insert(data.end(), {0x7f, 0x7f, 0x7f});  // three bytes of a fourth-byte stereo frame
+  CSoundVoice* voice = MakeVoice(MakeWave(PcmFormat(2, kRate, 16), data));
+  ASSERT_TRUE(voice->PlayLooped(-1, 0));
+  const std::vector<int16_t> heard = Listen(voice, 500);  // the left channel: 1, 3, 5, ... 299
+  for (uint32_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], int16_t(2 * (i % 150) + 1)) << "sample " << i;
 }
 
 TEST_F(VoiceTest, PlayingAgainRestartsFromTheFirstFrame) {
