@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "archive/archive_format.h"
-#include "archive/cp932.h"
+#include "platform/core/cp932.h"
 #include "archive/file_access.h"
 #include "archive/loose_files.h"
 #include "common/bytes.h"

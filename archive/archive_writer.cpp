@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "archive/archive_format.h"
-#include "archive/cp932.h"
+#include "platform/core/cp932.h"
 #include "common/bytes.h"
 
 namespace tavok {

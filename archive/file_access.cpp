@@ -9,7 +9,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_set.h"
-#include "archive/cp932.h"
+#include "platform/core/cp932.h"
 #include "archive/loose_files.h"
 #include "archive/open_files.h"
 #include "archive/path_resolver.h"

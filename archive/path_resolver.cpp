@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
-#include "archive/cp932.h"
+#include "platform/core/cp932.h"
 #include "common/log.h"
 
 namespace tavok {

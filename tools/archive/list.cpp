@@ -1,7 +1,7 @@
 // tavok-tool list: the entries of an archive, one per line.
 #include <cstdio>
 
-#include "archive/cp932.h"
+#include "platform/core/cp932.h"
 #include "tools/archive/archive_tool_common.h"
 #include "tools/tool_command.h"
 

@@ -1,4 +1,4 @@
-#include "archive/cp932.h"
+#include "platform/core/cp932.h"
 
 #include <cerrno>
 #include <cstdio>
