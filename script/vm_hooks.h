@@ -51,12 +51,6 @@ struct VmHooks {
   // Text: configuration 20 scrolls the backlog by d; without it the amount
   // is kept in config.backlogScrollPending.
   void (*scrollBacklog)(EngineContext&, int32_t d) = nullptr;
-
-  // No longer consulted: the VM reads ctx.input and calls OpenArchive itself.
-  // Kept only so that code still installing them builds; remove with it.
-  int (*clickLatch)(EngineContext&) = nullptr;
-  int32_t (*pointerPosition)(EngineContext&, int axis) = nullptr;
-  int (*openArchive)(EngineContext&, const char* folder, const char* file) = nullptr;
 };
 
 }  // namespace tavok
