@@ -364,14 +364,24 @@ template <class V>
   const vec da = V::alpha32(dv);
   const vec clear = V::cmpeq32(da, V::zero());
   if (V::allZero(a) && V::allZero(clear)) return false;
+  const vec rgb = V::set32(0x00FFFFFFu), colour = V::and_(s, rgb);
   if (V::allOnes(clear)) {
-    out = V::or_(V::and_(s, V::set32(0x00FFFFFFu)), V::template shl32<24>(a));
+    out = V::or_(colour, V::template shl32<24>(a));
+    return true;
+  }
+  // Where every pixel already has the source colour (or is transparent), the
+  // colour stays: a channel blended with itself is itself at any share. Only
+  // the alpha becomes the union. This is every pass after the first of a
+  // text outline, which draws one colour four times.
+  if (V::allOnes(V::or_(clear, V::cmpeq32(V::and_(dv, rgb), colour)))) {
+    const vec v = V::mullo16(a, V::sub32(V::set32(255), da));
+    out = V::or_(colour, V::template shl32<24>(O::AlphaUnion(da, v)));
     return true;
   }
   vec w, v;
   if (O::ExactShare(da, a, clear, w, v)) {
-    const vec colour = O::template BlendPixels<0>(s, dv, O::Multiplier(w));
-    out = V::or_(V::and_(colour, V::set32(0x00FFFFFFu)), V::template shl32<24>(O::AlphaUnion(da, v)));
+    const vec blended = O::template BlendPixels<0>(s, dv, O::Multiplier(w));
+    out = V::or_(V::and_(blended, rgb), V::template shl32<24>(O::AlphaUnion(da, v)));
   } else {
     out = O::OntoDestAlpha(s, dv, a, uw);
   }

@@ -296,18 +296,23 @@ TEST(SimdEquivalence, SourceAlphaRowsOnEveryAlphaAndOpacity) {
 }
 
 // Destination-alpha compositing takes the source's share from arithmetic where
-// that is exact and from the table elsewhere: every pair of destination alpha
-// and effective alpha, through both kinds of source.
+// that is exact and from the table elsewhere, and changes only the alpha where
+// the destination already has the source colour: every pair of destination
+// alpha and effective alpha, through both kinds of source, over destinations
+// of other colours and of the source colour (each outline pass after the first).
 TEST(SimdEquivalence, DestinationAlphaOnEveryPairOfAlphas) {
   const auto tables = test::AvailableKernels();
   if (tables.size() == 1) GTEST_SKIP() << "no SIMD kernels on this machine";
+  for (bool sameColour : {false, true}) {
+  SCOPED_TRACE(sameColour ? "destination in the source colour" : "destination in other colours");
   std::mt19937 rng(11);
   const int n = 256 * 256;
+  const uint32_t coverageColour = 0xFF6699CCu;
   std::vector<uint32_t> dst(n), src(n);
   std::vector<uint8_t> cov(n);
   for (int i = 0; i < n; ++i) {
-    dst[i] = (uint32_t(i >> 8) << 24) | (rng() & 0x00FFFFFFu);
     src[i] = (uint32_t(i & 0xFF) << 24) | (rng() & 0x00FFFFFFu);
+    dst[i] = (uint32_t(i >> 8) << 24) | (sameColour ? src[i] & 0x00FFFFFFu : rng() & 0x00FFFFFFu);
     cov[i] = uint8_t(i);
   }
   for (size_t k = 1; k < tables.size(); ++k) {
@@ -317,10 +322,14 @@ TEST(SimdEquivalence, DestinationAlphaOnEveryPairOfAlphas) {
     for (int i = 0; i < n; ++i)
       ASSERT_EQ(a[i], b[i]) << tables[k]->name << " destination alpha " << (i >> 8) << " source alpha " << (i & 0xFF);
     a = dst, b = dst;
-    nx::ScalarKernels().coverageDestRow(a.data(), cov.data(), n, 1, 0xFF6699CCu);
-    tables[k]->coverageDestRow(b.data(), cov.data(), n, 1, 0xFF6699CCu);
+    if (sameColour)
+      for (auto& v : a) v = (v & 0xFF000000u) | (coverageColour & 0x00FFFFFFu);
+    b = a;
+    nx::ScalarKernels().coverageDestRow(a.data(), cov.data(), n, 1, coverageColour);
+    tables[k]->coverageDestRow(b.data(), cov.data(), n, 1, coverageColour);
     for (int i = 0; i < n; ++i)
       ASSERT_EQ(a[i], b[i]) << tables[k]->name << " destination alpha " << (i >> 8) << " coverage " << (i & 0xFF);
+  }
   }
 }
 
