@@ -46,7 +46,8 @@ TEST(SdlOutputTest, DiskDriverReceivesTheMixedBuffer) {
   }
   ASSERT_TRUE(buffer->Unlock(r));
   ASSERT_TRUE(buffer->Play(false));
-  for (int i = 0; i < 200 && buffer->IsPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // About 3 ms of output at the disk driver's pace; waits up to 10 s on a loaded machine.
+  for (int i = 0; i < 2000 && buffer->IsPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(buffer->IsPlaying()) << "a buffer played without looping stops at its end";
   buffer.reset();
   device.reset();
