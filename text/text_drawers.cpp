@@ -6,6 +6,7 @@
 #include "graphics/nx/nx_blt.h"
 #include "graphics/nx/nx_context.h"
 #include "text/nx_font.h"
+#include "text/text_outline.h"
 #include "text/text_raster.h"
 
 namespace tavok {
@@ -104,20 +105,23 @@ NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view f
   // could stop being valid).
   const CoverageMask* mask = nullptr;
   int maskWeight = 0;
-  auto pass = [&](int weight, uint32_t colour, int px, int py) {
+  auto maskFor = [&](int weight) -> const CoverageMask& {
     if (!mask || weight != maskWeight) {
       SetWeight(font, weight);
       mask = &RenderTextCoverage(font, true, text);
       maskWeight = weight;
     }
+    return *mask;
+  };
+  auto pass = [&](int weight, uint32_t colour, int px, int py) {
     NxBlt blt;
     blt.flags = kCoverageBlt;
     blt.colour = colour;
-    BlitCoverage(surface, *mask, px, py, &blt);
+    BlitCoverage(surface, maskFor(weight), px, py, &blt);
   };
   if (dropShadow == 0) {
-    for (auto [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
-      pass(weights.outline, colours.shadow, x + dx, y + dy);
+    if (!DrawOutlineSweep(surface, maskFor(weights.outline), x, y, colours.shadow))
+      for (const auto& o : kOutlineOffsets) pass(weights.outline, colours.shadow, x + o[0], y + o[1]);
   } else {
     pass(weights.drop, colours.shadow, x, y + 1);
   }

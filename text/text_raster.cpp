@@ -203,11 +203,15 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
       mask.width = right - left;
       mask.height = bottom - top;
       mask.pixels.resize(static_cast<size_t>(mask.width) * mask.height);
+      constexpr int32_t pad = CoverageMask::kMaskPad;
+      const size_t paddedPitch = static_cast<size_t>(mask.width) + 2 * pad;
+      mask.padded.assign(paddedPitch * (mask.height + 2 * pad), 0);
       auto surface = std::make_shared<CNxSurface>(8);
       if (!surface->Create(mask.width, mask.height)) surface.reset();
       for (int32_t yy = 0; yy < mask.height; ++yy) {
         const uint8_t* src = full.data() + static_cast<size_t>(top + yy) * w + left;
         std::memcpy(mask.pixels.data() + static_cast<size_t>(yy) * mask.width, src, static_cast<size_t>(mask.width));
+        std::memcpy(mask.padded.data() + (yy + pad) * paddedPitch + pad, src, static_cast<size_t>(mask.width));
         if (surface) std::memcpy(surface->Pixel8(0, yy), src, static_cast<size_t>(mask.width));
       }
       mask.surface = std::move(surface);

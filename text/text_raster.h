@@ -32,6 +32,11 @@ struct CoverageMask {
   // The same pixels as an 8-bit surface, so they are blitted without a copy
   // (null when the crop is empty).
   std::shared_ptr<CNxSurface> surface;
+  // The same pixels again inside kMaskPad zero rows and columns on every side
+  // ((width + 2 kMaskPad) bytes a row), so the outline's four shifted copies
+  // are read without bounds checks.
+  static constexpr int32_t kMaskPad = 2;
+  std::vector<uint8_t> padded;
 };
 
 // The rectangle `text` covers drawn at the origin.

@@ -41,6 +41,12 @@ struct RowKernels {
   void (*coverageDestRow)(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour);
   // Every pixel set to the word (plain fills).
   void (*storeRow)(uint32_t* d, int n, uint32_t colour);
+  // Four coverageDestRow passes of one colour in order, through the coverage
+  // rows c[0..3], for a row whose every pixel already has the colour's RGB or
+  // is transparent: then the RGB becomes the colour's and the alpha the union
+  // with each pass in turn (a text outline). Returns false, writing nothing,
+  // when a pixel has another colour.
+  bool (*coverageUnionRow)(uint32_t* d, const uint8_t* const* c, int n, uint32_t colour);
 };
 
 const RowKernels& ScalarKernels();

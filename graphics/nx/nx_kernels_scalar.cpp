@@ -125,6 +125,20 @@ void CoverageDestRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t co
 
 void StoreRow(uint32_t* d, int n, uint32_t colour) { std::fill_n(d, n, colour); }
 
+bool CoverageUnionRow(uint32_t* d, const uint8_t* const* c, int n, uint32_t colour) {
+  const uint32_t rgb = colour & 0x00FFFFFFu;
+  for (int i = 0; i < n; ++i)
+    if ((d[i] >> 24) != 0 && (d[i] & 0x00FFFFFFu) != rgb) return false;
+  const BlendTables& t = Tables();
+  const uint8_t* p = t.P[colour >> 24];
+  for (int i = 0; i < n; ++i) {
+    uint32_t a = d[i] >> 24;
+    for (int k = 0; k < 4; ++k) a = t.U[a][p[c[k][i]]];
+    d[i] = rgb | a << 24;
+  }
+  return true;
+}
+
 const RowKernels kScalar = {
     "scalar",
     {OpacityRow<0>, OpacityRow<1>, OpacityRow<2>, OpacityRow<3>, OpacityRow<4>, OpacityRow<5>, OpacityRow<6>},
@@ -141,6 +155,7 @@ const RowKernels kScalar = {
     ColourDestRow,
     CoverageDestRow,
     StoreRow,
+    CoverageUnionRow,
 };
 
 }  // namespace

@@ -508,6 +508,48 @@ void StoreRow(uint32_t* d, int n, uint32_t colour) {
   for (; i < n; ++i) d[i] = colour;
 }
 
+// Four passes of one colour onto pixels that have it or are transparent: the
+// alpha is the union with each pass in turn, in registers, one load and one
+// store a pixel. The row is checked whole before anything is written.
+template <class V, bool Opaque>
+bool CoverageUnionRowBody(uint32_t* d, const uint8_t* const* c, int n, uint32_t colour) {
+  using O = Ops<V>;
+  using vec = typename V::vec;
+  const vec rgb = V::set32(0x00FFFFFFu), col = V::set32(colour & 0x00FFFFFFu);
+  const vec ca = V::set32(colour >> 24), full = V::set32(255);
+  const int last = n - V::N;
+  for (int i = 0;; i += V::N) {
+    const int at = i < last ? i : last;
+    const vec dv = V::load(d + at);
+    const vec fits = V::or_(V::cmpeq32(V::alpha32(dv), V::zero()), V::cmpeq32(V::and_(dv, rgb), col));
+    if (!V::allOnes(fits)) return false;
+    if (at == last) break;
+  }
+  auto compute = [&](int i) {
+    vec a = V::alpha32(V::load(d + i));
+    for (int k = 0; k < 4; ++k) {
+      const vec cov = V::bytes32(c[k] + i);
+      const vec ak = Opaque ? cov : O::Product(ca, cov);  // P[255][x] = x
+      a = O::AlphaUnion(a, V::mullo16(ak, V::sub32(full, a)));
+    }
+    return V::or_(col, V::template shl32<24>(a));
+  };
+  // A row that does not end on a whole vector ends with one overlapping
+  // vector, computed from the original pixels before the others are stored.
+  const int whole = n / V::N * V::N;
+  const vec lastOut = whole < n ? compute(last) : vec{};
+  for (int i = 0; i < whole; i += V::N) V::store(d + i, compute(i));
+  if (whole < n) V::store(d + last, lastOut);
+  return true;
+}
+
+template <class V>
+bool CoverageUnionRow(uint32_t* d, const uint8_t* const* c, int n, uint32_t colour) {
+  if (n < V::N) return ScalarKernels().coverageUnionRow(d, c, n, colour);
+  return (colour >> 24) == 255 ? CoverageUnionRowBody<V, true>(d, c, n, colour)
+                               : CoverageUnionRowBody<V, false>(d, c, n, colour);
+}
+
 template <class V>
 RowKernels MakeTable(const char* name) {
   return RowKernels{
@@ -528,6 +570,7 @@ RowKernels MakeTable(const char* name) {
       ColourDestRow<V>,
       CoverageDestRow<V>,
       StoreRow<V>,
+      CoverageUnionRow<V>,
   };
 }
 

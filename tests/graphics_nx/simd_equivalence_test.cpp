@@ -333,6 +333,49 @@ TEST(SimdEquivalence, DestinationAlphaOnEveryPairOfAlphas) {
   }
 }
 
+// The fused outline row is four coverage passes of one colour: over pixels
+// that have the colour or are transparent, every table must give what the four
+// passes give, and every table must refuse (writing nothing) a row holding a
+// pixel of another colour. One long row puts every destination alpha under
+// every coverage of the first pass.
+TEST(SimdEquivalence, CoverageUnionRowsEqualFourPasses) {
+  const auto tables = test::AvailableKernels();
+  const nx::RowKernels& ref = nx::ScalarKernels();
+  std::mt19937 rng(17);
+  auto fourPasses = [&](std::vector<uint32_t> d, const uint8_t* const* c, int n, uint32_t colour) {
+    for (int k = 0; k < 4; ++k) ref.coverageDestRow(d.data(), c[k], n, 1, colour);
+    return d;
+  };
+  for (uint32_t colour : {0xFF336699u, 0x80336699u, 0x01336699u, 0x00336699u}) {
+    for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 26, 31, 40, 65536}) {
+      std::vector<uint32_t> dst(n);
+      std::vector<std::vector<uint8_t>> cov(4, std::vector<uint8_t>(n));
+      for (int i = 0; i < n; ++i) {
+        const uint32_t alpha = n == 65536 ? uint32_t(i >> 8) : (rng() % 3 == 0 ? 0 : rng() & 0xFF);
+        dst[i] = alpha << 24 | (alpha == 0 ? rng() & 0x00FFFFFFu : colour & 0x00FFFFFFu);
+        for (int k = 0; k < 4; ++k) cov[k][i] = n == 65536 && k == 0 ? uint8_t(i) : rng() % 4 == 0 ? 0 : uint8_t(rng());
+      }
+      const uint8_t* c[4] = {cov[0].data(), cov[1].data(), cov[2].data(), cov[3].data()};
+      const std::vector<uint32_t> expected = fourPasses(dst, c, n, colour);
+      for (const nx::RowKernels* table : tables) {
+        std::vector<uint32_t> got = dst;
+        ASSERT_TRUE(table->coverageUnionRow(got.data(), c, n, colour)) << table->name << " n " << n;
+        for (int i = 0; i < n; ++i)
+          ASSERT_EQ(got[i], expected[i]) << table->name << " colour " << std::hex << colour << std::dec << " n " << n
+                                         << " at " << i;
+      }
+      if (n == 0) continue;
+      std::vector<uint32_t> foreign = dst;
+      foreign[rng() % n] = 0x10000000u | ((colour + 1) & 0x00FFFFFFu);
+      for (const nx::RowKernels* table : tables) {
+        std::vector<uint32_t> got = foreign;
+        EXPECT_FALSE(table->coverageUnionRow(got.data(), c, n, colour)) << table->name << " n " << n;
+        EXPECT_EQ(got, foreign) << table->name << " n " << n;
+      }
+    }
+  }
+}
+
 TEST(KernelChoice, ForcedPathsAndTheDefault) {
   const auto tables = test::AvailableKernels();
   EXPECT_STREQ(nx::ChooseKernels("scalar").name, "scalar");

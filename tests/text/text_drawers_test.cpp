@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "graphics/nx/nx_surface.h"
 #include "text/nx_font.h"
 #include "text/text_drawers.h"
+#include "text/text_outline.h"
 #include "text/text_raster.h"
 
 namespace tavok {
@@ -163,6 +165,73 @@ TEST_F(TextDrawers, CroppedCoverageDrawsLikeTheWholeBox) {
   ASSERT_EQ(expected.Blt(&dest, &box, &src, &blt), 1);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x) ASSERT_EQ(At(x, y), *expected.Pixel32(x, y)) << x << "," << y;
+}
+
+// The outline's one-sweep drawing against its definition, four coverage
+// blits: over transparent pixels of any colour, over pixels of the outline
+// colour, and over rows where another colour reaches in (those rows take the
+// passes in turn), in an opaque and a translucent colour.
+TEST_F(TextDrawers, OutlineSweepDrawsLikeFourBlits) {
+  CNxFont font;
+  SetupDrawerFont(font, 24, kGothic);
+  font.logFont.lfWeight = 1000;
+  font.dirty = 1;
+  const CoverageMask& m = RenderTextCoverage(font, true, "\x8A\xBF");  // 漢
+  ASSERT_GE(m.width, 2);
+  ASSERT_TRUE(m.surface);
+  enum Background { kTransparent, kOutlineColour, kForeignRows };
+  std::mt19937 rng(5);
+  for (uint32_t colour : {0xFF000000u, 0x80204060u})
+    for (Background bg : {kTransparent, kOutlineColour, kForeignRows}) {
+      SCOPED_TRACE(testing::Message() << "colour " << std::hex << colour << std::dec << " background " << bg);
+      for (int y = 0; y < 100; ++y) {
+        const bool foreignRow = bg == kForeignRows && (y / 3) % 3 == 0;
+        for (int x = 0; x < 200; ++x) {
+          const uint32_t alpha = rng() % 3 == 0 ? 0 : rng() & 0xFF;
+          uint32_t rgb = colour & 0x00FFFFFFu;
+          if (bg == kTransparent || alpha == 0) rgb = rng() & 0x00FFFFFFu;
+          if (foreignRow && x % 7 == 0) rgb = 0x00FFFFFFu;
+          *surface->Pixel32(x, y) = (bg == kTransparent ? 0 : alpha << 24) | rgb;
+        }
+      }
+      CNxSurface expected(32);
+      ASSERT_EQ(expected.Create(200, 100), 1);
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) *expected.Pixel32(x, y) = At(x, y);
+      NxBlt blt;
+      blt.flags = 0x8E0;
+      blt.colour = colour;
+      for (const auto& o : kOutlineOffsets) {
+        NxRect dest{60 + m.x + o[0], 30 + m.y + o[1], 60 + m.x + o[0] + m.width, 30 + m.y + o[1] + m.height};
+        NxRect src{0, 0, m.width, m.height};
+        ASSERT_EQ(expected.Blt(&dest, m.surface.get(), &src, &blt), 1);
+      }
+      ASSERT_TRUE(DrawOutlineSweep(*surface, m, 60, 30, colour));
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) ASSERT_EQ(At(x, y), *expected.Pixel32(x, y)) << x << "," << y;
+    }
+}
+
+// The sweep declines what it does not cover, leaving the surface alone: an
+// outline cut by the clip, a surface with an origin, an 8-bit surface.
+TEST_F(TextDrawers, OutlineSweepLeavesEdgeCasesToTheBlits) {
+  CNxFont font;
+  SetupDrawerFont(font, 24, kGothic);
+  const CoverageMask& m = RenderTextCoverage(font, true, "\x8A\xBF");
+  const std::vector<uint32_t> before = Pixels();
+  EXPECT_FALSE(DrawOutlineSweep(*surface, m, -m.x, 30, 0xFF000000u)) << "one column outside the surface";
+  NxRect clip{0, 0, 100, 100};
+  surface->SetClipRect(&clip);
+  EXPECT_FALSE(DrawOutlineSweep(*surface, m, 100 - m.x - m.width, 30, 0xFF000000u)) << "one column outside the clip";
+  surface->SetClipRect(nullptr);
+  surface->SetOrigin(1, 0);
+  EXPECT_FALSE(DrawOutlineSweep(*surface, m, 60, 30, 0xFF000000u)) << "an origin";
+  surface->SetOrigin(0, 0);
+  EXPECT_TRUE(DrawOutlineSweep(*surface, m, 60, 30, 0x00000000u)) << "alpha 0 draws nothing";
+  EXPECT_EQ(Pixels(), before);
+  CNxSurface grey(8);
+  ASSERT_EQ(grey.Create(200, 100), 1);
+  EXPECT_FALSE(DrawOutlineSweep(grey, m, 60, 30, 0xFF000000u));
 }
 
 }  // namespace
