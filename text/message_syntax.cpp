@@ -166,6 +166,55 @@ std::string ExpandRuby(std::string_view text, const std::vector<std::string>& em
   return out;
 }
 
+PrintableText PrintableCharacters(std::string_view text) {
+  // The same reading of the text as the typewriter's, without the drawing.
+  PrintableText out;
+  bool inRuby = false, inLink = false;
+  for (size_t pos = 0; const int n = CharBytes(text, pos);) {
+    const std::string_view c = text.substr(pos, n);
+    if (IsEscapeAt(text, pos)) {
+      size_t next = pos + 2;
+      switch (text[pos + 1]) {
+        case 'r':
+        case 'n':
+        case 'p':
+          break;
+        case 'w':
+        case 'M':
+        case 'g':  // a gaiji is a picture
+          ReadDigits(text, next);
+          break;
+        default:  // the letter itself is drawn
+          out.body += text[pos + 1];
+          break;
+      }
+      pos = next;
+    } else if (c == "<" && !inRuby) {
+      inRuby = true;
+      ++pos;
+    } else if (c == "," && inRuby) {
+      for (++pos; const int m = CharBytes(text, pos);) {
+        const std::string_view r = text.substr(pos, m);
+        pos += m;
+        if (r == ">") break;
+        out.ruby += r;
+      }
+      inRuby = false;
+    } else if (c == "[" && !inRuby && !inLink) {
+      inLink = true;
+      ++pos;
+    } else if ((c == "," || c == "]") && inLink) {
+      while (pos < text.size() && text[pos] != ']') pos += std::max(1, CharBytes(text, pos));
+      pos = std::min(pos + 1, text.size());
+      inLink = false;
+    } else {
+      out.body += c;
+      pos += n;
+    }
+  }
+  return out;
+}
+
 SpeakerName ParseSpeakerName(std::string_view text, std::string_view open, std::string_view close,
                              std::string_view aliasMark) {
   SpeakerName r;

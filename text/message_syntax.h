@@ -37,6 +37,14 @@ std::string ApplyGaijiPairs(std::string_view text, const std::vector<GaijiPair>&
 // the end is dropped. The result fits `kTextBytes` - 1 bytes.
 std::string ExpandRuby(std::string_view text, const std::vector<std::string>& emphasisMarks);
 
+// What typing `text` draws as text, in order: escapes (with their digits),
+// gaiji, the marks of ruby groups and links, and the fields after a link's
+// caption are left out. The ruby is drawn at the ruby size, so it is apart.
+struct PrintableText {
+  std::string body, ruby;
+};
+PrintableText PrintableCharacters(std::string_view text);
+
 struct SpeakerName {
   std::string speaker, voice;
   size_t textStart = 0;  // where typing starts

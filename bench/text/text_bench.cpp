@@ -51,6 +51,9 @@ class SurfaceOutput final : public MessageOutput {
     DrawShadowedText(surface_, TextDrawer::kMessage, kGothic, c, x, y, size, text, 0, &dirty_);
   }
   void DrawGaiji(int, int, int, std::string_view) override {}
+  void PrepareText(int size, std::string_view text) override {
+    PrefetchDrawerText(TextDrawer::kMessage, kGothic, size, text, 0);
+  }
   void ClearSurface() override { ClearTextRect(surface_, dirty_); }
   void ShowWindow(bool) override {}
   void ShowLayer(int, bool) override {}

@@ -310,6 +310,63 @@ TEST_F(MessageLayout, NovelModeCentresLines) {
   EXPECT_EQ(rec->draws[0].x, 100 + 216);
 }
 
+// What typing draws as text, and what StartMessageText asks the output to
+// render ahead: the same characters, so the hint never misses nor wastes.
+TEST_F(MessageLayout, PrintableCharactersAreWhatTypingDraws) {
+  struct Case {
+    const char* text;
+    const char* body;
+    const char* ruby;
+  } cases[] = {
+      {A I "ab", A I "ab", ""},
+      {A "\\n" I "_r" U "\\p" KA, A I U KA, ""},
+      {A "\\w400" I "\\M32" U "\\g12" KA, A I U KA, ""},  // digits of waits, sizes and gaiji
+      {"_x" A "\\y", "x" A "y", ""},                      // other letters are drawn
+      {"<" A I "," KA KI ">" U, A I U, KA KI},
+      {"<" A "," DOT ">" "<" I "," DOT ">", A I, DOT DOT},
+      {"[" A I ",label,1]" U, A I U, ""},                     // a link's caption, not its fields
+      {"a,b>c]", "a,b>c]", ""},                               // marks outside groups are text
+  };
+  env.textSpeed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const msg::PrintableText p = msg::PrintableCharacters(c.text);
+    EXPECT_EQ(p.body, c.body);
+    EXPECT_EQ(p.ruby, c.ruby);
+    rec->draws.clear();
+    Start(c.text);
+    for (int i = 0; i < 20 && active && !ts.message.textEnded; ++i) {
+      Frame();
+      if (ts.message.clickWait && !ts.message.textEnded) AdvanceMessage(ts, env, active);
+    }
+    std::string body, ruby;
+    for (const DrawCall& d : rec->draws)
+      if (d.text.rfind("g:", 0) != 0) (d.size == kRubyBand ? ruby : body) += d.text;  // gaiji are pictures
+    EXPECT_EQ(body, p.body);
+    EXPECT_EQ(ruby, p.ruby);
+  }
+}
+
+TEST_F(MessageLayout, StartingAMessageAsksForItsGlyphsAhead) {
+  struct PreparingOutput final : RecordingOutput {
+    std::vector<std::pair<int, std::string>> prepared;
+    void PrepareText(int size, std::string_view text) override { prepared.emplace_back(size, text); }
+  };
+  auto out = std::make_unique<PreparingOutput>();
+  PreparingOutput* prep = out.get();
+  ts.output = std::move(out);
+  MessageWindow& w = ts.window;
+  w.nameOpen = "\x81\x79";   // 【
+  w.nameClose = "\x81\x7A";  // 】
+  w.nameSize = 20;
+  w.showNameBrackets = 1;
+  w.fontSize = 30;  // left over from a "\M" of the last message
+  Start("\x81\x79" KA "\x81\x7A" A "\\M40<" I "," KU ">");
+  const std::vector<std::pair<int, std::string>> want = {
+      {20, "\x81\x79" KA "\x81\x7A"}, {24, A I}, {kRubyBand, KU}};
+  EXPECT_EQ(prep->prepared, want);
+}
+
 TEST(MessageSyntax, LineWidthAndCount) {
   struct Case {
     const char* text;
