@@ -108,5 +108,28 @@ void BM_TypePageCold(benchmark::State& state) { TypePage(state, true); }
 BENCHMARK(BM_TypePageCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypePageCold)->Unit(benchmark::kMicrosecond);
 
+// The glyph side of a cold page alone: its 160 glyphs rendered ahead on the
+// glyph workers, at one weight (outline) or two (heavy drop shadow). Wall
+// time is what counts here: the work is on other threads.
+void BM_PrefetchPageCold(benchmark::State& state) {
+  const std::string text = Page(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearTextCaches();
+    state.ResumeTiming();
+    PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, static_cast<int>(state.range(0)));
+  }
+}
+BENCHMARK(BM_PrefetchPageCold)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the hint costs when every glyph is cached already (each message typed
+// again pays it): lookups only.
+void BM_PrefetchPageCached(benchmark::State& state) {
+  const std::string text = Page(0);
+  PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
+  for (auto _ : state) PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
+}
+BENCHMARK(BM_PrefetchPageCached)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tavok
