@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
 #include "graphics/nx/nx_surface.h"
 #include "platform/font/font_rasteriser.h"
+#include "text/message_engine.h"
 #include "text/text_drawers.h"
 #include "text/text_raster.h"
+#include "text/text_surfaces.h"
 
 namespace tavok {
 namespace {
@@ -65,6 +69,31 @@ TEST(TextPrefetch, PrefetchedTextDrawsTheSameWithoutRenderingAGlyph) {
     EXPECT_EQ(Type(c.kind, c.dropShadow), cold);
     EXPECT_EQ(Rendered(), before);
   }
+}
+
+// The engine's message window renders a message's glyphs when it starts, at
+// the weights of the drop shadow in force, so typing it renders none.
+TEST(TextPrefetch, TheEngineRendersAMessageAheadWhenItStarts) {
+  auto ctx = std::make_unique<EngineContext>();
+  ASSERT_EQ(SetupDisplayOn(*ctx, nullptr), 1);
+  InstallTextDrawing(*ctx);
+  InstallMessageWindow(*ctx);
+  ctx->engineState = kModeGame;
+  ctx->script.config.charsPerLine = 40;
+  ctx->script.config.maxLines = 4;
+  ctx->systemData.textSpeed = 0;
+  ctx->systemData.dropShadow = 1;
+  ctx->text.window.fontSize = ctx->text.window.baseFontSize = 24;
+  ClearTextCaches();
+  const uint64_t before = Rendered();
+  StartMessage(*ctx, std::string(kLine) + "\\w10<" "\x82\xA4,\x82\xA6>", 1, 1);  // ruby え over う
+  // Ten distinct characters (with う) and the ruby, each at the main and the
+  // heavy shadow weight; the wait is not text.
+  EXPECT_EQ(Rendered() - before, 10u * 2 + 1 * 2);
+  const uint64_t started = Rendered();
+  for (int frame = 0; frame < 5; ++frame) UpdateMessageText(*ctx);
+  EXPECT_FALSE(ctx->display.messageDirty.IsEmpty());
+  EXPECT_EQ(Rendered(), started);
 }
 
 }  // namespace
