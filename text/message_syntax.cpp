@@ -166,9 +166,14 @@ std::string ExpandRuby(std::string_view text, const std::vector<std::string>& em
   return out;
 }
 
-PrintableText PrintableCharacters(std::string_view text) {
+std::vector<PrintableRun> PrintableCharacters(std::string_view text, int size) {
   // The same reading of the text as the typewriter's, without the drawing.
-  PrintableText out;
+  std::vector<PrintableRun> runs;
+  auto add = [&](int at, std::string_view ch) {
+    auto run = std::find_if(runs.begin(), runs.end(), [&](const PrintableRun& r) { return r.size == at; });
+    if (run == runs.end()) run = runs.insert(runs.end(), PrintableRun{at, {}});
+    run->text += ch;
+  };
   bool inRuby = false, inLink = false;
   for (size_t pos = 0; const int n = CharBytes(text, pos);) {
     const std::string_view c = text.substr(pos, n);
@@ -179,13 +184,15 @@ PrintableText PrintableCharacters(std::string_view text) {
         case 'n':
         case 'p':
           break;
-        case 'w':
         case 'M':
+          size = ReadDigits(text, next);
+          break;
+        case 'w':
         case 'g':  // a gaiji is a picture
           ReadDigits(text, next);
           break;
         default:  // the letter itself is drawn
-          out.body += text[pos + 1];
+          add(size, text.substr(pos + 1, 1));
           break;
       }
       pos = next;
@@ -197,7 +204,7 @@ PrintableText PrintableCharacters(std::string_view text) {
         const std::string_view r = text.substr(pos, m);
         pos += m;
         if (r == ">") break;
-        out.ruby += r;
+        add(kRubyBand, r);
       }
       inRuby = false;
     } else if (c == "[" && !inRuby && !inLink) {
@@ -208,11 +215,11 @@ PrintableText PrintableCharacters(std::string_view text) {
       pos = std::min(pos + 1, text.size());
       inLink = false;
     } else {
-      out.body += c;
+      add(size, c);
       pos += n;
     }
   }
-  return out;
+  return runs;
 }
 
 SpeakerName ParseSpeakerName(std::string_view text, std::string_view open, std::string_view close,

@@ -37,13 +37,16 @@ std::string ApplyGaijiPairs(std::string_view text, const std::vector<GaijiPair>&
 // the end is dropped. The result fits `kTextBytes` - 1 bytes.
 std::string ExpandRuby(std::string_view text, const std::vector<std::string>& emphasisMarks);
 
-// What typing `text` draws as text, in order: escapes (with their digits),
-// gaiji, the marks of ruby groups and links, and the fields after a link's
-// caption are left out. The ruby is drawn at the ruby size, so it is apart.
-struct PrintableText {
-  std::string body, ruby;
+// The characters typing `text` draws as text, by the size they are drawn at
+// (`size` until a "\M" changes it, the ruby at kRubyBand), in order of first
+// use: escapes with their digits, gaiji, the marks of ruby groups and links,
+// and the fields after a link's caption are left out.
+struct PrintableRun {
+  int size = 0;
+  std::string text;
+  bool operator==(const PrintableRun&) const = default;
 };
-PrintableText PrintableCharacters(std::string_view text);
+std::vector<PrintableRun> PrintableCharacters(std::string_view text, int size);
 
 struct SpeakerName {
   std::string speaker, voice;

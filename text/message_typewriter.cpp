@@ -166,11 +166,9 @@ void StartMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActi
     if (w.nameLayer2 >= 0) out.ShowLayer(w.nameLayer2, true);
   }
 
-  // What typing will draw, rendered ahead: at the window's size (where "\M"
-  // changes it the glyphs are rendered when drawn) and the ruby at its own.
-  const msg::PrintableText printable = msg::PrintableCharacters(shown.substr(name.textStart));
-  out.PrepareText(w.baseFontSize, printable.body);
-  if (!printable.ruby.empty()) out.PrepareText(kRubyBand, printable.ruby);
+  // What typing will draw, rendered ahead, at each size it is drawn at.
+  for (const msg::PrintableRun& run : msg::PrintableCharacters(shown.substr(name.textStart), w.baseFontSize))
+    out.PrepareText(run.size, run.text);
 
   messageActive = 1;
   m.textPos = static_cast<int32_t>(name.textStart);

@@ -2,6 +2,7 @@
 // for a text and a set of window settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/text/recording_output.h"
@@ -311,39 +312,43 @@ TEST_F(MessageLayout, NovelModeCentresLines) {
 }
 
 // What typing draws as text, and what StartMessageText asks the output to
-// render ahead: the same characters, so the hint never misses nor wastes.
+// render ahead: the same characters at the same sizes, so the hint neither
+// misses nor wastes.
 TEST_F(MessageLayout, PrintableCharactersAreWhatTypingDraws) {
+  using Runs = std::vector<msg::PrintableRun>;
   struct Case {
     const char* text;
-    const char* body;
-    const char* ruby;
+    Runs runs;
   } cases[] = {
-      {A I "ab", A I "ab", ""},
-      {A "\\n" I "_r" U "\\p" KA, A I U KA, ""},
-      {A "\\w400" I "\\M32" U "\\g12" KA, A I U KA, ""},  // digits of waits, sizes and gaiji
-      {"_x" A "\\y", "x" A "y", ""},                      // other letters are drawn
-      {"<" A I "," KA KI ">" U, A I U, KA KI},
-      {"<" A "," DOT ">" "<" I "," DOT ">", A I, DOT DOT},
-      {"[" A I ",label,1]" U, A I U, ""},                     // a link's caption, not its fields
-      {"a,b>c]", "a,b>c]", ""},                               // marks outside groups are text
+      {A I "ab", {{24, A I "ab"}}},
+      {A "\\n" I "_r" U "\\p" KA, {{24, A I U KA}}},
+      {A "\\w400" I "\\g12" U, {{24, A I U}}},  // digits of waits and gaiji; a gaiji is a picture
+      {A "\\M32" I U "\\M24" KA, {{24, A KA}, {32, I U}}},
+      {"_x" A "\\y", {{24, "x" A "y"}}},          // other letters are drawn
+      {"<" A I "," KA KI ">" U, {{24, A I U}, {kRubyBand, KA KI}}},
+      {"<" A "," DOT ">" "<" I "," DOT ">", {{24, A I}, {kRubyBand, DOT DOT}}},
+      {"[" A I ",label,1]" U, {{24, A I U}}},          // a link's caption, not its fields
+      {"a,b>c]", {{24, "a,b>c]"}}},                    // marks outside groups are text
+      {"", {}},
   };
   env.textSpeed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const msg::PrintableText p = msg::PrintableCharacters(c.text);
-    EXPECT_EQ(p.body, c.body);
-    EXPECT_EQ(p.ruby, c.ruby);
+    EXPECT_EQ(msg::PrintableCharacters(c.text, 24), c.runs);
     rec->draws.clear();
     Start(c.text);
     for (int i = 0; i < 20 && active && !ts.message.textEnded; ++i) {
       Frame();
       if (ts.message.clickWait && !ts.message.textEnded) AdvanceMessage(ts, env, active);
     }
-    std::string body, ruby;
-    for (const DrawCall& d : rec->draws)
-      if (d.text.rfind("g:", 0) != 0) (d.size == kRubyBand ? ruby : body) += d.text;  // gaiji are pictures
-    EXPECT_EQ(body, p.body);
-    EXPECT_EQ(ruby, p.ruby);
+    Runs drawn;
+    for (const DrawCall& d : rec->draws) {
+      if (d.text.rfind("g:", 0) == 0) continue;  // gaiji are pictures
+      auto run = std::find_if(drawn.begin(), drawn.end(), [&](const msg::PrintableRun& r) { return r.size == d.size; });
+      if (run == drawn.end()) run = drawn.insert(drawn.end(), msg::PrintableRun{d.size, {}});
+      run->text += d.text;
+    }
+    EXPECT_EQ(drawn, c.runs);
   }
 }
 
@@ -363,7 +368,7 @@ TEST_F(MessageLayout, StartingAMessageAsksForItsGlyphsAhead) {
   w.fontSize = 30;  // left over from a "\M" of the last message
   Start("\x81\x79" KA "\x81\x7A" A "\\M40<" I "," KU ">");
   const std::vector<std::pair<int, std::string>> want = {
-      {20, "\x81\x79" KA "\x81\x7A"}, {24, A I}, {kRubyBand, KU}};
+      {20, "\x81\x79" KA "\x81\x7A"}, {24, A}, {40, I}, {kRubyBand, KU}};
   EXPECT_EQ(prep->prepared, want);
 }
 
