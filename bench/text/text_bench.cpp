@@ -76,7 +76,9 @@ std::string Page(int offset) {
   return s;
 }
 
-void TypePage(benchmark::State& state, bool cold) {
+enum class Caches { kWarm, kCold, kGlyphsOnly };
+
+void TypePage(benchmark::State& state, Caches caches) {
   auto surface = MakeSurface();
   TextState ts;
   ts.output = std::make_unique<SurfaceOutput>(*surface);
@@ -91,11 +93,13 @@ void TypePage(benchmark::State& state, bool cold) {
   int32_t active = 0;
   const std::string text = Page(0);
   for (auto _ : state) {
-    if (cold) {
+    if (caches != Caches::kWarm) {
       // Every glyph and mask forgotten, so each iteration rasterises the whole
-      // page anew (faces stay open, as they do in a running game).
+      // page anew (faces stay open, as they do in a running game); or only
+      // the masks, the glyphs rendered ahead outside the timing.
       state.PauseTiming();
       ClearTextCaches();
+      if (caches == Caches::kGlyphsOnly) PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
       state.ResumeTiming();
     }
     StartMessageText(ts, env, active, text, 1);
@@ -103,10 +107,12 @@ void TypePage(benchmark::State& state, bool cold) {
     benchmark::DoNotOptimize(ts.message.line);
   }
 }
-void BM_TypePageCached(benchmark::State& state) { TypePage(state, false); }
-void BM_TypePageCold(benchmark::State& state) { TypePage(state, true); }
+void BM_TypePageCached(benchmark::State& state) { TypePage(state, Caches::kWarm); }
+void BM_TypePageCold(benchmark::State& state) { TypePage(state, Caches::kCold); }
+void BM_TypePageMasksCold(benchmark::State& state) { TypePage(state, Caches::kGlyphsOnly); }
 BENCHMARK(BM_TypePageCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypePageCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypePageMasksCold)->Unit(benchmark::kMicrosecond);
 
 // The glyph side of a cold page alone: its 160 glyphs rendered ahead on the
 // glyph workers, at one weight (outline) or two (heavy drop shadow). Wall
