@@ -223,7 +223,7 @@ class Rasteriser {
 
   const Glyph* Insert(const GlyphKey& key, Glyph g) {
     cachedBytes_ += g.coverage.size();
-    return &glyphs_.insert_or_assign(key, std::move(g)).first->second;
+    return &glyphs_.emplace(key, std::move(g)).first->second;
   }
 
   FT_Library library_ = nullptr;
