@@ -23,6 +23,10 @@ class MessageOutput {
   // A picture layer (0-based, never -1) shown or hidden, or its opacity 0..1.
   virtual void ShowLayer(int layer, bool visible) = 0;
   virtual void SetLayerOpacity(int layer, double opacity) = 0;
+  // A hint before typing starts: these characters (escapes already left out)
+  // will be drawn at `size`, so their glyphs may be rendered ahead in one go.
+  // Drawing must give the same pixels whether this did anything or not.
+  virtual void PrepareText(int /*size*/, std::string_view /*text*/) {}
 };
 
 // Does nothing; the state's output until the engine installs its own.

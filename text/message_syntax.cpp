@@ -166,6 +166,62 @@ std::string ExpandRuby(std::string_view text, const std::vector<std::string>& em
   return out;
 }
 
+std::vector<PrintableRun> PrintableCharacters(std::string_view text, int size) {
+  // The same reading of the text as the typewriter's, without the drawing.
+  std::vector<PrintableRun> runs;
+  auto add = [&](int at, std::string_view ch) {
+    auto run = std::find_if(runs.begin(), runs.end(), [&](const PrintableRun& r) { return r.size == at; });
+    if (run == runs.end()) run = runs.insert(runs.end(), PrintableRun{at, {}});
+    run->text += ch;
+  };
+  bool inRuby = false, inLink = false;
+  for (size_t pos = 0; const int n = CharBytes(text, pos);) {
+    const std::string_view c = text.substr(pos, n);
+    if (IsEscapeAt(text, pos)) {
+      size_t next = pos + 2;
+      switch (text[pos + 1]) {
+        case 'r':
+        case 'n':
+        case 'p':
+          break;
+        case 'M':
+          size = ReadDigits(text, next);
+          break;
+        case 'w':
+        case 'g':  // a gaiji is a picture
+          ReadDigits(text, next);
+          break;
+        default:  // the letter itself is drawn
+          add(size, text.substr(pos + 1, 1));
+          break;
+      }
+      pos = next;
+    } else if (c == "<" && !inRuby) {
+      inRuby = true;
+      ++pos;
+    } else if (c == "," && inRuby) {
+      for (++pos; const int m = CharBytes(text, pos);) {
+        const std::string_view r = text.substr(pos, m);
+        pos += m;
+        if (r == ">") break;
+        add(kRubyBand, r);
+      }
+      inRuby = false;
+    } else if (c == "[" && !inRuby && !inLink) {
+      inLink = true;
+      ++pos;
+    } else if ((c == "," || c == "]") && inLink) {
+      while (pos < text.size() && text[pos] != ']') pos += std::max(1, CharBytes(text, pos));
+      pos = std::min(pos + 1, text.size());
+      inLink = false;
+    } else {
+      add(size, c);
+      pos += n;
+    }
+  }
+  return runs;
+}
+
 SpeakerName ParseSpeakerName(std::string_view text, std::string_view open, std::string_view close,
                              std::string_view aliasMark) {
   SpeakerName r;

@@ -37,6 +37,17 @@ std::string ApplyGaijiPairs(std::string_view text, const std::vector<GaijiPair>&
 // the end is dropped. The result fits `kTextBytes` - 1 bytes.
 std::string ExpandRuby(std::string_view text, const std::vector<std::string>& emphasisMarks);
 
+// The characters typing `text` draws as text, by the size they are drawn at
+// (`size` until a "\M" changes it, the ruby at kRubyBand), in order of first
+// use: escapes with their digits, gaiji, the marks of ruby groups and links,
+// and the fields after a link's caption are left out.
+struct PrintableRun {
+  int size = 0;
+  std::string text;
+  bool operator==(const PrintableRun&) const = default;
+};
+std::vector<PrintableRun> PrintableCharacters(std::string_view text, int size);
+
 struct SpeakerName {
   std::string speaker, voice;
   size_t textStart = 0;  // where typing starts

@@ -160,10 +160,15 @@ void StartMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActi
   if (!name.speaker.empty() && (!w.novelMode || (w.nameLayer >= 0 && w.nameLayer2 >= 0))) {
     const std::string& shownName = env.backlogShown ? name.voice : name.speaker;
     std::string label = w.showNameBrackets ? w.nameOpen + shownName + w.nameClose : shownName;
+    out.PrepareText(w.nameSize, label);
     out.DrawText(nameColours, w.nameX, w.nameY, w.nameSize, label);
     if (w.nameLayer >= 0) out.ShowLayer(w.nameLayer, true);
     if (w.nameLayer2 >= 0) out.ShowLayer(w.nameLayer2, true);
   }
+
+  // What typing will draw, rendered ahead, at each size it is drawn at.
+  for (const msg::PrintableRun& run : msg::PrintableCharacters(shown.substr(name.textStart), w.baseFontSize))
+    out.PrepareText(run.size, run.text);
 
   messageActive = 1;
   m.textPos = static_cast<int32_t>(name.textStart);

@@ -5,6 +5,7 @@
 
 #include "graphics/nx/nx_blt.h"
 #include "graphics/nx/nx_context.h"
+#include "platform/font/font_rasteriser.h"
 #include "text/nx_font.h"
 #include "text/text_outline.h"
 #include "text/text_raster.h"
@@ -127,6 +128,20 @@ NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view f
   }
   pass(weights.main, colours.text, x, y);
   return rect;
+}
+
+void PrefetchDrawerText(TextDrawer kind, std::string_view face, int size, std::string_view text, int dropShadow) {
+  const PassWeights weights = DrawerWeights(kind);
+  const int shadow = dropShadow == 0 ? weights.outline : weights.drop;
+  CNxFont font;
+  SetupDrawerFont(font, size, face);
+  text = text.substr(0, std::min(text.find('\0'), text.size()));
+  SetWeight(font, weights.main);
+  font::PrefetchGlyphs(font.Font(true), text);
+  if (shadow != weights.main) {
+    SetWeight(font, shadow);
+    font::PrefetchGlyphs(font.Font(true), text);
+  }
 }
 
 NxRect DrawGaijiCell(CNxSurface& surface, std::string_view face, int x, int y, int size,

@@ -28,6 +28,11 @@ PassWeights DrawerWeights(TextDrawer kind);
 NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view face, const ColourPair& colours,
                         int x, int y, int size, std::string_view text, int dropShadow, NxRect* dirty);
 
+// Renders ahead (on the glyph workers) the glyphs DrawShadowedText with the
+// same kind, face, size and dropShadow needs for the characters of `text`,
+// each at the weights its passes use. A speed hint: drawing is unchanged.
+void PrefetchDrawerText(TextDrawer kind, std::string_view face, int size, std::string_view text, int dropShadow);
+
 // The cell of a full-width space at (x, y): unioned into *dirty, cleared, and
 // the picture (if any) copied into it scaled. Returns the cell.
 NxRect DrawGaijiCell(CNxSurface& surface, std::string_view face, int x, int y, int size,

@@ -72,6 +72,11 @@ class EngineMessageOutput final : public MessageOutput {
     std::string n(name);
     tavok::DrawGaiji(ctx_, GaijiTarget::kMessage, ctx_.text.gaijiFolder.c_str(), x, y, size, n.c_str());
   }
+  void PrepareText(int size, std::string_view text) override {
+    const CNxLayerSprite* surface = ctx_.display.messageSurface;
+    if (surface && surface->HasPixels())
+      PrefetchDrawerText(TextDrawer::kMessage, Face(ctx_), size, text, ctx_.text.dropShadow);
+  }
   void ClearSurface() override { ClearMessageSurface(ctx_); }
   // The message window is overlay group 0 (its frame layers and the text surface).
   void ShowWindow(bool visible) override {

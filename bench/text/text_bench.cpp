@@ -51,6 +51,9 @@ class SurfaceOutput final : public MessageOutput {
     DrawShadowedText(surface_, TextDrawer::kMessage, kGothic, c, x, y, size, text, 0, &dirty_);
   }
   void DrawGaiji(int, int, int, std::string_view) override {}
+  void PrepareText(int size, std::string_view text) override {
+    PrefetchDrawerText(TextDrawer::kMessage, kGothic, size, text, 0);
+  }
   void ClearSurface() override { ClearTextRect(surface_, dirty_); }
   void ShowWindow(bool) override {}
   void ShowLayer(int, bool) override {}
@@ -73,7 +76,9 @@ std::string Page(int offset) {
   return s;
 }
 
-void TypePage(benchmark::State& state, bool cold) {
+enum class Caches { kWarm, kCold, kGlyphsOnly };
+
+void TypePage(benchmark::State& state, Caches caches) {
   auto surface = MakeSurface();
   TextState ts;
   ts.output = std::make_unique<SurfaceOutput>(*surface);
@@ -88,11 +93,13 @@ void TypePage(benchmark::State& state, bool cold) {
   int32_t active = 0;
   const std::string text = Page(0);
   for (auto _ : state) {
-    if (cold) {
+    if (caches != Caches::kWarm) {
       // Every glyph and mask forgotten, so each iteration rasterises the whole
-      // page anew (faces stay open, as they do in a running game).
+      // page anew (faces stay open, as they do in a running game); or only
+      // the masks, the glyphs rendered ahead outside the timing.
       state.PauseTiming();
       ClearTextCaches();
+      if (caches == Caches::kGlyphsOnly) PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
       state.ResumeTiming();
     }
     StartMessageText(ts, env, active, text, 1);
@@ -100,10 +107,35 @@ void TypePage(benchmark::State& state, bool cold) {
     benchmark::DoNotOptimize(ts.message.line);
   }
 }
-void BM_TypePageCached(benchmark::State& state) { TypePage(state, false); }
-void BM_TypePageCold(benchmark::State& state) { TypePage(state, true); }
+void BM_TypePageCached(benchmark::State& state) { TypePage(state, Caches::kWarm); }
+void BM_TypePageCold(benchmark::State& state) { TypePage(state, Caches::kCold); }
+void BM_TypePageMasksCold(benchmark::State& state) { TypePage(state, Caches::kGlyphsOnly); }
 BENCHMARK(BM_TypePageCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypePageCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypePageMasksCold)->Unit(benchmark::kMicrosecond);
+
+// The glyph side of a cold page alone: its 160 glyphs rendered ahead on the
+// glyph workers, at one weight (outline) or two (heavy drop shadow). Wall
+// time is what counts here: the work is on other threads.
+void BM_PrefetchPageCold(benchmark::State& state) {
+  const std::string text = Page(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearTextCaches();
+    state.ResumeTiming();
+    PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, static_cast<int>(state.range(0)));
+  }
+}
+BENCHMARK(BM_PrefetchPageCold)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the hint costs when every glyph is cached already (each message typed
+// again pays it): lookups only.
+void BM_PrefetchPageCached(benchmark::State& state) {
+  const std::string text = Page(0);
+  PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
+  for (auto _ : state) PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
+}
+BENCHMARK(BM_PrefetchPageCached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavok

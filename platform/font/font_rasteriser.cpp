@@ -1,9 +1,5 @@
 #include "platform/font/font_rasteriser.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -12,6 +8,8 @@
 
 #include "common/log.h"
 #include "platform/font/face_resolver.h"
+#include "platform/font/glyph_render.h"
+#include "platform/font/glyph_workers.h"
 #include "platform/font/sjis_codec.h"
 
 namespace tavok::font {
@@ -22,15 +20,9 @@ namespace {
 constexpr size_t kMaxCachedGlyphs = 32768;
 // ... or past this many bytes of coverage, checked at the start of a run.
 constexpr size_t kMaxCachedBytes = size_t(256) << 20;
-constexpr int kUnhintedFrom = 48;  // cell heights from which glyphs are not hinted
-
-struct Glyph {
-  int advance = 0;  // pixels
-  int left = 0;     // bitmap offset from the pen
-  int top = 0;      // bitmap top above the baseline
-  int width = 0, rows = 0;
-  std::vector<uint8_t> coverage;  // rows × width, 0..255
-};
+// A prefetch with fewer glyphs to render than this renders them here: waking
+// the workers would cost more than it saves.
+constexpr size_t kMinParallelGlyphs = 6;
 
 struct GlyphKey {
   int faceId, cellHeight, weight;
@@ -48,11 +40,12 @@ struct GlyphKeyHash {
 };
 
 struct FaceEntry {
-  FT_Face face = nullptr;
+  SizedFace sized;
+  std::string file;  // where the face came from, for the workers' own faces
+  int index = 0;
   int id = 0;
   int cellUnits = 1;  // ascender - descender in font units
   int ascenderUnits = 0;
-  int currentEm26 = -1;  // size last requested from FreeType
 };
 
 class Rasteriser {
@@ -64,7 +57,7 @@ class Rasteriser {
   ~Rasteriser() {
     glyphs_.clear();
     for (auto& f : faces_)
-      if (f->face) FT_Done_Face(f->face);
+      if (f->sized.face) FT_Done_Face(f->sized.face);
     if (library_) FT_Done_FreeType(library_);
   }
 
@@ -81,10 +74,58 @@ class Rasteriser {
     GlyphKey key{f->id, cellHeight, weight, italic, code};
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
-    if (glyphs_.size() >= kMaxCachedGlyphs) ClearGlyphs();
-    Glyph g = Render(f, cellHeight, weight, italic, code);
-    cachedBytes_ += g.coverage.size();
-    return &glyphs_.emplace(key, std::move(g)).first->second;
+    if (glyphs_.size() >= maxGlyphs_) ClearGlyphs();
+    ++stats_.renderedHere;
+    return Insert(key, Render(f, key));
+  }
+
+  // Renders the glyphs of `codes` that are not cached, on the workers when
+  // there are enough of them, and caches them all here.
+  void Prefetch(FaceEntry* f, int cellHeight, int weight, bool italic, std::u32string_view codes) {
+    // Room for the whole run first, so that caching it never empties the
+    // cache under glyphs of the run already cached; a run longer than the
+    // cache is prefetched in part (DrawRun draws it a glyph at a time anyway).
+    codes = codes.substr(0, maxGlyphs_ - 1);
+    std::vector<GlyphKey>& missing = missingScratch_;
+    CollectMissing(f, cellHeight, weight, italic, codes, missing);
+    if (missing.empty()) return;
+    if (!Fits(missing.size())) {
+      ClearGlyphs();
+      CollectMissing(f, cellHeight, weight, italic, codes, missing);
+    }
+    if (missing.size() < kMinParallelGlyphs) {
+      for (const GlyphKey& key : missing) GlyphFor(f, key.cellHeight, key.weight, key.italic, key.code);
+      return;
+    }
+    std::vector<GlyphJob> jobs(missing.size());
+    for (size_t i = 0; i < missing.size(); ++i)
+      jobs[i] = {&f->file, f->index, Request(f, missing[i])};
+    std::vector<GlyphJobResult> results(missing.size());
+    std::vector<char> renderedHere(missing.size(), 0);
+    RenderGlyphBatch(jobs, results, [&](size_t i) {
+      results[i].status = RenderGlyph(f->sized, jobs[i].request, results[i].glyph);
+      results[i].rendered = true;
+      renderedHere[i] = 1;
+    });
+    for (size_t i = 0; i < missing.size(); ++i) {
+      GlyphJobResult& r = results[i];
+      if (renderedHere[i]) {
+        ++stats_.renderedHere;
+      } else if (r.rendered) {
+        ++stats_.renderedByWorkers;
+      } else {
+        static bool warned = false;
+        if (!warned) {
+          TV_WARN("font", "a glyph worker cannot open %s; rendering on the main thread", f->file.c_str());
+          warned = true;
+        }
+        ++stats_.renderedHere;
+        Insert(missing[i], Render(f, missing[i]));
+        continue;
+      }
+      if (r.status == RenderStatus::kCannotSize) WarnCannotSize(missing[i].cellHeight);
+      Insert(missing[i], std::move(r.glyph));
+    }
   }
 
   void ClearGlyphs() {
@@ -94,7 +135,25 @@ class Rasteriser {
   // Makes room for `count` new glyphs now, so that none of the next `count`
   // lookups empties the cache under glyphs already handed out.
   void MakeRoom(size_t count) {
-    if (glyphs_.size() + count >= kMaxCachedGlyphs || cachedBytes_ >= kMaxCachedBytes) ClearGlyphs();
+    if (!Fits(count)) ClearGlyphs();
+  }
+  bool Fits(size_t count) const { return glyphs_.size() + count < maxGlyphs_ && cachedBytes_ < maxBytes_; }
+  bool Cached(const FaceEntry* f, int cellHeight, int weight, bool italic, char32_t code) const {
+    return glyphs_.contains(GlyphKey{f->id, cellHeight, weight, italic, code});
+  }
+  // Whether `count` glyphs fit in the cache at once.
+  bool Holds(size_t count) const { return count < maxGlyphs_; }
+
+  void SetLimits(size_t maxGlyphs, size_t maxBytes) {
+    maxGlyphs_ = maxGlyphs ? maxGlyphs : kMaxCachedGlyphs;
+    maxBytes_ = maxBytes ? maxBytes : kMaxCachedBytes;
+    ClearGlyphs();
+  }
+  GlyphCacheStats Stats() const {
+    GlyphCacheStats s = stats_;
+    s.glyphs = glyphs_.size();
+    s.bytes = cachedBytes_;
+    return s;
   }
 
   static int Ascent(const FaceEntry* f, int cellHeight) {
@@ -124,7 +183,9 @@ class Rasteriser {
       return nullptr;
     }
     auto entry = std::make_unique<FaceEntry>();
-    entry->face = face;
+    entry->sized.face = face;
+    entry->file = r.file;
+    entry->index = r.index;
     entry->id = static_cast<int>(faces_.size());
     entry->ascenderUnits = face->ascender;
     entry->cellUnits = std::max(1, face->ascender - face->descender);
@@ -139,51 +200,30 @@ class Rasteriser {
     return raw;
   }
 
-  Glyph Render(FaceEntry* f, int cellHeight, int weight, bool italic, char32_t code) {
+  // The distinct glyphs of `codes` not cached, into `out`.
+  void CollectMissing(const FaceEntry* f, int cellHeight, int weight, bool italic, std::u32string_view codes,
+                      std::vector<GlyphKey>& out) const {
+    out.clear();
+    for (char32_t c : codes)
+      if (GlyphKey key{f->id, cellHeight, weight, italic, c}; !glyphs_.contains(key)) out.push_back(key);
+    std::sort(out.begin(), out.end(), [](const GlyphKey& a, const GlyphKey& b) { return a.code < b.code; });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+  static GlyphRequest Request(const FaceEntry* f, const GlyphKey& key) {
+    return {f->cellUnits, key.cellHeight, key.weight, key.italic, key.code};
+  }
+  static void WarnCannotSize(int cellHeight) { TV_WARN("font", "cannot size face to %d px", cellHeight); }
+
+  Glyph Render(FaceEntry* f, const GlyphKey& key) {
     Glyph g;
-    FT_Face face = f->face;
-    // Em size that makes ascender + descender equal the cell height, in 26.6.
-    int em26 = static_cast<int>(static_cast<int64_t>(cellHeight) * 64 * face->units_per_EM / f->cellUnits);
-    if (em26 != f->currentEm26) {
-      FT_Size_RequestRec req{FT_SIZE_REQUEST_TYPE_NOMINAL, em26, em26, 0, 0};
-      if (FT_Request_Size(face, &req) != 0) {
-        TV_WARN("font", "cannot size face to %d px", cellHeight);
-        return g;
-      }
-      f->currentEm26 = em26;
-    }
-    FT_UInt index = FT_Get_Char_Index(face, code);
-    // Large sizes (the four-times fonts of smoothed text) need no hinting, and
-    // skipping it is several times faster.
-    const FT_Int32 hinting = cellHeight >= kUnhintedFrom ? FT_LOAD_NO_HINTING : FT_LOAD_TARGET_LIGHT;
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | hinting) != 0) return g;
-    FT_GlyphSlot slot = face->glyph;
-    g.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      if (italic) {
-        FT_Matrix shear{0x10000, 0x366A, 0, 0x10000};  // about 12 degrees
-        FT_Outline_Transform(&slot->outline, &shear);
-      }
-      if (weight >= 600) {
-        // Heavier weights thicken the strokes sideways only (as a synthetic
-        // bold does), at 1000 by 1/16 of the em, so rows stay where they were.
-        FT_Pos strength = static_cast<FT_Pos>(static_cast<int64_t>(em26) * (weight - 400) / 600 / 16);
-        FT_Outline_EmboldenXY(&slot->outline, strength, 0);
-        FT_Outline_Translate(&slot->outline, -strength / 2, 0);
-      }
-    }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
-    const FT_Bitmap& bm = slot->bitmap;
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
-    g.width = static_cast<int>(bm.width);
-    g.rows = static_cast<int>(bm.rows);
-    g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
-    for (int y = 0; y < g.rows; ++y) {
-      const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
-      std::copy(src, src + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
-    }
+    if (RenderGlyph(f->sized, Request(f, key), g) == RenderStatus::kCannotSize) WarnCannotSize(key.cellHeight);
     return g;
+  }
+
+  const Glyph* Insert(const GlyphKey& key, Glyph g) {
+    cachedBytes_ += g.coverage.size();
+    return &glyphs_.emplace(key, std::move(g)).first->second;
   }
 
   FT_Library library_ = nullptr;
@@ -192,6 +232,9 @@ class Rasteriser {
   std::unordered_map<std::string, FaceEntry*> byName_;
   std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
   size_t cachedBytes_ = 0;
+  size_t maxGlyphs_ = kMaxCachedGlyphs, maxBytes_ = kMaxCachedBytes;
+  GlyphCacheStats stats_;
+  std::vector<GlyphKey> missingScratch_;
 };
 
 int NormalWeight(int weight) { return weight <= 0 ? 400 : std::min(weight, 1000); }
@@ -218,6 +261,19 @@ RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis) {
 
 void ClearGlyphCache() { Rasteriser::Get().ClearGlyphs(); }
 
+void PrefetchGlyphs(const FontSpec& spec, std::string_view sjis) {
+  Rasteriser& r = Rasteriser::Get();
+  FaceEntry* f = r.Face(spec.face);
+  if (!f) return;
+  r.Prefetch(f, CellHeight(spec), NormalWeight(spec.weight), spec.italic, DecodeCp932(sjis));
+}
+
+GlyphCacheStats GetGlyphCacheStats() { return Rasteriser::Get().Stats(); }
+
+void SetGlyphCacheLimitsForTesting(size_t maxGlyphs, size_t maxBytes) {
+  Rasteriser::Get().SetLimits(maxGlyphs, maxBytes);
+}
+
 bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, std::vector<PlacedGlyph>& out) {
   out.clear();
   int cell = CellHeight(spec);
@@ -227,7 +283,12 @@ bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, 
   const int baseline = penY + Rasteriser::Ascent(f, cell);
   const int weight = NormalWeight(spec.weight);
   const std::u32string codes = DecodeCp932(sjis);
-  r.MakeRoom(codes.size());
+  // Every bitmap handed out must stay cached until the caller is done, so a
+  // run the cache cannot hold at once is left to DrawRun.
+  if (!r.Holds(codes.size())) return false;
+  size_t missing = 0;  // counting a repeated character each time errs on the safe side
+  for (char32_t c : codes) missing += r.Cached(f, cell, weight, spec.italic, c) ? 0 : 1;
+  r.MakeRoom(missing);
   for (char32_t c : codes) {
     const Glyph* g = r.GlyphFor(f, cell, weight, spec.italic, c);
     if (g->width > 0 && g->rows > 0)

@@ -10,6 +10,9 @@
 // Faces, their sizes and rendered glyphs are cached for the life of the
 // process, so callers may build a font description per call at no cost.
 // Thread compatible: call from the main thread (the movie thread draws no text).
+// PrefetchGlyphs renders on worker threads of its own, but returns only when
+// they are done, so callers still see one thread.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,10 +57,32 @@ struct PlacedGlyph {
 
 // The glyphs DrawRun would draw for the same arguments, in order (empty
 // bitmaps left out). The bitmaps stay valid until the next call of any
-// function here. Returns false when the face cannot be opened.
+// function here. Returns false when the face cannot be opened, or when the
+// run has more characters than the glyph cache holds at once (DrawRun draws
+// such a run).
 bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, std::vector<PlacedGlyph>& out);
 
 // Forgets every rendered glyph (faces stay open). For measuring cold text.
 void ClearGlyphCache();
+
+// Renders the glyphs of a run that are not cached yet, spread over a few
+// worker threads (started on first use), and caches them, so that measuring
+// and drawing the run afterwards renders nothing. A speed hint only: the
+// glyphs are the very bytes the other calls would render. Makes room for the
+// whole run first, so glyphs of the run already cached stay cached; a run
+// longer than the cache holds is prefetched in part.
+void PrefetchGlyphs(const FontSpec& spec, std::string_view sjis);
+
+struct GlyphCacheStats {
+  size_t glyphs = 0;  // cached now
+  size_t bytes = 0;   // of coverage cached now
+  uint64_t renderedHere = 0;       // glyphs rendered on the calling thread, ever
+  uint64_t renderedByWorkers = 0;  // glyphs rendered by the prefetch workers, ever
+};
+GlyphCacheStats GetGlyphCacheStats();
+
+// Lowers the cache bounds (0: the built-in bound) and empties the cache, so
+// tests can reach them with a handful of glyphs.
+void SetGlyphCacheLimitsForTesting(size_t maxGlyphs, size_t maxBytes);
 
 }  // namespace tavok::font

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
 
 #include "common/log.h"
@@ -15,6 +16,10 @@ namespace {
 struct Converter {
   iconv_t cd = reinterpret_cast<iconv_t>(-1);
   std::mutex lock;
+  // Decoded characters by their (lead << 8 | trail) bytes, 0 until first
+  // seen: a character's decoding never changes, and iconv costs about as
+  // much per character as a whole glyph lookup. Guarded by `lock`.
+  std::unique_ptr<char32_t[]> decoded;
   Converter(const char* to, const char* from) {
     cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) TV_ERROR("font", "iconv_open(%s, %s) failed", to, from);
@@ -82,8 +87,14 @@ std::u32string DecodeCp932(std::string_view sjis) {
     }
     if (b < 0x80) {
       out += static_cast<char32_t>(b);  // ASCII range is identity in code page 932
+    } else if (!conv.ok()) {
+      out += U'\uFFFD';
     } else {
-      out += conv.ok() ? DecodeOne(conv.cd, sjis.data() + i, len) : U'\uFFFD';
+      if (!conv.decoded) conv.decoded = std::make_unique<char32_t[]>(0x10000);
+      const size_t slot = len == 2 ? size_t(b) << 8 | static_cast<unsigned char>(sjis[i + 1]) : b;
+      char32_t& c = conv.decoded[slot];
+      if (c == 0) c = DecodeOne(conv.cd, sjis.data() + i, len);
+      out += c;
     }
     i += len;
   }

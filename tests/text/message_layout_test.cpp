@@ -2,6 +2,7 @@
 // for a text and a set of window settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/text/recording_output.h"
@@ -308,6 +309,67 @@ TEST_F(MessageLayout, NovelModeCentresLines) {
   Start(A I "\\n");  // 4 bytes of 40: (40 - 4) / 2 * 24 / 2 = 216
   Frame();
   EXPECT_EQ(rec->draws[0].x, 100 + 216);
+}
+
+// What typing draws as text, and what StartMessageText asks the output to
+// render ahead: the same characters at the same sizes, so the hint neither
+// misses nor wastes.
+TEST_F(MessageLayout, PrintableCharactersAreWhatTypingDraws) {
+  using Runs = std::vector<msg::PrintableRun>;
+  struct Case {
+    const char* text;
+    Runs runs;
+  } cases[] = {
+      {A I "ab", {{24, A I "ab"}}},
+      {A "\\n" I "_r" U "\\p" KA, {{24, A I U KA}}},
+      {A "\\w400" I "\\g12" U, {{24, A I U}}},  // digits of waits and gaiji; a gaiji is a picture
+      {A "\\M32" I U "\\M24" KA, {{24, A KA}, {32, I U}}},
+      {"_x" A "\\y", {{24, "x" A "y"}}},          // other letters are drawn
+      {"<" A I "," KA KI ">" U, {{24, A I U}, {kRubyBand, KA KI}}},
+      {"<" A "," DOT ">" "<" I "," DOT ">", {{24, A I}, {kRubyBand, DOT DOT}}},
+      {"[" A I ",label,1]" U, {{24, A I U}}},          // a link's caption, not its fields
+      {"a,b>c]", {{24, "a,b>c]"}}},                    // marks outside groups are text
+      {"", {}},
+  };
+  env.textSpeed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(msg::PrintableCharacters(c.text, 24), c.runs);
+    rec->draws.clear();
+    Start(c.text);
+    for (int i = 0; i < 20 && active && !ts.message.textEnded; ++i) {
+      Frame();
+      if (ts.message.clickWait && !ts.message.textEnded) AdvanceMessage(ts, env, active);
+    }
+    Runs drawn;
+    for (const DrawCall& d : rec->draws) {
+      if (d.text.rfind("g:", 0) == 0) continue;  // gaiji are pictures
+      auto run = std::find_if(drawn.begin(), drawn.end(), [&](const msg::PrintableRun& r) { return r.size == d.size; });
+      if (run == drawn.end()) run = drawn.insert(drawn.end(), msg::PrintableRun{d.size, {}});
+      run->text += d.text;
+    }
+    EXPECT_EQ(drawn, c.runs);
+  }
+}
+
+TEST_F(MessageLayout, StartingAMessageAsksForItsGlyphsAhead) {
+  struct PreparingOutput final : RecordingOutput {
+    std::vector<std::pair<int, std::string>> prepared;
+    void PrepareText(int size, std::string_view text) override { prepared.emplace_back(size, text); }
+  };
+  auto out = std::make_unique<PreparingOutput>();
+  PreparingOutput* prep = out.get();
+  ts.output = std::move(out);
+  MessageWindow& w = ts.window;
+  w.nameOpen = "\x81\x79";   // 【
+  w.nameClose = "\x81\x7A";  // 】
+  w.nameSize = 20;
+  w.showNameBrackets = 1;
+  w.fontSize = 30;  // left over from a "\M" of the last message
+  Start("\x81\x79" KA "\x81\x7A" A "\\M40<" I "," KU ">");
+  const std::vector<std::pair<int, std::string>> want = {
+      {20, "\x81\x79" KA "\x81\x7A"}, {24, A}, {40, I}, {kRubyBand, KU}};
+  EXPECT_EQ(prep->prepared, want);
 }
 
 TEST(MessageSyntax, LineWidthAndCount) {
