@@ -68,7 +68,9 @@ TEST(FlowConditional, ComparisonsOnSignedValues) {
     RunThread(*vm, t, 0);
     EXPECT_EQ(vm.Var(3), c.jumps ? 1 : 0) << c.a << " " << int(c.cmp) << " " << c.b;
     EXPECT_EQ(vm.Var(2), c.jumps ? 0 : 1);
-    if (!c.jumps) EXPECT_GT(after, 0u);
+    if (!c.jumps) {
+      EXPECT_GT(after, 0u);
+    }
   }
 }
 
