@@ -28,15 +28,15 @@ bool DrawOutlineSweep(CNxSurface& surface, const CoverageMask& mask, int32_t x, 
   constexpr int32_t pad = CoverageMask::kMaskPad;
   const int32_t pitch = mask.width + 2 * pad;
   const nx::RowKernels& kernels = nx::ActiveKernels();
-  for (int32_t row = 0; row < h; ++row) {
+  // Copy k starts at column ox, row oy of the area (0 or 2 each way): its
+  // coverage at area column 0 of area row 0 lies at padded (pad - ox, pad - oy).
+  const uint8_t* c[4];
+  for (int k = 0; k < 4; ++k) {
+    const int32_t ox = kOutlineOffsets[k][0] + 1, oy = kOutlineOffsets[k][1] + 1;
+    c[k] = mask.padded.data() + static_cast<size_t>(pad - oy) * pitch + (pad - ox);
+  }
+  for (int32_t row = 0; row < h; ++row, c[0] += pitch, c[1] += pitch, c[2] += pitch, c[3] += pitch) {
     uint32_t* d = surface.Pixel32(area.left, area.top + row);
-    // Copy k starts at column ox, row oy of the area (0 or 2 each way); its
-    // coverage at area column 0 lies at padded column pad - ox.
-    const uint8_t* c[4];
-    for (int k = 0; k < 4; ++k) {
-      const int32_t ox = kOutlineOffsets[k][0] + 1, oy = kOutlineOffsets[k][1] + 1;
-      c[k] = mask.padded.data() + static_cast<size_t>(row - oy + pad) * pitch + (pad - ox);
-    }
     if (kernels.coverageUnionRow(d, c, w, colour)) continue;
     for (int k = 0; k < 4; ++k) {
       const int32_t ox = kOutlineOffsets[k][0] + 1, oy = kOutlineOffsets[k][1] + 1;

@@ -510,13 +510,14 @@ void StoreRow(uint32_t* d, int n, uint32_t colour) {
 
 // Four passes of one colour onto pixels that have it or are transparent: the
 // alpha is the union with each pass in turn, in registers, one load and one
-// store a pixel. The row is checked whole before anything is written.
+// store a pixel, 2N alphas a step in 16-bit lanes (every term stays below
+// 2^16: a (255 - d) <= 65025). The row is checked whole before anything is
+// written.
 template <class V, bool Opaque>
 bool CoverageUnionRowBody(uint32_t* d, const uint8_t* const* c, int n, uint32_t colour) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec rgb = V::set32(0x00FFFFFFu), col = V::set32(colour & 0x00FFFFFFu);
-  const vec ca = V::set32(colour >> 24), full = V::set32(255);
   const int last = n - V::N;
   for (int i = 0;; i += V::N) {
     const int at = i < last ? i : last;
@@ -525,21 +526,59 @@ bool CoverageUnionRowBody(uint32_t* d, const uint8_t* const* c, int n, uint32_t 
     if (!V::allOnes(fits)) return false;
     if (at == last) break;
   }
-  auto compute = [&](int i) {
-    vec a = V::alpha32(V::load(d + i));
+  const vec ca = V::set16(int16_t(colour >> 24)), full = V::set16(255), one = V::set16(1);
+  auto unions = [&](vec a, const uint8_t* const* cov, int i) {
     for (int k = 0; k < 4; ++k) {
-      const vec cov = V::bytes32(c[k] + i);
-      const vec ak = Opaque ? cov : O::Product(ca, cov);  // P[255][x] = x
-      a = O::AlphaUnion(a, V::mullo16(ak, V::sub32(full, a)));
+      const vec ck = V::bytes16(cov[k] + i);
+      const vec ak = Opaque ? ck : O::Product(ca, ck);  // P[255][x] = x
+      const vec v = V::mullo16(ak, V::sub16(full, a));
+      a = V::add16(a, V::shr8(V::add16(V::add16(v, one), V::shr8(v))));  // + floor(v / 255)
     }
-    return V::or_(col, V::template shl32<24>(a));
+    return a;
   };
-  // A row that does not end on a whole vector ends with one overlapping
-  // vector, computed from the original pixels before the others are stored.
-  const int whole = n / V::N * V::N;
-  const vec lastOut = whole < n ? compute(last) : vec{};
-  for (int i = 0; i < whole; i += V::N) V::store(d + i, compute(i));
-  if (whole < n) V::store(d + last, lastOut);
+  // 2N pixels from i: the alphas in 16-bit lanes, through the unions, back.
+  struct Pair {
+    vec lo, hi;
+  };
+  auto compute = [&](int i) {
+    Pair out;
+    V::widen16(unions(V::alphas16(V::load(d + i), V::load(d + i + V::N)), c, i), out.lo, out.hi);
+    out.lo = V::or_(col, V::template shl32<24>(out.lo));
+    out.hi = V::or_(col, V::template shl32<24>(out.hi));
+    return out;
+  };
+  const int step = 2 * V::N;
+  if (n < step) {
+    // N..2N-1 pixels: two overlapping vectors in 32-bit lanes, both computed
+    // before either is stored.
+    const vec ca32 = V::set32(colour >> 24), full32 = V::set32(255);
+    auto compute32 = [&](int i) {
+      vec a = V::alpha32(V::load(d + i));
+      for (int k = 0; k < 4; ++k) {
+        const vec ck = V::bytes32(c[k] + i);
+        const vec ak = Opaque ? ck : O::Product(ca32, ck);
+        a = O::AlphaUnion(a, V::mullo16(ak, V::sub32(full32, a)));
+      }
+      return V::or_(col, V::template shl32<24>(a));
+    };
+    const vec first = compute32(0), second = compute32(last);
+    V::store(d, first);
+    V::store(d + last, second);
+    return true;
+  }
+  // A row that does not end on a whole step ends with one overlapping step,
+  // computed from the original pixels before the others are stored.
+  const int whole = n / step * step, tail = n - step;
+  const Pair tailOut = whole < n ? compute(tail) : Pair{};
+  for (int i = 0; i < whole; i += step) {
+    const Pair out = compute(i);
+    V::store(d + i, out.lo);
+    V::store(d + i + V::N, out.hi);
+  }
+  if (whole < n) {
+    V::store(d + tail, tailOut.lo);
+    V::store(d + tail + V::N, tailOut.hi);
+  }
   return true;
 }
 

@@ -103,6 +103,16 @@ struct Sse2 {
     std::memcpy(&word, p, 4);
     return bytes32v(word);
   }
+  // 2N bytes, and the alphas of 2N pixels, as 16-bit lanes in order; and
+  // 16-bit lanes back to two vectors of 32-bit lanes.
+  static vec bytes16(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  }
+  static vec alphas16(vec p0, vec p1) { return _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24)); }
+  static void widen16(vec v, vec& lo, vec& hi) {
+    lo = _mm_unpacklo_epi16(v, _mm_setzero_si128());
+    hi = _mm_unpackhi_epi16(v, _mm_setzero_si128());
+  }
   // Per-pixel values in 32-bit lanes spread over the 16-bit lanes of the low
   // (pixels 0, 1) and high (pixels 2, 3) halves.
   static void spread(vec m32, vec& lo, vec& hi) {
