@@ -77,9 +77,9 @@ int WindowLayout(EngineContext& ctx, ScriptThread& t) {
   const int32_t x = ReadOperand(t, ctx), y = ReadOperand(t, ctx), size = ReadOperand(t, ctx);
   if (t.Overran()) return 0;
   w.textLayer = layer - 1;
-  w.textX = x;
-  w.textY = y;
-  w.fontSize = w.baseFontSize = size;
+  w.textX = ClampLayoutValue(x);
+  w.textY = ClampLayoutValue(y);
+  w.fontSize = w.baseFontSize = ClampTextSize(size);
   for (int32_t* field : {&w.textColour, &w.textReadColour, &w.linkColour, &w.linkHoverColour})
     if (!ReadColour(ctx, t, 1, *field)) return 0;
   return 1;
@@ -92,9 +92,9 @@ int NameLayout(EngineContext& ctx, ScriptThread& t) {
   if (t.Overran()) return 0;
   w.nameLayer = In(l1, 1, kLayerCount) ? l1 - 1 : -1;
   w.nameLayer2 = In(l2, 1, kLayerCount) ? l2 - 1 : -1;
-  w.nameX = x;
-  w.nameY = y;
-  w.nameSize = size;
+  w.nameX = ClampLayoutValue(x);
+  w.nameY = ClampLayoutValue(y);
+  w.nameSize = ClampTextSize(size);
   return ReadColour(ctx, t, 2, w.nameColour) && ReadColour(ctx, t, 2, w.nameReadColour) ? 1 : 0;
 }
 

@@ -88,8 +88,8 @@ MessageEnv GatherMessageEnv(EngineContext& ctx) {
 void SyncMessageConfig(EngineContext& ctx) {
   const ScriptConfig& c = ctx.script.config;
   MessageWindow& w = ctx.text.window;
-  w.charsPerLine = c.charsPerLine;
-  w.maxLines = c.maxLines;
+  w.charsPerLine = ClampLayoutValue(c.charsPerLine);
+  w.maxLines = ClampLayoutValue(c.maxLines);
   w.noLineStart.assign(CString(c.noLineStart));
   w.noLineEnd.assign(CString(c.noLineEnd));
   w.nameOpen.assign(CString(c.nameOpen));

@@ -185,7 +185,7 @@ std::vector<PrintableRun> PrintableCharacters(std::string_view text, int size) {
         case 'p':
           break;
         case 'M':
-          size = ReadDigits(text, next);
+          size = ClampTextSize(ReadDigits(text, next));
           break;
         case 'w':
         case 'g':  // a gaiji is a picture

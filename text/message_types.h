@@ -2,6 +2,7 @@
 // Records of the message window: its layout (set by group 5 and the
 // configuration commands), the state of the message being shown, and the
 // page of novel mode.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,16 @@ inline constexpr int kColourCount = 32;
 inline constexpr int kTextBytes = 1024;
 inline constexpr int kNameBytes = 64;
 inline constexpr int kRubyBand = 11;  // pixels of the ruby band above a line; also the ruby font size
+
+// Layout values scripts give (text sizes, positions, line lengths, lines a
+// page) are kept where the typewriter's arithmetic cannot overflow: a size up
+// to the largest cell the rasteriser draws, the others to 100,000. Anything
+// past them lies off the screen, or past what a 1023-byte message reaches,
+// either way.
+inline constexpr int32_t kMaxTextSize = 2400;
+inline constexpr int32_t kMaxLayoutValue = 100000;
+inline int32_t ClampTextSize(int32_t v) { return std::clamp(v, -kMaxTextSize, kMaxTextSize); }
+inline int32_t ClampLayoutValue(int32_t v) { return std::clamp(v, -kMaxLayoutValue, kMaxLayoutValue); }
 
 // Layout of the window. Colour indices are 0-based into the colour table;
 // layer indices 0-based, -1 = none.

@@ -297,7 +297,7 @@ void TypeMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActiv
           if (!env.backlogShown) m.proceedRequested = 1;
           continue;
         case 'M':
-          w.fontSize = msg::ReadDigits(text, q);
+          w.fontSize = ClampTextSize(msg::ReadDigits(text, q));
           m.textPos = static_cast<int32_t>(q);
           m.fadeCounter = 0;
           continue;

@@ -36,7 +36,7 @@ std::unordered_map<std::string, CoverageMask>& MaskCache() {
 }
 
 // A coverage byte as a sample at grey level 15, as DrawRun rounds it.
-constexpr uint8_t Level15(unsigned v) { return static_cast<uint8_t>((v * 15 + 127) / 255); }
+[[maybe_unused]] constexpr uint8_t Level15(unsigned v) { return static_cast<uint8_t>((v * 15 + 127) / 255); }
 
 // Adds the level-15 samples x0..x1-1 of a glyph row (`row` points at sample
 // x0) onto the block sums of quads q0..q1-1 (`sums` points at quad q0 and is

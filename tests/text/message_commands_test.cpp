@@ -104,6 +104,21 @@ TEST_F(MessageCommands, NameLayoutTakesOutOfRangeLayersAsNone) {
   EXPECT_EQ(Run(Code().Byte(4).Num(1).Num(2049)), 0);
 }
 
+// Layout values beyond any screen are kept where typing cannot overflow:
+// sizes to the largest cell, positions to 100,000 either way.
+TEST_F(MessageCommands, LayoutValuesBeyondAnyScreenAreKeptInRange) {
+  const int32_t huge = 2000000000;
+  EXPECT_EQ(Run(Code().Byte(1).Num(3).Num(huge).Num(-huge).Num(huge).Num(1).Num(2).Num(3).Num(4)), 1);
+  EXPECT_EQ(Run(Code().Byte(2).Num(1).Num(2).Num(-huge).Num(huge).Num(-huge).Num(2).Num(3)), 1);
+  const MessageWindow& w = ctx->text.window;
+  EXPECT_EQ(w.textX, kMaxLayoutValue);
+  EXPECT_EQ(w.textY, -kMaxLayoutValue);
+  EXPECT_EQ(w.baseFontSize, kMaxTextSize);
+  EXPECT_EQ(w.nameX, -kMaxLayoutValue);
+  EXPECT_EQ(w.nameY, kMaxLayoutValue);
+  EXPECT_EQ(w.nameSize, -kMaxTextSize);
+}
+
 TEST_F(MessageCommands, ShowHoldsTheThreadUntilTheReaderAdvances) {
   Run(Code().Byte(1).Num(1).Num(10).Num(20).Num(24).Num(1).Num(1).Num(1).Num(1));
   EXPECT_EQ(Run(Code().Byte(0).Num(77).Str("\x82\xA0\\n\x82\xA2")), 1);

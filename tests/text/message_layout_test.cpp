@@ -162,6 +162,20 @@ TEST_F(MessageLayout, SizeEscapeLastsOneMessage) {
   EXPECT_EQ(rec->draws.back(), (DrawCall{2, U, 100, 411, 24, 255}));
 }
 
+// A size past the largest cell drawn is typed at that cell (before, the pen
+// arithmetic overflowed), and what is handed ahead uses the same size.
+TEST_F(MessageLayout, HugeSizeEscapeIsKeptToTheLargestCell) {
+  ts.window.charsPerLine = 100000;
+  Start(A "\\M999999999" I KA "\\M2401" U);
+  Frame();
+  std::vector<DrawCall> want = {{1, A, 100, 411, 24, 255},
+                                {1, I, 124, 411, kMaxTextSize, 255},
+                                {1, KA, 124 + kMaxTextSize, 411, kMaxTextSize, 255},
+                                {1, U, 124 + 2 * kMaxTextSize, 411, kMaxTextSize, 255}};
+  EXPECT_EQ(rec->draws, want);
+  EXPECT_EQ(msg::PrintableCharacters(A "\\M999999999" I, 24), (std::vector<msg::PrintableRun>{{24, A}, {kMaxTextSize, I}}));
+}
+
 TEST_F(MessageLayout, HalfWidthCharactersTakeTheLargerHalfOfOddSizes) {
   ts.window.baseFontSize = 25;
   Start("ab" A);
