@@ -23,6 +23,14 @@ int Fail(const ScriptThread& t, int sub, const char* what, int32_t value) {
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
+// A layout value kept to its range, with a line saying so when it changes.
+int32_t Kept(const ScriptThread& t, int sub, const char* what, int32_t value, int32_t (*clamp)(int32_t)) {
+  const int32_t kept = clamp(value);
+  if (kept != value)
+    TV_DEBUG("text", "%s @%06x: message %d: %s %d kept to %d", t.traceName, t.cursor, sub, what, value, kept);
+  return kept;
+}
+
 // Reads a colour number 1..32 into a 0-based index.
 bool ReadColour(EngineContext& ctx, ScriptThread& t, int sub, int32_t& field) {
   int32_t c = ReadOperand(t, ctx);
@@ -77,9 +85,9 @@ int WindowLayout(EngineContext& ctx, ScriptThread& t) {
   const int32_t x = ReadOperand(t, ctx), y = ReadOperand(t, ctx), size = ReadOperand(t, ctx);
   if (t.Overran()) return 0;
   w.textLayer = layer - 1;
-  w.textX = ClampLayoutValue(x);
-  w.textY = ClampLayoutValue(y);
-  w.fontSize = w.baseFontSize = ClampTextSize(size);
+  w.textX = Kept(t, 1, "x", x, ClampLayoutValue);
+  w.textY = Kept(t, 1, "y", y, ClampLayoutValue);
+  w.fontSize = w.baseFontSize = Kept(t, 1, "text size", size, ClampTextSize);
   for (int32_t* field : {&w.textColour, &w.textReadColour, &w.linkColour, &w.linkHoverColour})
     if (!ReadColour(ctx, t, 1, *field)) return 0;
   return 1;
@@ -92,9 +100,9 @@ int NameLayout(EngineContext& ctx, ScriptThread& t) {
   if (t.Overran()) return 0;
   w.nameLayer = In(l1, 1, kLayerCount) ? l1 - 1 : -1;
   w.nameLayer2 = In(l2, 1, kLayerCount) ? l2 - 1 : -1;
-  w.nameX = ClampLayoutValue(x);
-  w.nameY = ClampLayoutValue(y);
-  w.nameSize = ClampTextSize(size);
+  w.nameX = Kept(t, 2, "name x", x, ClampLayoutValue);
+  w.nameY = Kept(t, 2, "name y", y, ClampLayoutValue);
+  w.nameSize = Kept(t, 2, "name size", size, ClampTextSize);
   return ReadColour(ctx, t, 2, w.nameColour) && ReadColour(ctx, t, 2, w.nameReadColour) ? 1 : 0;
 }
 

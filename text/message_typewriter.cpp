@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/log.h"
 #include "text/message_syntax.h"
 
 namespace tavok {
@@ -296,11 +297,14 @@ void TypeMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActiv
           m.fadeCounter = 0;
           if (!env.backlogShown) m.proceedRequested = 1;
           continue;
-        case 'M':
-          w.fontSize = ClampTextSize(msg::ReadDigits(text, q));
+        case 'M': {
+          const int size = msg::ReadDigits(text, q);
+          w.fontSize = ClampTextSize(size);
+          if (w.fontSize != size) TV_DEBUG("text", "message %d: size escape %d kept to %d", m.messageId, size, w.fontSize);
           m.textPos = static_cast<int32_t>(q);
           m.fadeCounter = 0;
           continue;
+        }
         case 'g': {
           size_t start = q;
           msg::ReadDigits(text, q);
