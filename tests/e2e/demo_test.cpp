@@ -26,26 +26,6 @@ namespace fs = std::filesystem;
 const fs::path kDemoDir = fs::path(TAVOK_BINARY_DIR) / "demo";
 const fs::path kPlayInput = fs::path(TAVOK_SOURCE_DIR) / "tests/e2e/fixtures/demo/play.input";
 
-// The unattended run's screenshot (bottom-up 24-bit BMP) as a top-down RGB PNG.
-std::string ScreenshotAsPng(const fs::path& bmp, const fs::path& pngPath) {
-  std::vector<uint8_t> file;
-  if (!ReadWholeFile(bmp.string(), file)) return "no " + bmp.string();
-  if (file.size() != 1440054 || file[0] != 'B' || file[1] != 'M' || LoadU32(&file[10]) != 54)
-    return "not an 800x600 screenshot: " + std::to_string(file.size()) + " bytes";
-  png::Image image;
-  image.width = 800;
-  image.height = 600;
-  image.format = png::Format::Rgb;
-  image.pixels.resize(800 * 600 * 3);
-  for (int y = 0; y < 600; ++y) {
-    const uint8_t* row = &file[54 + size_t(599 - y) * 2400];
-    for (int x = 0; x < 800; ++x)
-      for (int c = 0; c < 3; ++c) image.pixels[size_t(y) * 2400 + 3 * x + c] = row[3 * x + 2 - c];
-  }
-  std::string error;
-  return png::WriteFile(pngPath.string(), image, &error) ? "" : error;
-}
-
 struct Rgb {
   int r, g, b;
 };
@@ -124,7 +104,7 @@ TEST(E2eDemo, UnattendedRunScreenshotMatchesItsGolden) {
   fs::remove(game.dir / "screenshot.bmp");
   RunResult r = RunGame(game, {600, "info", {"/S"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  ASSERT_EQ(ScreenshotAsPng(game.dir / "screenshot.bmp", game.dir / "screenshot.png"), "");
+  ASSERT_EQ(ScreenshotToPng(game.dir / "screenshot.bmp", game.dir / "screenshot.png"), "");
   EXPECT_EQ(CompareWithGolden(game.dir / "screenshot.png", "demo", "screenshot.png"), "");
 }
 
@@ -138,7 +118,7 @@ TEST(E2eDemo, PackedGameGivesTheSameScreenshot) {
   fs::remove(game.dir / "screenshot.bmp");
   RunResult r = RunGame(game, {600, "info", {"/S"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  ASSERT_EQ(ScreenshotAsPng(game.dir / "screenshot.bmp", game.dir / "screenshot.png"), "");
+  ASSERT_EQ(ScreenshotToPng(game.dir / "screenshot.bmp", game.dir / "screenshot.png"), "");
   EXPECT_EQ(CompareWithGolden(game.dir / "screenshot.png", "demo", "screenshot.png"), "");
 }
 

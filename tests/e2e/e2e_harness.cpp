@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/bytes.h"
+#include "common/file_util.h"
 #include "graphics/nx/png_io.h"
 
 namespace tavok::e2e {
@@ -205,6 +207,25 @@ int FirstFrameOf(const FrameTrace& trace, const std::string& thread, const std::
     }
   }
   return -1;
+}
+
+std::string ScreenshotToPng(const fs::path& bmp, const fs::path& pngPath) {
+  std::vector<uint8_t> file;
+  if (!ReadWholeFile(bmp.string(), file)) return "no " + bmp.string();
+  if (file.size() != 1440054 || file[0] != 'B' || file[1] != 'M' || LoadU32(&file[10]) != 54)
+    return "not an 800x600 screenshot: " + std::to_string(file.size()) + " bytes";
+  png::Image image;
+  image.width = 800;
+  image.height = 600;
+  image.format = png::Format::Rgb;
+  image.pixels.resize(800 * 600 * 3);
+  for (int y = 0; y < 600; ++y) {
+    const uint8_t* row = &file[54 + size_t(599 - y) * 2400];  // bottom row first, BGR
+    for (int x = 0; x < 800; ++x)
+      for (int c = 0; c < 3; ++c) image.pixels[size_t(y) * 2400 + 3 * x + c] = row[3 * x + 2 - c];
+  }
+  std::string error;
+  return png::WriteFile(pngPath.string(), image, &error) ? "" : error;
 }
 
 std::string CompareWithGolden(const fs::path& actual, const std::string& test, const std::string& name) {

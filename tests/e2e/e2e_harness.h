@@ -76,6 +76,11 @@ FrameTrace TraceByFrame(const Game& game, int frames);
 // starts with `text`, or -1.
 int FirstFrameOf(const FrameTrace& trace, const std::string& thread, const std::string& text);
 
+// Writes the screenshot an unattended run leaves (the 800x600 bottom-up
+// 24-bit bitmap) as a top-down RGB PNG. Empty string on success, else what
+// was wrong.
+std::string ScreenshotToPng(const std::filesystem::path& bmp, const std::filesystem::path& png);
+
 // Compares a picture file with tests/e2e/golden/<test>/<name>; see above.
 // Returns an empty string on a match, otherwise what differed.
 std::string CompareWithGolden(const std::filesystem::path& actual, const std::string& test,

@@ -7,9 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/bytes.h"
-#include "common/file_util.h"
-#include "graphics/nx/png_io.h"
 #include "tests/e2e/e2e_harness.h"
 
 namespace tavok::e2e {
@@ -38,31 +35,6 @@ Game BuildDisplayGame(const std::string& fixture) {
                 fs::copy_options::overwrite_existing, ec);
   if (ec) game.error = "cannot copy the system script: " + ec.message();
   return game;
-}
-
-// The screenshot as an RGB PNG beside it; empty string on success.
-std::string ScreenshotToPng(const fs::path& bmp, const fs::path& png) {
-  std::vector<uint8_t> file;
-  if (!ReadWholeFile(bmp.string(), file)) return "no " + bmp.string();
-  if (file.size() != 1440054) return "screenshot of " + std::to_string(file.size()) + " bytes";
-  if (file[0] != 'B' || file[1] != 'M' || LoadU32(&file[10]) != 54) return "not the screenshot bitmap";
-  png::Image image;
-  image.width = 800;
-  image.height = 600;
-  image.format = png::Format::Rgb;
-  image.pixels.resize(800 * 600 * 3);
-  for (int y = 0; y < 600; ++y) {
-    const uint8_t* row = &file[54 + size_t(599 - y) * 2400];  // bottom row first
-    uint8_t* out = &image.pixels[size_t(y) * 2400];
-    for (int x = 0; x < 800; ++x) {
-      out[3 * x] = row[3 * x + 2];
-      out[3 * x + 1] = row[3 * x + 1];
-      out[3 * x + 2] = row[3 * x];
-    }
-  }
-  std::string error;
-  if (!png::WriteFile(png.string(), image, &error)) return error;
-  return {};
 }
 
 void RunSceneAndCompare(const std::string& fixture, const std::string& test) {
