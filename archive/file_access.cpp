@@ -59,9 +59,12 @@ std::string ParentOf(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool ReadFully(int fd, uint64_t position, uint8_t* buffer, uint64_t count) {
+// A positioned read or write repeated until all of it is done: at most 1 GiB
+// a call, again after a signal, false on an error or the end of the file.
+template <class Byte, class Transfer>
+bool TransferFully(Transfer transfer, int fd, uint64_t position, Byte* buffer, uint64_t count) {
   while (count > 0) {
-    ssize_t n = ::pread(fd, buffer, count > (1u << 30) ? (1u << 30) : size_t(count), off_t(position));
+    ssize_t n = transfer(fd, buffer, count > (1u << 30) ? (1u << 30) : size_t(count), off_t(position));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     buffer += n;
@@ -71,16 +74,12 @@ bool ReadFully(int fd, uint64_t position, uint8_t* buffer, uint64_t count) {
   return true;
 }
 
+bool ReadFully(int fd, uint64_t position, uint8_t* buffer, uint64_t count) {
+  return TransferFully(::pread, fd, position, buffer, count);
+}
+
 bool WriteFully(int fd, uint64_t position, const uint8_t* buffer, uint64_t count) {
-  while (count > 0) {
-    ssize_t n = ::pwrite(fd, buffer, count > (1u << 30) ? (1u << 30) : size_t(count), off_t(position));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buffer += n;
-    position += uint64_t(n);
-    count -= uint64_t(n);
-  }
-  return true;
+  return TransferFully(::pwrite, fd, position, buffer, count);
 }
 
 }  // namespace
