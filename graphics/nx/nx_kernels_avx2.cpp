@@ -96,9 +96,13 @@ struct Avx2 {
   }
   static vec bytes32v(uint64_t v) { return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(v))); }
   static vec bytes32(const uint8_t* p) { return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
-  // 2N bytes, and the alphas of 2N pixels, as 16-bit lanes in order; and
-  // 16-bit lanes back to two vectors of 32-bit lanes.
-  static vec bytes16(const uint8_t* p) { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); }
+  // N bytes from each of two places, and the alphas of two vectors of
+  // pixels, as 16-bit lanes in order; and 16-bit lanes back to two vectors of
+  // 32-bit lanes.
+  static vec bytes16(const uint8_t* p0, const uint8_t* p1) {
+    return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1))));
+  }
   static vec alphas16(vec p0, vec p1) {
     // packs works within 128-bit halves: the quarters come out as 0 2 1 3.
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(_mm256_srli_epi32(p0, 24), _mm256_srli_epi32(p1, 24)), 0xD8);

@@ -510,9 +510,9 @@ void StoreRow(uint32_t* d, int n, uint32_t colour) {
 
 // Four passes of one colour onto pixels that have it or are transparent: the
 // alpha is the union with each pass in turn, in registers, one load and one
-// store a pixel, 2N alphas a step in 16-bit lanes (every term stays below
-// 2^16: a (255 - d) <= 65025). The row is checked whole before anything is
-// written.
+// store a pixel, two vectors' alphas a step in 16-bit lanes (every term stays
+// below 2^16: a (255 - d) <= 65025). The row is checked whole before anything
+// is written.
 template <class V, bool Opaque>
 bool CoverageUnionRowBody(uint32_t* d, const uint8_t* const* c, int n, uint32_t colour) {
   using O = Ops<V>;
@@ -526,58 +526,37 @@ bool CoverageUnionRowBody(uint32_t* d, const uint8_t* const* c, int n, uint32_t 
     if (!V::allOnes(fits)) return false;
     if (at == last) break;
   }
+  // The pixels from i0 and from i1, N each: alphas in 16-bit lanes, through
+  // the four unions, back into two vectors of pixels.
   const vec ca = V::set16(int16_t(colour >> 24)), full = V::set16(255), one = V::set16(1);
-  auto unions = [&](vec a, const uint8_t* const* cov, int i) {
+  auto compute = [&](int i0, int i1, vec& out0, vec& out1) {
+    vec a = V::alphas16(V::load(d + i0), V::load(d + i1));
     for (int k = 0; k < 4; ++k) {
-      const vec ck = V::bytes16(cov[k] + i);
+      const vec ck = V::bytes16(c[k] + i0, c[k] + i1);
       const vec ak = Opaque ? ck : O::Product(ca, ck);  // P[255][x] = x
       const vec v = V::mullo16(ak, V::sub16(full, a));
       a = V::add16(a, V::shr8(V::add16(V::add16(v, one), V::shr8(v))));  // + floor(v / 255)
     }
-    return a;
+    V::widen16(a, out0, out1);
+    out0 = V::or_(col, V::template shl32<24>(out0));
+    out1 = V::or_(col, V::template shl32<24>(out1));
   };
-  // 2N pixels from i: the alphas in 16-bit lanes, through the unions, back.
-  struct Pair {
-    vec lo, hi;
-  };
-  auto compute = [&](int i) {
-    Pair out;
-    V::widen16(unions(V::alphas16(V::load(d + i), V::load(d + i + V::N)), c, i), out.lo, out.hi);
-    out.lo = V::or_(col, V::template shl32<24>(out.lo));
-    out.hi = V::or_(col, V::template shl32<24>(out.hi));
-    return out;
-  };
-  const int step = 2 * V::N;
-  if (n < step) {
-    // N..2N-1 pixels: two overlapping vectors in 32-bit lanes, both computed
-    // before either is stored.
-    const vec ca32 = V::set32(colour >> 24), full32 = V::set32(255);
-    auto compute32 = [&](int i) {
-      vec a = V::alpha32(V::load(d + i));
-      for (int k = 0; k < 4; ++k) {
-        const vec ck = V::bytes32(c[k] + i);
-        const vec ak = Opaque ? ck : O::Product(ca32, ck);
-        a = O::AlphaUnion(a, V::mullo16(ak, V::sub32(full32, a)));
-      }
-      return V::or_(col, V::template shl32<24>(a));
-    };
-    const vec first = compute32(0), second = compute32(last);
-    V::store(d, first);
-    V::store(d + last, second);
-    return true;
-  }
-  // A row that does not end on a whole step ends with one overlapping step,
-  // computed from the original pixels before the others are stored.
-  const int whole = n / step * step, tail = n - step;
-  const Pair tailOut = whole < n ? compute(tail) : Pair{};
+  // Whole steps of 2N, and one last pair of vectors ending at the row's end
+  // (overlapping what comes before it, and each other in a row shorter than
+  // 2N), computed from the original pixels before anything is stored.
+  const int step = 2 * V::N, whole = n / step * step;
+  const int tail0 = n > step ? n - step : 0;
+  vec tailOut0 = V::zero(), tailOut1 = V::zero();
+  if (whole < n) compute(tail0, last, tailOut0, tailOut1);
   for (int i = 0; i < whole; i += step) {
-    const Pair out = compute(i);
-    V::store(d + i, out.lo);
-    V::store(d + i + V::N, out.hi);
+    vec out0, out1;
+    compute(i, i + V::N, out0, out1);
+    V::store(d + i, out0);
+    V::store(d + i + V::N, out1);
   }
   if (whole < n) {
-    V::store(d + tail, tailOut.lo);
-    V::store(d + tail + V::N, tailOut.hi);
+    V::store(d + tail0, tailOut0);
+    V::store(d + last, tailOut1);
   }
   return true;
 }

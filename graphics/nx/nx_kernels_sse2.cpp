@@ -103,10 +103,15 @@ struct Sse2 {
     std::memcpy(&word, p, 4);
     return bytes32v(word);
   }
-  // 2N bytes, and the alphas of 2N pixels, as 16-bit lanes in order; and
-  // 16-bit lanes back to two vectors of 32-bit lanes.
-  static vec bytes16(const uint8_t* p) {
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  // N bytes from each of two places, and the alphas of two vectors of
+  // pixels, as 16-bit lanes in order; and 16-bit lanes back to two vectors of
+  // 32-bit lanes.
+  static vec bytes16(const uint8_t* p0, const uint8_t* p1) {
+    uint32_t w0, w1;
+    std::memcpy(&w0, p0, 4);
+    std::memcpy(&w1, p1, 4);
+    const vec pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(w0)), _mm_cvtsi32_si128(int(w1)));
+    return _mm_unpacklo_epi8(pair, _mm_setzero_si128());
   }
   static vec alphas16(vec p0, vec p1) { return _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24)); }
   static void widen16(vec v, vec& lo, vec& hi) {
