@@ -1,6 +1,7 @@
 #include "app/tick.h"
 
 #include "app/frame_pacer.h"
+#include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
@@ -105,6 +106,7 @@ void ApplyInputRules(EngineContext& ctx) {
     ctx.systemData.fullScreen = ctx.systemData.fullScreen ? 0 : 1;
     ctx.ui.menuState.fullScreen = ctx.systemData.fullScreen;
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
   }
   if (in.escapeKey && !(ctx.engineState == kModeSettings && ctx.systemData.fullScreen)) {
     in.escapeKey = 0;
@@ -113,6 +115,7 @@ void ApplyInputRules(EngineContext& ctx) {
       ctx.ui.menuState.fullScreen = 0;
     }
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
     ctx.platform->ShowMinimized();
   }
 }
@@ -225,6 +228,7 @@ int Tick(EngineContext& ctx) {
   if (screenFull != (ctx.systemData.fullScreen != 0)) {
     ctx.systemData.fullScreen = 0;
     ctx.ui.menuState.fullScreen = 0;
+    RefreshMenu(ctx);
   }
 
   PumpSoundOutput(ctx);
