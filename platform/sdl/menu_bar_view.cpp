@@ -118,20 +118,19 @@ void MenuBarView::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
       const int caption = CaptionAt(e.button.x, e.button.y);
-      pressedRow_ = RowAt(e.button.x, e.button.y);
       if (caption >= 0) {
         nav_.OnCaptionClicked(caption);
-      } else if (pressedRow_ < 0 && !popup_.Contains(float(e.button.x), float(e.button.y))) {
+      } else if (!popup_.Contains(float(e.button.x), float(e.button.y))) {
         nav_.Close();  // a click anywhere else puts the bar away
       }
       break;
     }
     case SDL_MOUSEBUTTONUP: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      // An item is chosen where the button goes up, as on desktop menus (a
+      // press on the caption may be dragged down to the item).
       const int row = RowAt(e.button.x, e.button.y);
-      // An item is chosen where the button goes up, as on desktop menus.
-      if (row >= 0 && row == pressedRow_) nav_.OnItemClicked(row);
-      pressedRow_ = -1;
+      if (row >= 0) nav_.OnItemClicked(row);
       break;
     }
     case SDL_KEYDOWN:

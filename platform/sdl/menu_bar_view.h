@@ -55,7 +55,6 @@ class MenuBarView {
   std::vector<Box> captions_;  // where each caption was last drawn
   std::vector<Box> rows_;      // the open popup's rows, last drawn
   Box popup_;
-  int pressedRow_ = -1;
 };
 
 }  // namespace tavok
