@@ -7,8 +7,6 @@
 #include "script/loader.h"
 #include "script/operands.h"
 #include "script/parallel_slots.h"
-#include "ui/mode/mode_change.h"
-#include "ui/mode/system_menu.h"
 
 namespace tavok {
 namespace {
@@ -145,9 +143,9 @@ int ChangeMode(EngineContext& ctx, ScriptThread& t) {
     return 1;
   }
   if (mode == 100 && ctx.screenReturnMode != 0)
-    EnterMode(ctx, ctx.screenReturnMode, 0);
+    ctx.script.hooks.enterMode(ctx, ctx.screenReturnMode, 0);
   else
-    EnterMode(ctx, mode, 0);
+    ctx.script.hooks.enterMode(ctx, mode, 0);
   return 1;
 }
 
@@ -221,12 +219,12 @@ int Nothing(EngineContext&, ScriptThread&) { return 1; }
 int OpenSystemMenuCommand(EngineContext& ctx, ScriptThread& t) {
   const int routine = ReadByte(t);
   if (t.Overran()) return 0;
-  OpenSystemMenu(ctx, routine);
+  ctx.script.hooks.openSystemMenu(ctx, routine);
   return 1;
 }
 
 int CloseSystemMenuCommand(EngineContext& ctx, ScriptThread&) {
-  CloseSystemMenu(ctx, 1);
+  ctx.script.hooks.closeSystemMenu(ctx, 1);
   return 1;
 }
 

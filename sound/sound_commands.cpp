@@ -274,6 +274,12 @@ void InstallSoundCommands(EngineContext& ctx) {
   h.stopSoundChannel = &StopChannelHook;
   h.clearChannelLoopMark = &ClearLoopMarkHook;
   h.applyVolumes = &ApplyVolumesHook;
+  MessageSoundHooks& m = ctx.text.sound;
+  m.isVoicePlaying = &IsVoicePlaying;
+  m.setMessageSpeaker = &SetMessageSpeaker;
+  m.startMessageVoice = &StartMessageVoice;
+  m.playNextQueuedVoice = &PlayNextQueuedVoice;
+  m.cutVoiceOnClick = &CutVoiceOnClick;
 }
 
 }  // namespace tavok

@@ -6,8 +6,6 @@
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
 #include "script/dispatcher.h"
-#include "sound/channels.h"
-#include "sound/character_voices.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/font_list.h"
@@ -78,7 +76,7 @@ MessageEnv GatherMessageEnv(EngineContext& ctx) {
   env.forcedAutoMode = ctx.forcedAutoMode;
   env.screenEffect = sd.screenEffect;
   env.backlogShown = ctx.script.backlogMode;
-  env.voicePlaying = IsVoicePlaying(ctx) ? 1 : 0;
+  env.voicePlaying = ctx.text.sound.isVoicePlaying(ctx) ? 1 : 0;
   env.windowTransparency = sd.windowTransparency;
   env.fontFace.assign(CString(sd.fontFace));
   env.dropShadow = sd.dropShadow;
@@ -113,9 +111,9 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   SoundSystem& snd = ctx.soundSystem;
   const char* voice = m.voiceName.data();
   if (!*voice) snd.channelOn[kVoiceSlot] = 0;
-  SetMessageSpeaker(ctx, voice);
+  ctx.text.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.fastForward || ctx.skipMode) || ctx.stopSkipRequest))
-    m.speakerIndex = StartMessageVoice(ctx, voice);
+    m.speakerIndex = ctx.text.sound.startMessageVoice(ctx, voice);
   // The backlog entry (logIt && ShouldLogMessage), the read-flag colours and
   // the voice button's hook join with the backlog, read-flag and hook code.
   (void)logIt;
@@ -182,10 +180,10 @@ void UpdateMessageWindow(EngineContext& ctx) {
   if (request && ctx.messageActive) {
     m.proceedRequested = 0;
     const bool leavesWait = m.clickWait != 0;
-    if (leavesWait) PlayNextQueuedVoice(ctx);
+    if (leavesWait) ctx.text.sound.playNextQueuedVoice(ctx);
     AdvanceMessage(ts, env, ctx.messageActive);
     if (leavesWait) {
-      if (!ctx.messageActive) CutVoiceOnClick(ctx);
+      if (!ctx.messageActive) ctx.text.sound.cutVoiceOnClick(ctx);
       ctx.soundSystem.channelOn[kVoiceSlot] = 0;  // this message's voice is done with
     }
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "graphics/display/display_hooks.h"
 #include "script/dispatcher.h"
 #include "script_builder.h"
 
@@ -133,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigLayout, GroupRangesReachTheDisplay) {
   VmContext vm;
+  InstallDisplayHooks(*vm);
   ScriptBuilder b;
   b.Op(1, 6).Const(200).Const(150);
   ASSERT_TRUE(Runs(vm, b));

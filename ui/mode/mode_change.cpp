@@ -7,6 +7,7 @@
 #include "script/dispatcher.h"
 #include "script/loader.h"
 #include "script/parallel_slots.h"
+#include "ui/mode/system_menu.h"
 
 namespace tavok {
 namespace {
@@ -250,6 +251,13 @@ void EnterMode(EngineContext& ctx, int m, int page) {
   ctx.skipBarrier = 0;
   ctx.autoSaveRequest = 0;
   if (repaint) MODE_HOOK(ctx, paintWindow);
+}
+
+void InstallModeChanges(EngineContext& ctx) {
+  VmHooks& vm = ctx.script.hooks;
+  vm.enterMode = &EnterMode;
+  vm.openSystemMenu = &OpenSystemMenu;
+  vm.closeSystemMenu = &CloseSystemMenu;
 }
 
 }  // namespace tavok
