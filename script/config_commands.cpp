@@ -53,7 +53,7 @@ int ScriptNameCommand(EngineContext& ctx, ScriptThread& t) {
     case 2:
       s.config.nameLayer = s.config.nameLayer2 = -1;
       if (!LoadAndRun(ctx, 2, name)) return Fail(t, 1, "game script cannot be loaded", k);
-      if (ctx.engineState == kModeGame && !ctx.jumpToUnread && (ctx.autoMode || ctx.skipMode) &&
+      if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread && (ctx.modes.autoMode || ctx.modes.skipMode) &&
           s.hooks.rearmAutoSkipHooks)
         s.hooks.rearmAutoSkipHooks(ctx);
       return 1;
