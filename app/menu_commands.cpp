@@ -16,7 +16,7 @@ constexpr int kQuitRoutine = 2;
 // "ウィンドウ" and "フルスクリーン": the choice is stored before the switch; a
 // refused switch is put right by the next tick.
 void ChooseScreenMode(EngineContext& ctx, int fullScreen) {
-  if (ctx.engineState == kModeSettings) return;
+  if (ctx.modes.engineState == kModeSettings) return;
   ctx.systemData.fullScreen = fullScreen;
   ctx.ui.menuState.fullScreen = fullScreen;
   SetFullScreenMode(ctx, fullScreen != 0);
@@ -41,11 +41,11 @@ void RequestQuit(EngineContext& ctx) {
     return;
   }
   TV_INFO("app", "quit requested and the game has no quit routine: ending");
-  ctx.engineState = kModeQuit;
+  ctx.modes.engineState = kModeQuit;
 }
 
 void OnMenuCommand(EngineContext& ctx, int32_t id) {
-  TV_DEBUG("app", "menu command %d in mode %d", id, ctx.engineState);
+  TV_DEBUG("app", "menu command %d in mode %d", id, ctx.modes.engineState);
   switch (id) {
     case kMenuWindow: ChooseScreenMode(ctx, 0); break;
     case kMenuFullScreen: ChooseScreenMode(ctx, 1); break;
@@ -54,7 +54,7 @@ void OnMenuCommand(EngineContext& ctx, int32_t id) {
     case kMenuJumpToUnread: OpenSystemMenu(ctx, 5); break;
     case kMenuRoutine6:
       // Routine 6 always opens; forced auto mode keeps it shut like any but 1 and 2.
-      if (!ctx.forcedAutoMode) OpenSystemMenu(ctx, 6);
+      if (!ctx.modes.forcedAutoMode) OpenSystemMenu(ctx, 6);
       break;
     case kMenuTitle: OpenSystemMenu(ctx, 1); break;
     case kMenuQuit: RequestQuit(ctx); break;

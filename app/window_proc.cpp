@@ -1,5 +1,6 @@
 #include "app/window_proc.h"
 
+#include "app/app_state.h"
 #include "app/menu_bar.h"
 #include "app/menu_commands.h"
 #include "common/log.h"
@@ -32,10 +33,11 @@ void PauseAll(EngineContext& ctx, int pause) {
 // only its music, the settings screen only its test sound, a system menu
 // held by forced auto mode nothing.
 void ResumeOnActivate(EngineContext& ctx) {
-  if (ctx.forcedAutoMode && ctx.engineState == kModeSystemMenu) return;
-  if (ctx.engineState == kModeBacklog) {
+  const int mode = ctx.modes.engineState;
+  if (ctx.modes.forcedAutoMode && mode == kModeSystemMenu) return;
+  if (mode == kModeBacklog) {
     ResumeChannel(ctx, kMusicSlot);
-  } else if (ctx.engineState == kModeSettings) {
+  } else if (mode == kModeSettings) {
     ResumeChannel(ctx, kTestSlot);
   } else {
     PauseAll(ctx, 0);
@@ -49,35 +51,35 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
                                        "restore",  "wheel",        "display change", "menu command", "menu opened",
                                        "menu closed", "move started", "move ended",  "pointer move"};
   if (event.type != WindowEventType::PointerMove)
-    TV_DEBUG("app", "tick %u: window event %s %d", ctx.app.tickNumber, kNames[int(event.type)], event.value);
+    TV_DEBUG("app", "tick %u: window event %s %d", ctx.app->tickNumber, kNames[int(event.type)], event.value);
   switch (event.type) {
     case WindowEventType::Activate:
-      if (!ctx.windowActive && !ctx.app.windowMinimized) {
-        ctx.windowActive = 1;
+      if (!ctx.modes.windowActive && !ctx.app->windowMinimized) {
+        ctx.modes.windowActive = 1;
         ResumeOnActivate(ctx);
       }
       break;
     case WindowEventType::Deactivate:
       // A full-screen picture gives the desktop back when the window loses focus.
       if (ctx.display.screen) ctx.display.screen->OnActivateApp(false);
-      if (ctx.windowActive) {
-        ctx.windowActive = 0;
+      if (ctx.modes.windowActive) {
+        ctx.modes.windowActive = 0;
         if (!ctx.systemData.runWhenInactive) PauseAll(ctx, 1);
       }
       break;
     case WindowEventType::Minimize:
-      ctx.app.windowMinimized = 1;
-      if (ctx.windowActive) {
-        ctx.windowActive = 0;
+      ctx.app->windowMinimized = 1;
+      if (ctx.modes.windowActive) {
+        ctx.modes.windowActive = 0;
         if (!ctx.systemData.runWhenInactive) PauseAll(ctx, 1);
       }
       break;
     case WindowEventType::Restore:
-      ctx.app.windowMinimized = 0;
-      if (!ctx.windowActive) {
-        ctx.windowActive = 1;
-        bool heldBySystemMenu = ctx.forcedAutoMode && ctx.engineState == kModeSystemMenu;
-        if (!heldBySystemMenu && ctx.engineState != kModeSettings) PauseAll(ctx, 0);
+      ctx.app->windowMinimized = 0;
+      if (!ctx.modes.windowActive) {
+        ctx.modes.windowActive = 1;
+        bool heldBySystemMenu = ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeSystemMenu;
+        if (!heldBySystemMenu && ctx.modes.engineState != kModeSettings) PauseAll(ctx, 0);
       }
       break;
     case WindowEventType::Paint:
@@ -92,8 +94,8 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       StoreWheelDelta(ctx.input, event.value);
       break;
     case WindowEventType::DisplayChange:
-      if (ctx.engineState == kModeSettings) EnterMode(ctx, ctx.screenReturnMode);
-      if (ctx.engineState != kModeQuit) PaintWindow(ctx);
+      if (ctx.modes.engineState == kModeSettings) EnterMode(ctx, ctx.modes.screenReturnMode);
+      if (ctx.modes.engineState != kModeQuit) PaintWindow(ctx);
       break;
     case WindowEventType::MenuCommand:
       if (event.value != 0) OnMenuCommand(ctx, event.value);
@@ -103,11 +105,11 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       [[fallthrough]];
     case WindowEventType::MoveStarted:
       // The engine stands still meanwhile; a forced-auto game's sound waits with it.
-      if (ctx.forcedAutoMode) PauseAll(ctx, 1);
+      if (ctx.modes.forcedAutoMode) PauseAll(ctx, 1);
       break;
     case WindowEventType::MenuClosed:
     case WindowEventType::MoveEnded:
-      if (ctx.forcedAutoMode && ctx.engineState == kModeGame) PauseAll(ctx, 0);
+      if (ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeGame) PauseAll(ctx, 0);
       break;
     case WindowEventType::PointerMove:
       if (ctx.display.screen) ctx.display.screen->OnPointerMove(0, event.value);

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "app/app_state.h"
 #include "app/frame_pacer.h"
 #include "app/menu_commands.h"
 #include "app/startup.h"
@@ -62,13 +63,15 @@ constexpr int kSlots[] = {kTestSlot, kMusicSlot, 2, 4};  // test sound, music, v
 struct MenuFixture : ::testing::Test {
   std::unique_ptr<BarPlatform> platform = std::make_unique<BarPlatform>();
   std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
+  AppState app;
   PausableVoice voices[4];
 
   void SetUp() override {
     ctx->platform = platform.get();
+    ctx->app = &app;
     InstallAppHooks(*ctx);
     ctx->ui.modeHooks.pauseAllChannels = [](EngineContext& c, int pause) { PauseAllChannels(c, pause != 0); };
-    SetFramePeriod(ctx->app.framePacer, 30);
+    SetFramePeriod(ctx->app->framePacer, 30);
     for (int i = 0; i < 4; ++i) ctx->soundSystem.voices[size_t(kSlots[i])] = &voices[i];
     ASSERT_TRUE(BuildMenuBar(*ctx));
   }
@@ -140,7 +143,7 @@ TEST(MenuBar, HeadlessHasNoBarAndNothingIsRefreshed) {
 TEST_F(MenuFixture, ModeChangesRefreshTheBar) {
   EXPECT_EQ(platform->built, 3u);
   EXPECT_EQ(ctx->ui.menuState.menu, 1);
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   ctx->ui.menuState.saveEnabled = ctx->ui.menuState.loadEnabled = 1;
   EnterMode(*ctx, kModeSave);
   EXPECT_TRUE(platform->items[kMenuSave].enabled) << "the save screen keeps save";
@@ -167,11 +170,11 @@ TEST_F(MenuFixture, CommandsFromGameMode) {
                         {kMenuSoundSettings, kModeGame, -1},  // no screen for the page, no dialog yet
                         {9999, kModeGame, -1}};
   for (const Case& c : cases) {
-    ctx->engineState = kModeGame;
-    ctx->screenActive = 0;
+    ctx->modes.engineState = kModeGame;
+    ctx->modes.screenActive = 0;
     ctx->ui.openMenuRoutine = -1;
     OnMenuCommand(*ctx, c.id);
-    EXPECT_EQ(ctx->engineState, c.mode) << c.id;
+    EXPECT_EQ(ctx->modes.engineState, c.mode) << c.id;
     if (c.routine >= 0) {
       EXPECT_EQ(ctx->ui.openMenuRoutine, c.routine) << c.id;
       EXPECT_EQ(ctx->script.threads[3].cursor, ctx->ui.systemMenuEntries[size_t(c.routine)]) << c.id;
@@ -180,38 +183,38 @@ TEST_F(MenuFixture, CommandsFromGameMode) {
 }
 
 TEST_F(MenuFixture, QuitWithoutAQuitRoutineEndsTheProgram) {
-  ctx->engineState = kModeTitle;
-  ctx->windowActive = 1;
+  ctx->modes.engineState = kModeTitle;
+  ctx->modes.windowActive = 1;
   OnMenuCommand(*ctx, kMenuQuit);
-  EXPECT_EQ(ctx->engineState, kModeQuit);
+  EXPECT_EQ(ctx->modes.engineState, kModeQuit);
   EXPECT_EQ(Tick(*ctx), 0);
 
   // The close button does the same, and hands over to the routine when there is one.
-  ctx->engineState = kModeTitle;
+  ctx->modes.engineState = kModeTitle;
   Event(WindowEventType::Close);
-  EXPECT_EQ(ctx->engineState, kModeQuit);
-  ctx->engineState = kModeTitle;
+  EXPECT_EQ(ctx->modes.engineState, kModeQuit);
+  ctx->modes.engineState = kModeTitle;
   ctx->ui.systemMenuEntries[2] = 40;
   Event(WindowEventType::Close);
-  EXPECT_EQ(ctx->engineState, kModeSystemMenu);
+  EXPECT_EQ(ctx->modes.engineState, kModeSystemMenu);
   EXPECT_EQ(ctx->ui.openMenuRoutine, 2);
-  EXPECT_EQ(ctx->returnState, kModeTitle);
+  EXPECT_EQ(ctx->modes.returnState, kModeTitle);
 }
 
 TEST_F(MenuFixture, Routine6CommandIsShutByForcedAutoMode) {
-  ctx->engineState = kModeGame;
-  ctx->forcedAutoMode = 1;
+  ctx->modes.engineState = kModeGame;
+  ctx->modes.forcedAutoMode = 1;
   OnMenuCommand(*ctx, kMenuRoutine6);
-  EXPECT_EQ(ctx->engineState, kModeGame);
-  ctx->forcedAutoMode = 0;
-  ctx->autoMode = ctx->skipMode = ctx->jumpToUnread = 1;
+  EXPECT_EQ(ctx->modes.engineState, kModeGame);
+  ctx->modes.forcedAutoMode = 0;
+  ctx->modes.autoMode = ctx->modes.skipMode = ctx->modes.jumpToUnread = 1;
   OnMenuCommand(*ctx, kMenuRoutine6);
-  EXPECT_EQ(ctx->engineState, kModeSystemMenu);
-  EXPECT_EQ(ctx->autoMode + ctx->skipMode + ctx->jumpToUnread, 0);
+  EXPECT_EQ(ctx->modes.engineState, kModeSystemMenu);
+  EXPECT_EQ(ctx->modes.autoMode + ctx->modes.skipMode + ctx->modes.jumpToUnread, 0);
 }
 
 TEST_F(MenuFixture, ScreenModeItemsDoNothingInTheSettingsScreen) {
-  ctx->engineState = kModeSettings;
+  ctx->modes.engineState = kModeSettings;
   OnMenuCommand(*ctx, kMenuFullScreen);
   EXPECT_EQ(ctx->systemData.fullScreen, 0);
   EXPECT_EQ(ctx->ui.menuState.fullScreen, 0);
@@ -221,8 +224,8 @@ TEST_F(MenuFixture, ScreenModeItemsDoNothingInTheSettingsScreen) {
 }
 
 TEST_F(MenuFixture, RefusedFullScreenShowsWindowCheckedAgainOneFrameLater) {
-  ctx->engineState = kModeTitle;
-  ctx->windowActive = 1;
+  ctx->modes.engineState = kModeTitle;
+  ctx->modes.windowActive = 1;
   OnMenuCommand(*ctx, kMenuFullScreen);  // headless refuses the switch
   EXPECT_EQ(ctx->ui.menuState.fullScreen, 1) << "the choice is shown first";
   EXPECT_TRUE(platform->items[kMenuFullScreen].checked);
@@ -249,7 +252,7 @@ TEST_F(MenuFixture, ScreenModeSettingPutsTheBarBackOnTheWindow) {
 }
 
 TEST_F(MenuFixture, SettingsScreenTakesTheBarOffAFullScreenWindowAndPutsItBack) {
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   ctx->script.threads[10].running = 0;
   ctx->systemData.fullScreen = 0;
   EnterMode(*ctx, kModeSettings);
@@ -258,7 +261,7 @@ TEST_F(MenuFixture, SettingsScreenTakesTheBarOffAFullScreenWindowAndPutsItBack) 
   ctx->systemData.fullScreen = 1;
   EnterMode(*ctx, kModeSettings);
   EXPECT_FALSE(platform->attached);
-  EnterMode(*ctx, ctx->screenReturnMode);
+  EnterMode(*ctx, ctx->modes.screenReturnMode);
   EXPECT_TRUE(platform->attached);
 }
 
@@ -268,18 +271,18 @@ TEST_F(MenuFixture, ForcedAutoModePausesTheSoundWhileTheMenuIsOpen) {
   };
   for (Case c : {Case{WindowEventType::MenuOpened, WindowEventType::MenuClosed},
                  Case{WindowEventType::MoveStarted, WindowEventType::MoveEnded}}) {
-    ctx->engineState = kModeGame;
-    ctx->forcedAutoMode = 0;
+    ctx->modes.engineState = kModeGame;
+    ctx->modes.forcedAutoMode = 0;
     Event(c.open);
     EXPECT_EQ(Paused(), "----") << "without forced auto mode the sound goes on";
-    ctx->forcedAutoMode = 1;
+    ctx->modes.forcedAutoMode = 1;
     Event(c.open);
     EXPECT_EQ(Paused(), "PPPP");
     Event(c.close);
     EXPECT_EQ(Paused(), "----");
     // Outside game mode the sound stays paused (the menu's command decides).
     Event(c.open);
-    ctx->engineState = kModeSystemMenu;
+    ctx->modes.engineState = kModeSystemMenu;
     Event(c.close);
     EXPECT_EQ(Paused(), "PPPP");
     for (auto& v : voices) v.paused = false;
@@ -296,11 +299,11 @@ TEST_F(MenuFixture, MenuOpeningRefreshesTheItems) {
 }
 
 TEST_F(MenuFixture, MenuCommandEventRunsTheCommand) {
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   Event(WindowEventType::MenuCommand, kMenuLoad);
-  EXPECT_EQ(ctx->engineState, kModeLoad);
+  EXPECT_EQ(ctx->modes.engineState, kModeLoad);
   Event(WindowEventType::MenuCommand, 0);
-  EXPECT_EQ(ctx->engineState, kModeLoad);
+  EXPECT_EQ(ctx->modes.engineState, kModeLoad);
 }
 
 TEST_F(MenuFixture, ActivationResumesWhatTheModeHad) {
@@ -315,12 +318,12 @@ TEST_F(MenuFixture, ActivationResumesWhatTheModeHad) {
                         {kModeSystemMenu, 1, "PPPP"},
                         {kModeSystemMenu, 0, "----"}};
   for (const Case& c : cases) {
-    ctx->engineState = c.mode;
-    ctx->forcedAutoMode = c.forcedAuto;
-    ctx->windowActive = 0;
+    ctx->modes.engineState = c.mode;
+    ctx->modes.forcedAutoMode = c.forcedAuto;
+    ctx->modes.windowActive = 0;
     PauseEverything();
     Event(WindowEventType::Activate);
-    EXPECT_EQ(ctx->windowActive, 1);
+    EXPECT_EQ(ctx->modes.windowActive, 1);
     EXPECT_EQ(Paused(), c.after) << "mode " << c.mode << " forced auto " << c.forcedAuto;
   }
   // Losing the focus pauses everything unless the game runs while inactive.
