@@ -43,15 +43,14 @@ MenuBarView::~MenuBarView() {
 
 bool MenuBarView::LoadFont(std::string_view faceUtf8) {
   ImGuiIO& io = ImGui::GetIO();
-  static ImVector<ImWchar> ranges;  // the atlas keeps a pointer to them
-  ranges = GlyphRanges(nav_.Popups());
+  glyphRanges_ = GlyphRanges(nav_.Popups());
   font::ResolvedFace face = font::ResolveFace(faceUtf8);
   ImFont* font = nullptr;
   if (!face.file.empty()) {
     ImFontConfig config;
     config.FontNo = face.index;
     config.OversampleH = 1;
-    font = io.Fonts->AddFontFromFileTTF(face.file.c_str(), kFontPixels, &config, ranges.Data);
+    font = io.Fonts->AddFontFromFileTTF(face.file.c_str(), kFontPixels, &config, glyphRanges_.Data);
   }
   if (!font) {
     TV_WARN("platform", "menu bar: no font file for face \"%.*s\"; its Japanese texts will not show",

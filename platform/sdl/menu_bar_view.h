@@ -3,6 +3,8 @@
 // at the top of the window and, under the open caption, its popup with check
 // marks and grayed items. ImGui lays out and draws; which popup is open and
 // what is chosen is MenuNavigation's, fed from SDL's pointer and key events.
+#include <imgui.h>
+
 #include <string_view>
 #include <vector>
 
@@ -12,7 +14,6 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct ImGuiContext;
 union SDL_Event;
 
 namespace tavok {
@@ -51,6 +52,7 @@ class MenuBarView {
   SDL_Texture* fontTexture_ = nullptr;
   ImGuiContext* context_ = nullptr;
   MenuNavigation nav_;
+  ImVector<ImWchar> glyphRanges_;  // the font atlas points at them
   int height_ = 0;
   std::vector<Box> captions_;  // where each caption was last drawn
   std::vector<Box> rows_;      // the open popup's rows, last drawn
