@@ -243,6 +243,14 @@ TEST(MenuBarWindow, EveryItemDoesWhatItSays) {
   EXPECT_EQ(s.MatchGolden(dir, "game_system.png", 0, 0, kPopupW, kPopupH), "");
   s.ClickAt(kSystemCaptionX, Row(0));  // "セーブ"
   ASSERT_TRUE(s.WaitFor("T4 @000000: assign g6")) << s.Log();
+  // Pressed on the caption, dragged down and let go on the item.
+  s.MoveTo(kSystemCaptionX, kCaptionY);
+  s.Xdo("mousedown 1");
+  s.MoveTo(kSystemCaptionX, Row(1) - 8);
+  s.MoveTo(kSystemCaptionX, Row(0));
+  s.Xdo("mouseup 1");
+  ASSERT_TRUE(s.WaitFor("menu command 1003")) << s.Log();
+  ASSERT_TRUE(s.WaitFor("T4 @000000: assign g6"));
   s.ClickAt(kSystemCaptionX, kCaptionY);
   s.ClickAt(kSystemCaptionX, Row(2));  // "未読部分までジャンプ"
   ASSERT_TRUE(s.WaitFor("assign g10"));
