@@ -280,32 +280,40 @@ void SdlPlatform::RunMenuLoop(int popup, bool keyboard) {
   if (!nav.IsOpen()) return;
   SendEvent({WindowEventType::MenuOpened});
   std::vector<SDL_Event> later;  // what is not the bar's waits for the engine
-  while (nav.IsOpen()) {
-    SDL_Event e;
-    while (nav.IsOpen() && SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_KEYDOWN: menu_->HandleEvent(e); break;
-        case SDL_KEYUP:
-        case SDL_TEXTINPUT:
-        case SDL_MOUSEWHEEL: break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            Relayout();
-            break;
-          }
-          // Losing the focus or the close button puts the bar away first.
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_CLOSE) nav.Close();
-          later.push_back(e);
+  auto handle = [&](SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_KEYDOWN: menu_->HandleEvent(e); break;
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_MOUSEWHEEL: break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          Relayout();
           break;
-        case SDL_QUIT: nav.Close(); [[fallthrough]];
-        default: later.push_back(e); break;
-      }
+        }
+        // Losing the focus or the close button puts the bar away first.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_CLOSE) nav.Close();
+        later.push_back(e);
+        break;
+      case SDL_QUIT: nav.Close(); [[fallthrough]];
+      default: later.push_back(e); break;
     }
+  };
+  // A few frames right after each input (a popup takes its size over its
+  // first frames), then one now and then while nothing happens.
+  int quickFrames = 3;
+  while (nav.IsOpen()) {
     Redraw();
-    SDL_Delay(10);
+    SDL_Event e;
+    const bool got = quickFrames > 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
+    if (quickFrames > 0) --quickFrames;
+    if (!got) continue;
+    quickFrames = 3;
+    do handle(e);
+    while (nav.IsOpen() && SDL_PollEvent(&e));
   }
   WaitForInputRelease();
   for (SDL_Event& e : later) SDL_PushEvent(&e);
