@@ -48,6 +48,11 @@ class WindowSession {
       setenv("DISPLAY", display_.c_str(), 1);
       setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
       for (const char* v : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TAVOK_LOG"}) unsetenv(v);
+      // SDL's software renderer draws the same pixels everywhere (an OpenGL
+      // driver rounds edges its own way, and differs between versions), so
+      // the pictures can be compared exactly, also in the sanitizer run.
+      setenv("SDL_RENDER_DRIVER", "software", 1);
+      setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
       int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 2);
       const std::string engine = EnginePath().string();
