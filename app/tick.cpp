@@ -6,8 +6,8 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
-#include "graphics/display/layer_update.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition.h"
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
@@ -262,9 +262,8 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
-  // No transition or effect can run yet, so the step before the layer
-  // update always lets it run.
-  UpdateLayers(ctx);
+  // The transition step, then the layer update.
+  UpdateDisplay(ctx);
 
   if (!ctx.fastForward && !ctx.moviePlaying) {
     PaceFrame(ctx.app.framePacer, platform.clock());

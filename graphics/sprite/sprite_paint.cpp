@@ -46,6 +46,10 @@ void CNxSprite::Paint(CNxSurface* surface, int32_t targetX, int32_t targetY, int
 }
 
 void CNxSprite::Render(CNxSurface* surface, const NxRect& area) {
+  // The sprite is the root of the picture: hidden or not, it is drawn (its
+  // hidden children are not).
+  const int32_t visible = visible_;
+  visible_ = 1;
   int32_t ox = surface->GetOriginX(), oy = surface->GetOriginY();
   NxRect savedClip = surface->GetClipRect();
   // The surface's clip rectangle, seen in screen coordinates.
@@ -56,6 +60,7 @@ void CNxSprite::Render(CNxSurface* surface, const NxRect& area) {
   }
   surface->SetOrigin(ox, oy);
   surface->SetClipRect(&savedClip);
+  visible_ = visible;
 }
 
 }  // namespace tavok
