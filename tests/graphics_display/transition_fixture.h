@@ -36,6 +36,32 @@ inline std::vector<uint8_t> GreyBitmap(int w, int h, const std::function<uint8_t
   return f.Data();
 }
 
+// A 24-bit bottom-up bitmap whose pixel (x, y) is colour(x, y), 0xRRGGBB.
+inline std::vector<uint8_t> PictureBitmap(int w, int h, const std::function<uint32_t(int, int)>& colour) {
+  int stride = (w * 3 + 3) / 4 * 4;
+  ByteWriter f;
+  f.U16(0x4D42);
+  f.U32(uint32_t(54 + stride * h));
+  f.U32(0);
+  f.U32(54);
+  f.U32(40);
+  f.I32(w);
+  f.I32(h);
+  f.U16(1);
+  f.U16(24);
+  f.Zeros(24);
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t c = colour(x, y);
+      f.U8(uint8_t(c));
+      f.U8(uint8_t(c >> 8));
+      f.U8(uint8_t(c >> 16));
+    }
+    f.Zeros(size_t(stride - w * 3));
+  }
+  return f.Data();
+}
+
 class TransitionFixture : public DisplayFixture {
  protected:
   static constexpr uint32_t kOld = 0xFFFF0000, kNew = 0xFF0000FF, kWhite = 0xFFFFFFFF;
