@@ -2,13 +2,12 @@
 // screen: the step itself and the full repaint it causes, beside memcpy of
 // one frame's pixels in the same run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/display/transition.h"
@@ -20,21 +19,10 @@ namespace {
 
 constexpr int kFrames = 60;
 
-// A picture with some structure (not one colour), so no blit degenerates.
-std::vector<uint8_t> BusyBitmap(uint32_t seed) {
-  std::vector<uint8_t> bmp = testing::SolidBitmap(800, 600, 0xFF000000u | seed);
-  for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = uint8_t((i * 7 / 5 + seed + (i / 2400) * 3) & 0xFF);
-  return bmp;
-}
-
 struct Scene {
   Scene() {
-    char tmpl[] = "/tmp/tavok-bench-transitions-XXXXXX";
-    dir = mkdtemp(tmpl);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    Write("old.mgr", testing::Pack({BusyBitmap(1)}));
-    Write("new.mgr", testing::Pack({BusyBitmap(90)}));
+    folder.Write("old.mgr", testing::Pack({testing::BusyBitmap(800, 600, 1)}));
+    folder.Write("new.mgr", testing::Pack({testing::BusyBitmap(800, 600, 90)}));
     ctx = std::make_unique<EngineContext>();
     SetupDisplayOn(*ctx, &window);
     Load("old.mgr");
@@ -42,16 +30,7 @@ struct Scene {
     PresentFrame(*ctx);
     Load("new.mgr");
   }
-  ~Scene() {
-    ctx.reset();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
-  }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) {
-    FILE* f = fopen((dir / name).c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-  }
+  ~Scene() { ctx.reset(); }
   void Load(const char* name) {
     LayerSlot& s = ctx->display.layers[0];
     SetLayerName(s.name, name, std::strlen(name));
@@ -74,9 +53,9 @@ struct Scene {
     PresentFrame(*ctx);
   }
 
+  ScratchFolder folder{"tavok-bench-transitions"};
   testing::FakeWindow window;
   std::unique_ptr<EngineContext> ctx;
-  std::filesystem::path dir, previous;
 };
 
 void BM_MemcpyOfAFrame(benchmark::State& state) {

@@ -55,15 +55,7 @@ TEST(E2eTransitionWindow, AClickStartsACrossfadeThatTheWindowShows) {
   ASSERT_GE(number, 0) << "Xvfb did not start";
   const std::string display = ":" + std::to_string(number);
   Child engine;
-  engine.pid = fork();
-  if (engine.pid == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
-    if (chdir(game.dir.c_str()) != 0) _exit(127);
-    std::string enginePath = EnginePath().string();
-    execl(enginePath.c_str(), enginePath.c_str(), "--max-frames", "3000", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  StartEngineWindowed(engine, display, game.dir, 3000, EnginePath().string());
 
   Capture capture;
   const fs::path file = game.dir / "root.xwd";

@@ -61,15 +61,7 @@ TEST(E2eDisplayWindow, TheWindowShowsTheHeadlessPicture) {
   std::string display = ":" + std::to_string(number);
 
   Child engine;
-  engine.pid = fork();
-  if (engine.pid == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
-    if (chdir(game.dir.c_str()) != 0) _exit(127);
-    std::string enginePath = EnginePath().string();
-    execl(enginePath.c_str(), enginePath.c_str(), "--max-frames", "600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  StartEngineWindowed(engine, display, game.dir, 600, EnginePath().string());
   // The scene ends after a few frames; its last picture stays on screen.
   bool found = false;
   Capture capture;

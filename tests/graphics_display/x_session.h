@@ -61,6 +61,20 @@ inline int StartXvfb(Child& server) {
   return -1;
 }
 
+// Runs the engine (build/bin/tavok) windowed on the X display, in the game
+// folder, for at most maxFrames frames.
+inline void StartEngineWindowed(Child& engine, const std::string& display, const std::filesystem::path& gameDir,
+                                int maxFrames, const std::string& enginePath) {
+  engine.pid = fork();
+  if (engine.pid != 0) return;
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("TAVOK_LOCK_DIR", gameDir.c_str(), 1);
+  if (chdir(gameDir.c_str()) != 0) _exit(127);
+  const std::string frames = std::to_string(maxFrames);
+  execl(enginePath.c_str(), enginePath.c_str(), "--max-frames", frames.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
 using Capture = test::XwdImage;
 
 // One capture of the whole X screen.
