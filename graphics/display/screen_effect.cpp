@@ -62,7 +62,7 @@ void StepScreenEffect(EngineContext& ctx) {
   TransitionRecord& r = d.transition;
   if (r.counter == 0) Freeze(ctx);
   if (r.counter >= r.frames) {
-    ctx.transitionActive = 0;
+    ctx.modes.transitionActive = 0;
     d.effectSprites[0]->Show(0);
     d.filterSprite->Show(1);
     return;

@@ -19,7 +19,7 @@ constexpr int32_t kOldZ = 11, kNewZ = 10;
 
 void Record(EngineContext& ctx, int32_t type, int32_t kind, int32_t frames, int32_t keepText) {
   TransitionRecord& r = ctx.display.transition;
-  ctx.transitionActive = 1;
+  ctx.modes.transitionActive = 1;
   r.type = type;
   r.counter = 0;
   r.kind = kind;
@@ -46,7 +46,7 @@ void LoadRule(EngineContext& ctx) {
   DisplayState& d = ctx.display;
   TransitionRecord& r = d.transition;
   d.ruleSurface.reset();
-  d.ruleSurface = LoadImagePack(ctx, r.ruleImage.data(), 1);
+  d.ruleSurface = LoadImagePack(ctx.archives, r.ruleImage.data(), 1);
   if (d.ruleSurface) return;
   TV_DEBUG("display", "transition kind %d: rule picture \"%s\" gives no 8-bit picture; crossfading instead", r.kind,
            r.ruleImage.data());
@@ -75,7 +75,7 @@ bool SetUp(EngineContext& ctx) {
 
 void End(EngineContext& ctx) {
   DisplayState& d = ctx.display;
-  ctx.transitionActive = 0;
+  ctx.modes.transitionActive = 0;
   d.effectSprites[0]->Show(0);
   d.effectSprites[1]->Show(0);
   d.filterSprite->Show(1);
@@ -107,10 +107,10 @@ void TakeSnapshot(EngineContext& ctx, CNxSurface& surface) {
 int StepTransition(EngineContext& ctx) {
   DisplayState& d = ctx.display;
   TransitionRecord& r = d.transition;
-  if (!ctx.transitionActive) return 1;
+  if (!ctx.modes.transitionActive) return 1;
   if (!d.screen || !d.workSurfaces[0] || !d.workSurfaces[1]) {
     TV_WARN("display", "no screen or work surfaces: transition kind %d ends at once", r.kind);
-    ctx.transitionActive = 0;
+    ctx.modes.transitionActive = 0;
     return 1;
   }
   if (r.type == kTransitionEffect) {
@@ -135,8 +135,8 @@ int UpdateDisplay(EngineContext& ctx) {
 
 void CancelTransition(EngineContext& ctx) {
   DisplayState& d = ctx.display;
-  if (!ctx.transitionActive || d.transition.type != kTransitionScene) return;
-  ctx.transitionActive = 0;
+  if (!ctx.modes.transitionActive || d.transition.type != kTransitionScene) return;
+  ctx.modes.transitionActive = 0;
   if (!d.screen) return;
   d.effectSprites[0]->Show(0);
   d.effectSprites[1]->Show(0);

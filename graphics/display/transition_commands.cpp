@@ -16,7 +16,7 @@ constexpr size_t kRuleNameBytes = 255;
 constexpr size_t kMovieNameBytes = 67;
 
 int32_t FramesFor(const EngineContext& ctx, int32_t ms) {
-  const int fps = ctx.framesPerSecond > 0 ? ctx.framesPerSecond : 30;
+  const int fps = ctx.modes.framesPerSecond > 0 ? ctx.modes.framesPerSecond : 30;
   return ms / (1000 / fps);
 }
 
@@ -26,11 +26,11 @@ bool IsSceneThread(EngineContext& ctx, const ScriptThread& t) {
 
 // Skipping or "cut" effects: the request finishes within the frame.
 bool Hurry(const EngineContext& ctx) {
-  return ctx.instantRun || ctx.skipMode || ctx.systemData.screenEffect == 2;
+  return ctx.modes.instantRun || ctx.modes.skipMode || ctx.systemData.screenEffect == 2;
 }
 
 void ClearPage(EngineContext& ctx) {
-  if (ctx.engineState != kModeSystemMenu && ctx.ui.modeHooks.clearPageSurface)
+  if (ctx.modes.engineState != kModeSystemMenu && ctx.ui.modeHooks.clearPageSurface)
     ctx.ui.modeHooks.clearPageSurface(ctx);
 }
 
@@ -57,12 +57,12 @@ int Transition(EngineContext& ctx, ScriptThread& t, int slot) {
   ClearPage(ctx);
   StartTransition(ctx, kind, rule.data(), FramesFor(ctx, ms), keepText);
   if (!keepText) {
-    if (ctx.jumpToUnread) ctx.text.held = HeldMessage{};
+    if (ctx.modes.jumpToUnread) ctx.text.held = HeldMessage{};
     else ClearMessage(ctx);
     HideMessageWindow(ctx);
   }
   Wait(t, ctx.display.transition.frames);
-  const bool ownRun = IsSceneThread(ctx, t) || slot > 0 || ctx.instantRun;
+  const bool ownRun = IsSceneThread(ctx, t) || slot > 0 || ctx.modes.instantRun;
   if (ownRun && Hurry(ctx)) {
     // The prepared scene shows at the next frame, as a cut.
     ctx.display.transition.kind = 1;
@@ -81,7 +81,7 @@ int Effect(EngineContext& ctx, ScriptThread& t, int) {
   ClearPage(ctx);
   StartScreenEffect(ctx, kind, FramesFor(ctx, ms), keepText);
   if (!keepText) {
-    if (ctx.jumpToUnread) {
+    if (ctx.modes.jumpToUnread) {
       ctx.text.held = HeldMessage{};
       HideMessageWindow(ctx);
     } else {
@@ -90,8 +90,8 @@ int Effect(EngineContext& ctx, ScriptThread& t, int) {
   }
   Wait(t, ctx.display.transition.frames);
   // Parallel slots keep their effects' length unless run to their end.
-  if ((IsSceneThread(ctx, t) || ctx.instantRun) && Hurry(ctx)) {
-    ctx.transitionActive = 0;
+  if ((IsSceneThread(ctx, t) || ctx.modes.instantRun) && Hurry(ctx)) {
+    ctx.modes.transitionActive = 0;
     ctx.display.transition.type = kTransitionScene;
     t.waiting = 0;
   }

@@ -46,10 +46,11 @@ void CNxSprite::Paint(CNxSurface* surface, int32_t targetX, int32_t targetY, int
 }
 
 void CNxSprite::Render(CNxSurface* surface, const NxRect& area) {
-  // The sprite is the root of the picture: hidden or not, it is drawn (its
-  // hidden children are not).
+  // A sprite inside the tree is the root of this picture: hidden or not, it
+  // is drawn (its hidden children are not). The tree's own root keeps its
+  // flag: a hidden screen shows its dark colour.
   const int32_t visible = visible_;
-  visible_ = 1;
+  if (!IsRoot()) visible_ = 1;
   int32_t ox = surface->GetOriginX(), oy = surface->GetOriginY();
   NxRect savedClip = surface->GetClipRect();
   // The surface's clip rectangle, seen in screen coordinates.

@@ -31,7 +31,7 @@ TEST_F(ScreenEffects, ShakesStayInTheirRangeAndNeverShowTheBackdrop) {
     }
     EXPECT_GT(seen.size(), 20u);  // it moves nearly every frame
     Tick();
-    EXPECT_EQ(ctx->transitionActive, 0);
+    EXPECT_EQ(ctx->modes.transitionActive, 0);
     EXPECT_FALSE(Old()->Visible());
     EXPECT_TRUE(ctx->display.filterSprite->Visible());
   }
@@ -123,7 +123,7 @@ TEST_F(ScreenEffects, ZeroFramesShowNothing) {
   Tick();
   Effect(4, 0);
   Tick();
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
   EXPECT_EQ(window.At(400, 300), kNew);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ScreenEffects, CancelLeavesAnEffectRunning) {
   Effect(4, 5);
   Tick();
   CancelTransition(*ctx);
-  EXPECT_EQ(ctx->transitionActive, 1);
+  EXPECT_EQ(ctx->modes.transitionActive, 1);
   Tick();
   EXPECT_EQ(window.At(400, 300), 0xFFFF0000u);
 }

@@ -8,9 +8,9 @@ namespace {
 using TransitionCommands = TransitionFixture;
 
 TEST_F(TransitionCommands, TransitionRecordsTheRequestAndWaitsItsLength) {
-  ctx->framesPerSecond = 16;  // 62 ms a frame
+  ctx->modes.framesPerSecond = 16;  // 62 ms a frame
   ASSERT_EQ(Fx(std::move(LayerCommand(0).N(46).S("rules\\wipe.mgr").N(1000).B(0))), 1);
-  EXPECT_EQ(ctx->transitionActive, 1);
+  EXPECT_EQ(ctx->modes.transitionActive, 1);
   EXPECT_EQ(Record().type, kTransitionScene);
   EXPECT_EQ(Record().kind, 46);
   EXPECT_EQ(Record().frames, 16);
@@ -32,20 +32,20 @@ class TransitionHurry : public TransitionFixture, public ::testing::WithParamInt
 
 TEST_P(TransitionHurry, FinishesAtOnceOnlyWhereItShould) {
   const HurryCase& c = GetParam();
-  ctx->skipMode = c.skip;
+  ctx->modes.skipMode = c.skip;
   ctx->systemData.screenEffect = c.cut ? 2 : 0;
-  ctx->instantRun = c.instant;
+  ctx->modes.instantRun = c.instant;
   ScriptThread* t = c.slot == 0 ? &Scene() : &other;
   int slot = c.slot > 0 ? c.slot : 0;
   if (c.sub == 0) Fx(std::move(LayerCommand(0).N(0).S("").N(330).B(1)), slot, t);
   else Fx(std::move(LayerCommand(1).N(2).N(330).B(1)), slot, t);
   EXPECT_EQ(t->waiting, c.atOnce ? 0 : 1);
   if (c.sub == 0) {
-    EXPECT_EQ(ctx->transitionActive, 1);  // the prepared scene shows at the next frame
+    EXPECT_EQ(ctx->modes.transitionActive, 1);  // the prepared scene shows at the next frame
     EXPECT_EQ(Record().kind, c.atOnce ? 1 : 0);
     EXPECT_EQ(Record().frames, c.atOnce ? 0 : 10);
   } else {
-    EXPECT_EQ(ctx->transitionActive, c.atOnce ? 0 : 1);
+    EXPECT_EQ(ctx->modes.transitionActive, c.atOnce ? 0 : 1);
   }
 }
 
@@ -64,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TransitionCommands, SkippedTransitionShowsThePreparedSceneAtTheNextFrame) {
   PrepareScenes();
-  ctx->skipMode = 1;
+  ctx->modes.skipMode = 1;
   ctx->display.shownPictureCount = 3;
   Transition(0, 30);
   EXPECT_EQ(ctx->display.shownPictureCount, 0);
   Tick();
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
   EXPECT_EQ(window.At(400, 300), kNew);
 }
 
@@ -91,13 +91,13 @@ TEST_F(TransitionCommands, UnknownCutOffAndMovieCommandsStopTheThread) {
   movie.S("op.mpg").B(1);
   EXPECT_EQ(Fx(std::move(movie)), 0);
   EXPECT_EQ(Scene().cursor, Scene().codeSize);
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
   // A transition cut off before its keepText byte records nothing.
   ByteWriter w;
   LayerCommand cut(0);
   cut.N(0).S("").N(100);
   EXPECT_EQ(Fx(std::move(cut)), 0);
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
 }
 
 TEST_F(TransitionCommands, PageTextIsClearedExceptInTheSystemMenu) {
@@ -107,7 +107,7 @@ TEST_F(TransitionCommands, PageTextIsClearedExceptInTheSystemMenu) {
   Transition(0, 1);
   Effect(0, 1);
   EXPECT_EQ(clears, 2);
-  ctx->engineState = kModeSystemMenu;
+  ctx->modes.engineState = kModeSystemMenu;
   Transition(0, 1);
   Effect(0, 1);
   EXPECT_EQ(clears, 2);
@@ -116,7 +116,7 @@ TEST_F(TransitionCommands, PageTextIsClearedExceptInTheSystemMenu) {
 TEST_F(TransitionCommands, WithoutKeepTextDuringJumpToUnreadTheHeldMessageGoes) {
   for (int sub : {0, 1}) {
     SCOPED_TRACE(sub);
-    ctx->jumpToUnread = 1;
+    ctx->modes.jumpToUnread = 1;
     ctx->text.held.seen = 1;
     ctx->text.held.id = 9;
     ctx->display.overlayGroups[0]->Show(1);

@@ -78,7 +78,7 @@ class TransitionGolden : public TransitionFixture {
       if (step == kShown[shot]) Thumbnail(row, shot++);
     }
     Tick();  // the end
-    ASSERT_EQ(ctx->transitionActive, 0);
+    ASSERT_EQ(ctx->modes.transitionActive, 0);
   }
 
   void CompareSheet(int rows, const std::string& name) {

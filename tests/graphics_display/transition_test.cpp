@@ -19,9 +19,9 @@ TEST_F(Transitions, ZeroFramesShowTheNewSceneInTheSameFrame) {
   Transition(0, 0);
   EXPECT_EQ(Scene().waiting, 1);
   EXPECT_EQ(Scene().waitFrames, 0);
-  EXPECT_EQ(ctx->transitionActive, 1);
+  EXPECT_EQ(ctx->modes.transitionActive, 1);
   Tick();
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
   EXPECT_EQ(window.At(400, 300), kNew);
   EXPECT_EQ(ctx->display.shownPictureCount, 0);
   EXPECT_TRUE(ctx->display.filterSprite->Visible());
@@ -47,7 +47,7 @@ TEST_F(Transitions, CrossfadeOpacitiesFollowTheStepsAndTheOldPictureGoesOnTheEle
   // Half way the screen is a mix of both; at the last step only the new one.
   EXPECT_EQ(window.At(0, 0), kNew);
   Tick();
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
   EXPECT_FALSE(Old()->Visible());
   EXPECT_EQ(window.At(799, 599), kNew);
 }
@@ -75,7 +75,7 @@ TEST_F(Transitions, RuleKindsWithoutARulePictureCrossfade) {
     EXPECT_EQ(ctx->display.ruleSurface->GetBitCount(), 8);
     EXPECT_EQ(ctx->display.ruleSurface->GetWidth(), 800);
     for (int i = 0; i < 4; ++i) Tick();
-    EXPECT_EQ(ctx->transitionActive, 0);
+    EXPECT_EQ(ctx->modes.transitionActive, 0);
   }
 }
 
@@ -155,7 +155,7 @@ TEST_P(TransitionKeepText, DecidesWhetherTheMessageWindowStays) {
     EXPECT_EQ(ctx->display.overlayGroups[0]->Visible() != 0, c.windowAfter);
   }
   Tick();
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
   EXPECT_EQ(ctx->display.overlayGroups[0]->Visible() != 0, c.windowAfter);  // not shown again by the end
 }
 
@@ -180,7 +180,7 @@ TEST_F(Transitions, OverlayLayersMoveWhileMainGroupChangesWaitForTheEnd) {
   Tick();
   Tick();
   Tick();  // the end
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
   EXPECT_EQ(Layer(2).sprite->PositionX(), 500);  // the same frame's update applies it
   EXPECT_EQ(window.At(505, 505), 0xFF00FF00u);
 }
@@ -196,7 +196,7 @@ TEST_F(Transitions, CancelShowsTheLiveSceneAndKeepsTheShownPictureCount) {
     ctx->display.shownPictureCount = 4;
     CancelTransition(*ctx);
     Tick();
-    EXPECT_EQ(ctx->transitionActive, 0);
+    EXPECT_EQ(ctx->modes.transitionActive, 0);
     EXPECT_EQ(ctx->display.shownPictureCount, 4);
     EXPECT_EQ(window.At(1, 1), fresh);
     EXPECT_EQ(window.At(798, 598), fresh);
@@ -272,7 +272,7 @@ TEST_F(Transitions, MosaicsOfLongTransitionsSkipTheStepsWithNoPicture) {
   for (int i = 0; i < 300; ++i) Tick();
   EXPECT_EQ(Record().counter, 300);
   Tick();
-  EXPECT_EQ(ctx->transitionActive, 0);
+  EXPECT_EQ(ctx->modes.transitionActive, 0);
 }
 
 TEST_F(Transitions, RowJitterShiftsEveryRowWithinItsRange) {
