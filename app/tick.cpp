@@ -8,8 +8,8 @@
 #include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
-#include "graphics/display/layer_update.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition.h"
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
@@ -267,9 +267,8 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.modes.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
-  // No transition or effect can run yet, so the step before the layer
-  // update always lets it run.
-  UpdateLayers(ctx);
+  // The transition step, then the layer update.
+  UpdateDisplay(ctx);
 
   if (!ctx.modes.fastForward && !ctx.modes.moviePlaying) {
     PaceFrame(ctx.app->framePacer, platform.clock());
