@@ -14,6 +14,7 @@
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
 #include "text/message_engine.h"
+#include "text/reading_modes.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -39,9 +40,9 @@ void EndScene(EngineContext& ctx) {
   ctx.fastForward = 0;
   ctx.clickHoldFrames = 0;
   ctx.stopSkipRequest = 0;
-  ctx.autoMode = 0;
+  EndAutoMode(ctx);
   ctx.resumeSkipAfterScene = ctx.skipMode && !ctx.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
-  ctx.skipMode = 0;
+  EndSkipMode(ctx);
   ctx.ctrlSkip = 0;
   ctx.stopSkipRequest = 0;
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
@@ -194,14 +195,14 @@ bool ApplyFrameInput(EngineContext& ctx) {
   if (ctx.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
     ClearInput(in);
     ctx.clickHoldFrames = 0;
-    ctx.autoMode = 0;
+    EndAutoMode(ctx);
     return false;
   }
   if (ctx.skipMode &&
       (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || ctx.stopSkipRequest)) {
     ClearInput(in);
     ctx.clickHoldFrames = 0;
-    ctx.skipMode = 0;
+    EndSkipMode(ctx);
     ctx.stopSkipRequest = 0;
     RestartLoopingCellAnimations(ctx);
     ctx.ctrlSkip = 0;
@@ -254,6 +255,7 @@ int Tick(EngineContext& ctx) {
   }
 
   RunParallelSlots(ctx);
+  ClickReadingButtonsByKey(ctx);  // the event hooks' skip and auto buttons
 
   if (ctx.textUpdateDelay > 0) ctx.textUpdateDelay -= 1;
 
