@@ -1,0 +1,238 @@
+// Read flags, skip, auto and hold-to-skip through whole ticks: a scene of
+// short messages runs in game mode on the headless platform with the message
+// window installed, and the test presses buttons and keys between frames.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/frame_pacer.h"
+#include "app/tick.h"
+#include "engine/engine_context.h"
+#include "platform/headless/headless_platform.h"
+#include "script/asm/assembler.h"
+#include "script/loader.h"
+#include "tests/text/recording_output.h"
+#include "text/message_engine.h"
+#include "text/read_flags.h"
+#include "text/reading_modes.h"
+
+namespace tavok {
+namespace {
+
+// Messages 1..3, then s1 = 1 and the end.
+constexpr char kThreeMessages[] = R"(
+    msg.show 1, "one"
+    msg.show 2, "two"
+    msg.show 3, "three"
+    assign s1 = 1
+    end
+)";
+
+struct ReadingTick : ::testing::Test {
+  HeadlessPlatform platform{std::make_unique<VirtualClock>()};
+  std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
+  testing::RecordingOutput* output = nullptr;
+
+  void SetUp() override {
+    ctx->platform = &platform;
+    ctx->windowActive = 1;
+    SetFramePeriod(ctx->app.framePacer, 30);
+    InstallMessageWindow(*ctx);
+    auto out = std::make_unique<testing::RecordingOutput>();
+    output = out.get();
+    ctx->text.output = std::move(out);
+    ctx->engineState = kModeGame;
+    ctx->script.config.charsPerLine = 40;
+    ctx->script.config.maxLines = 4;
+    ctx->systemData.textSpeed = 0;
+    ctx->systemData.autoCharSpeed = 0;
+    ctx->systemData.voiceCutOnClick = 0;
+    alarm(20);  // a tick that never returns fails the test instead of hanging it
+  }
+  void TearDown() override { alarm(0); }
+
+  void LoadScene(const char* source) {
+    scriptasm::AsmResult r = scriptasm::Assemble(source, "scene.s");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0].ToString());
+    ASSERT_TRUE(LoadScriptFromMemory(*ctx, r.bytes, Thread(ctx->script, kSceneThread)));
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_EQ(Tick(*ctx), 1);
+  }
+  void Press(MouseButton b) {
+    platform.SetButton(b, true);
+    Tick(*ctx);
+    platform.SetButton(b, false);
+    Tick(*ctx);
+  }
+  bool SceneRuns() { return Thread(ctx->script, kSceneThread).running != 0; }
+  int32_t ShownId() { return ctx->messageActive ? ctx->text.message.messageId : -1; }
+};
+
+TEST_F(ReadingTick, AMessageClickedPastBeforeItWasTypedIsReadNextTime) {
+  ctx->systemData.textSpeed = 10;  // slow typing: the click comes long before the end
+  ctx->systemData.changeReadTextColour = 1;
+  ctx->systemData.skipReadOnly = 1;
+  ctx->text.window.textColour = 0;
+  ctx->text.window.textReadColour = 1;
+  ctx->script.config.colourTable[0] = {0x00FFFFFF, 0};
+  ctx->script.config.colourTable[1] = {0x0000FF00, 0};
+  ctx->script.config.currentScene = 3;
+  LoadScene("top:\n    msg.show 7, \"a long message typed slowly\"\n    jump top\n");
+  Ticks(1);
+  ASSERT_EQ(ShownId(), 7);
+  EXPECT_EQ(ctx->script.currentMessageUnread, 1);
+  EXPECT_EQ(ctx->text.message.currentColours.text & 0xFFFFFF, 0xFFFFFFu) << "first time: unread colours";
+  EXPECT_TRUE(IsRead(ctx->systemData, 3, 7)) << "read as soon as it is shown";
+  EXPECT_FALSE(IsRead(ctx->systemData, 2, 7)) << "the bit of this scene only";
+  Press(MouseButton::Left);  // completes the typing
+  Press(MouseButton::Left);  // closes it
+  Ticks(1);                  // shown again
+  ASSERT_EQ(ShownId(), 7);
+  EXPECT_EQ(ctx->script.currentMessageUnread, 0);
+  EXPECT_EQ(ctx->text.message.currentColours.text & 0xFFFFFF, 0x00FF00u) << "second time: read colours";
+}
+
+TEST_F(ReadingTick, SkippingReadTextStopsAtTheFirstUnreadMessageOnlyUnderReadSkip) {
+  struct Case {
+    int skipReadOnly;
+    bool stops;
+  };
+  for (Case c : {Case{1, true}, Case{0, false}}) {
+    ctx = std::make_unique<EngineContext>();
+    SetUp();
+    ctx->systemData.skipReadOnly = c.skipReadOnly;
+    MarkRead(ctx->systemData, 0, 1);  // 2 and 3 are unread
+    LoadScene(kThreeMessages);
+    ctx->skipMode = 1;
+    Ticks(12);
+    if (c.stops) {
+      EXPECT_EQ(ShownId(), 2) << "held at the first unread message";
+      EXPECT_EQ(ctx->skipMode, 0);
+      EXPECT_EQ(ctx->stopSkipRequest, 0) << "the request was served";
+      EXPECT_EQ(ctx->script.sceneVars[0], 0);
+    } else {
+      EXPECT_FALSE(SceneRuns()) << "all text passes";
+      EXPECT_EQ(ctx->script.sceneVars[0], 1);
+    }
+    EXPECT_TRUE(IsRead(ctx->systemData, 0, 2)) << "skipReadOnly " << c.skipReadOnly;
+    EXPECT_EQ(IsRead(ctx->systemData, 0, 3), !c.stops) << "skipReadOnly " << c.skipReadOnly;
+  }
+}
+
+TEST_F(ReadingTick, TheSkipClickFunctionDoesNotStartOnAnUnreadMessage) {
+  ctx->systemData.skipReadOnly = 1;
+  ctx->systemData.rightClickFunction = 2;
+  MarkRead(ctx->systemData, 0, 2);
+  MarkRead(ctx->systemData, 0, 3);
+  LoadScene(kThreeMessages);
+  Ticks(2);
+  ASSERT_EQ(ShownId(), 1);
+  Press(MouseButton::Right);
+  EXPECT_EQ(ctx->skipMode, 0) << "message 1 is unread";
+  EXPECT_EQ(ShownId(), 1);
+  Press(MouseButton::Left);
+  Ticks(1);
+  ASSERT_EQ(ShownId(), 2);
+  Press(MouseButton::Right);
+  Ticks(4);
+  EXPECT_FALSE(SceneRuns()) << "read messages 2 and 3 were skipped";
+  EXPECT_EQ(ctx->script.sceneVars[0], 1);
+}
+
+TEST_F(ReadingTick, AutoModeWaitsItsLineDelayAfterTheTextEnds) {
+  struct Case {
+    int fps, screenEffect, lineSpeed;
+    int waitFrames;  // frames the ended text stays before it closes
+  };
+  for (Case c : {Case{30, 0, 0, 1}, Case{30, 0, 5, 106}, Case{16, 1, 5, 45}, Case{30, 0, 1, 22}}) {
+    ctx = std::make_unique<EngineContext>();
+    SetUp();
+    ctx->framesPerSecond = c.fps;
+    SetFramePeriod(ctx->app.framePacer, c.fps);
+    ctx->systemData.screenEffect = c.screenEffect;
+    ctx->systemData.autoLineSpeed = c.lineSpeed;
+    LoadScene(kThreeMessages);
+    ctx->autoMode = 1;
+    Ticks(1);  // message 1 starts and is typed whole in this frame
+    ASSERT_EQ(ShownId(), 1);
+    ASSERT_EQ(ctx->text.message.textEnded, 1);
+    int frames = 0;
+    while (ShownId() == 1 && frames < 1000) {
+      Ticks(1);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.waitFrames) << c.fps << " fps, line speed " << c.lineSpeed;
+  }
+}
+
+TEST_F(ReadingTick, AutoModeStartedOnAnEndedMessageAdvancesAtOnce) {
+  ctx->systemData.autoLineSpeed = 5;
+  LoadScene(kThreeMessages);
+  Ticks(3);
+  ASSERT_EQ(ShownId(), 1);
+  StartAutoMode(*ctx);
+  Ticks(1);
+  EXPECT_NE(ShownId(), 1);
+}
+
+TEST_F(ReadingTick, HoldingThePrimaryButtonSkipsAfterOneSecond) {
+  for (int holdClickSkip : {1, 0}) {
+    ctx = std::make_unique<EngineContext>();
+    SetUp();
+    ctx->systemData.holdClickSkip = holdClickSkip;
+    ctx->input.leftDown = 0;
+    ctx->clickHoldFrames = -1;
+    // Held from the first frame: the count is 0 in the frame of the press.
+    for (int frame = 0; frame <= ctx->framesPerSecond + 1; ++frame) {
+      ctx->input.leftDown = 1;
+      UpdateMessageWindow(*ctx);
+      ASSERT_EQ(ctx->clickHoldFrames, frame);
+      const bool skipping = holdClickSkip && frame > ctx->framesPerSecond;
+      EXPECT_EQ(ctx->fastForward, skipping ? 1 : 0) << "held " << frame << " frames";
+    }
+    // The frame of the release still counts the hold it ends; the next does not.
+    ctx->input.leftDown = 0;
+    UpdateMessageWindow(*ctx);
+    EXPECT_EQ(ctx->clickHoldFrames, -1);
+    UpdateMessageWindow(*ctx);
+    EXPECT_EQ(ctx->fastForward, 0);
+  }
+}
+
+TEST_F(ReadingTick, CtrlHeldSkipsReadTextAndReleasingItEndsTheSkip) {
+  ctx->systemData.skipReadOnly = 1;
+  for (int id : {1, 2}) MarkRead(ctx->systemData, 0, id);
+  LoadScene(kThreeMessages);
+  Ticks(1);
+  ASSERT_EQ(ShownId(), 1);
+  platform.SetKey(Key::Control, true);
+  Ticks(8);
+  EXPECT_EQ(ShownId(), 3) << "skipped 1 and 2, stopped at unread 3";
+  EXPECT_EQ(ctx->skipMode, 0);
+  EXPECT_EQ(ctx->ctrlSkip, 0);
+  Ticks(5);
+  EXPECT_EQ(ShownId(), 3) << "Ctrl still held does not skip the unread message";
+  platform.SetKey(Key::Control, false);
+  Ticks(1);
+  Press(MouseButton::Left);
+  Ticks(2);
+  EXPECT_FALSE(SceneRuns());
+}
+
+TEST_F(ReadingTick, AutoOrSkipModeEndsOnAClick) {
+  for (int which : {0, 1}) {
+    ctx = std::make_unique<EngineContext>();
+    SetUp();
+    ctx->systemData.autoLineSpeed = 10;
+    ctx->systemData.skipReadOnly = 0;
+    LoadScene("top:\n    msg.show 1, \"x\"\n    jump top\n");
+    (which ? ctx->skipMode : ctx->autoMode) = 1;
+    Ticks(3);
+    Press(MouseButton::Left);
+    EXPECT_EQ(ctx->autoMode, 0);
+    EXPECT_EQ(ctx->skipMode, 0);
+  }
+}
+
+}  // namespace
+}  // namespace tavok
