@@ -93,6 +93,11 @@ int JumpToUnreadCommand(EngineContext& ctx, ScriptThread& t) {
             ctx.soundSystem.channelNames[kMusicSlot].data());
     return 0;
   }
+  const SoundSystem& snd = ctx.soundSystem;
+  TV_DEBUG("text", "%s: jump to unread: %s message %d; music %s%s%s", t.traceName,
+           t7.running ? "stopped at" : "scene ended after", held.id,
+           snd.channelOn[kMusicSlot] ? "\"" : "off", snd.channelOn[kMusicSlot] ? snd.channelNames[kMusicSlot].data() : "",
+           snd.channelOn[kMusicSlot] ? "\"" : "");
 
   if (!t7.running) held.text.fill(0);
   if (held.text[0] == 0) {

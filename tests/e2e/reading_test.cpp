@@ -1,0 +1,144 @@
+// The reading modes played by the real engine with scripted input: a scene
+// whose first three messages are read once and then come round again, so the
+// second time they are read text and message 4 is the first unread one.
+// Ctrl held skips to it; Shift jumps to it; clicking through reaches it too,
+// and all three leave the same picture. A voiced message in auto mode goes on
+// only once its voice has ended.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/bytes.h"
+#include "tests/e2e/e2e_harness.h"
+
+namespace tavok::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 16-bit mono PCM wave of `seconds` of a soft tone.
+void WriteTone(const fs::path& file, uint32_t rate, double seconds, double hz) {
+  const uint32_t frames = uint32_t(rate * seconds);
+  std::vector<uint8_t> out(44 + size_t(frames) * 2);
+  std::memcpy(&out[0], "RIFF", 4);
+  StoreU32(&out[4], uint32_t(out.size() - 8));
+  std::memcpy(&out[8], "WAVEfmt ", 8);
+  StoreU32(&out[16], 16);
+  StoreU16(&out[20], 1);
+  StoreU16(&out[22], 1);
+  StoreU32(&out[24], rate);
+  StoreU32(&out[28], rate * 2);
+  StoreU16(&out[32], 2);
+  StoreU16(&out[34], 16);
+  std::memcpy(&out[36], "data", 4);
+  StoreU32(&out[40], frames * 2);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const double v = 3000.0 * ((i * uint32_t(hz) * 2 / rate) % 2 ? 1 : -1);
+    StoreU16(&out[44 + size_t(i) * 2], uint16_t(int16_t(v)));
+  }
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+}
+
+Game BuildReadingGame() {
+  Game game = BuildGame("reading");
+  if (!game.error.empty()) return game;
+  const fs::path scenario = game.dir / "Scenario";
+  for (const char* name : {"bg", "box"}) {
+    const fs::path png = scenario / (std::string(name) + ".png");
+    const std::string command = "'" + ToolPath().string() + "' img -o '" +
+                                (scenario / (std::string(name) + ".mgr")).string() + "' '" + png.string() + "'";
+    if (std::system(command.c_str()) != 0) game.error = "tavok-tool img failed on " + png.string();
+  }
+  WriteTone(scenario / "first.wav", 22050, 1.0, 220);
+  WriteTone(scenario / "second.wav", 22050, 1.0, 330);
+  WriteTone(scenario / "loop.wav", 22050, 0.5, 440);
+  return game;
+}
+
+fs::path WriteInput(const Game& game, const std::string& name, const std::string& lines) {
+  const fs::path input = game.dir / name;
+  std::ofstream(input) << lines;
+  return input;
+}
+
+// The message commands the scene thread ran, in order, by id.
+std::vector<int> ShownMessages(const RunResult& r) {
+  std::vector<int> ids;
+  for (const TraceLine& l : ParseTrace(r.stderrText))
+    if (l.thread == "T7" && l.text.rfind("msg.show ", 0) == 0) ids.push_back(std::atoi(l.text.c_str() + 9));
+  return ids;
+}
+
+// Clicks through the first round (messages 1-3) at frames 20, 40 and 60.
+constexpr char kFirstRound[] =
+    "5 move 400 300\n20 down left\n21 up left\n40 down left\n41 up left\n60 down left\n61 up left\n";
+constexpr int kFrames = 150;
+
+RunResult Play(const Game& game, const std::string& name, const std::string& input) {
+  RunOptions o;
+  o.maxFrames = kFrames;
+  o.log = "trace";
+  o.extraArgs = {"--input", WriteInput(game, name + ".input", input).string(), "--dump-frames",
+                 (game.dir / name).string(), "--dump-at", std::to_string(kFrames)};
+  return RunGame(game, o);
+}
+
+fs::path LastFrame(const Game& game, const std::string& name) {
+  char file[16];
+  std::snprintf(file, sizeof file, "%06d.png", kFrames);
+  return game.dir / name / file;
+}
+
+TEST(E2eReading, CtrlSkipsReadTextShiftJumpsAndBothStopAtTheFirstUnread) {
+  if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+  Game game = BuildReadingGame();
+  ASSERT_EQ(game.error, "");
+
+  // Clicking through the second round as well: the reference picture.
+  const RunResult clicked =
+      Play(game, "clicked", std::string(kFirstRound) + "80 down left\n81 up left\n90 down left\n91 up left\n"
+                                                       "100 down left\n101 up left\n");
+  ASSERT_EQ(clicked.exitStatus, 0) << clicked.stderrText;
+  EXPECT_EQ(ShownMessages(clicked), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}));
+
+  // Ctrl held from frame 75 to the end: no click in the second round.
+  const RunResult ctrl = Play(game, "ctrl", std::string(kFirstRound) + "75 key Control down\n");
+  ASSERT_EQ(ctrl.exitStatus, 0) << ctrl.stderrText;
+  EXPECT_EQ(ShownMessages(ctrl), (std::vector<int>{1, 2, 3, 1, 2, 3, 4})) << "stops at 4 though Ctrl stays down";
+  EXPECT_NE(ctrl.stderrText.find("message 4 of scene 1 is unread: skipping ends"), std::string::npos);
+
+  // Shift once at frame 75: the jump passes the read messages unseen.
+  const RunResult shift = Play(game, "shift", std::string(kFirstRound) + "75 key Shift down\n76 key Shift up\n");
+  ASSERT_EQ(shift.exitStatus, 0) << shift.stderrText;
+  EXPECT_EQ(ShownMessages(shift), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}));
+  EXPECT_NE(shift.stderrText.find("jump to unread: stopped at message 4; music \"Scenario\\second.wav\""),
+            std::string::npos)
+      << "the music of the point reached plays";
+
+  // Message 4 typed out over the pictures as the scene left them.
+  for (const char* run : {"clicked", "ctrl", "shift"}) ASSERT_TRUE(fs::exists(LastFrame(game, run))) << run;
+  EXPECT_EQ(CompareWithGoldenFile(LastFrame(game, "ctrl"), LastFrame(game, "clicked")), "");
+  EXPECT_EQ(CompareWithGoldenFile(LastFrame(game, "shift"), LastFrame(game, "clicked")), "");
+}
+
+TEST(E2eReading, AutoModeAdvancesAVoicedMessageOnlyAfterItsVoice) {
+  if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+  Game game = BuildGame("reading_auto");
+  ASSERT_EQ(game.error, "");
+  WriteTone(game.dir / "Scenario" / "voice.wav", 11025, 2.0, 300);
+  RunOptions o;
+  o.maxFrames = 120;
+  o.log = "trace";
+  o.extraArgs = {"--input", WriteInput(game, "auto.input", "3 key A down\n4 key A up\n").string()};
+  const RunResult r = RunGame(game, o);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_EQ(ShownMessages(r), (std::vector<int>{1, 2})) << "2: after the voice; 3: too early; 4: too late";
+}
+
+}  // namespace
+}  // namespace tavok::e2e
