@@ -7,11 +7,8 @@
 // messages costs. Target: that share under 1 s (in fact the whole two-round
 // run stays near it).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <unistd.h>  // mkdtemp
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
+#include "bench/run_program.h"
+#include "tests/sound/sound_test_util.h"
 
 namespace tavok {
 namespace {
@@ -28,52 +26,18 @@ namespace fs = std::filesystem;
 
 constexpr int kMessages = 1000;
 
-std::string BinDir() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  exe[n > 0 ? n : 0] = 0;
-  return fs::path(exe).parent_path().string();
-}
-
-// Runs a program in `cwd`; its output goes to `log` (default: nowhere).
-int Run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-        const std::string& log = "/dev/null") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out >= 0) {
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-    }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using bench::BinDir;
+using bench::Run;
 
 void WriteBeep(const fs::path& file) {
-  const uint32_t rate = 22050, frames = rate / 5;
-  std::vector<uint8_t> out(44 + size_t(frames) * 2, 0);
-  std::memcpy(&out[0], "RIFF", 4);
-  StoreU32(&out[4], uint32_t(out.size() - 8));
-  std::memcpy(&out[8], "WAVEfmt ", 8);
-  StoreU32(&out[16], 16);
-  StoreU16(&out[20], 1);
-  StoreU16(&out[22], 1);
-  StoreU32(&out[24], rate);
-  StoreU32(&out[28], rate * 2);
-  StoreU16(&out[32], 2);
-  StoreU16(&out[34], 16);
-  std::memcpy(&out[36], "data", 4);
-  StoreU32(&out[40], frames * 2);
-  for (uint32_t i = 0; i < frames; ++i) StoreU16(&out[44 + size_t(i) * 2], uint16_t(int16_t(i % 50 * 100 - 2500)));
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+  std::vector<uint8_t> samples;
+  for (uint32_t i = 0; i < 22050 / 5; ++i) {
+    const uint16_t v = uint16_t(int16_t(i % 50 * 100 - 2500));
+    samples.push_back(uint8_t(v));
+    samples.push_back(uint8_t(v >> 8));
+  }
+  const std::vector<uint8_t> wave = soundtest::MakeWave(soundtest::PcmFormat(1, 22050, 16), samples);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()), std::streamsize(wave.size()));
 }
 
 // A game whose scene holds `messages` messages (0: the anchor), played

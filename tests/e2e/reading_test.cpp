@@ -8,40 +8,29 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "common/bytes.h"
 #include "tests/e2e/e2e_harness.h"
+#include "tests/sound/sound_test_util.h"
 
 namespace tavok::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A 16-bit mono PCM wave of `seconds` of a soft tone.
+// A 16-bit mono PCM wave of `seconds` of a soft square tone.
 void WriteTone(const fs::path& file, uint32_t rate, double seconds, double hz) {
+  std::vector<uint8_t> samples;
   const uint32_t frames = uint32_t(rate * seconds);
-  std::vector<uint8_t> out(44 + size_t(frames) * 2);
-  std::memcpy(&out[0], "RIFF", 4);
-  StoreU32(&out[4], uint32_t(out.size() - 8));
-  std::memcpy(&out[8], "WAVEfmt ", 8);
-  StoreU32(&out[16], 16);
-  StoreU16(&out[20], 1);
-  StoreU16(&out[22], 1);
-  StoreU32(&out[24], rate);
-  StoreU32(&out[28], rate * 2);
-  StoreU16(&out[32], 2);
-  StoreU16(&out[34], 16);
-  std::memcpy(&out[36], "data", 4);
-  StoreU32(&out[40], frames * 2);
   for (uint32_t i = 0; i < frames; ++i) {
-    const double v = 3000.0 * ((i * uint32_t(hz) * 2 / rate) % 2 ? 1 : -1);
-    StoreU16(&out[44 + size_t(i) * 2], uint16_t(int16_t(v)));
+    const uint16_t v = uint16_t(int16_t((i * uint32_t(hz) * 2 / rate) % 2 ? 3000 : -3000));
+    samples.push_back(uint8_t(v));
+    samples.push_back(uint8_t(v >> 8));
   }
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+  const std::vector<uint8_t> wave = soundtest::MakeWave(soundtest::PcmFormat(1, rate, 16), samples);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()), std::streamsize(wave.size()));
 }
 
 Game BuildReadingGame() {
