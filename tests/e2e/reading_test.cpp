@@ -129,5 +129,43 @@ TEST(E2eReading, AutoModeAdvancesAVoicedMessageOnlyAfterItsVoice) {
   EXPECT_EQ(ShownMessages(r), (std::vector<int>{1, 2})) << "2: after the voice; 3: too early; 4: too late";
 }
 
+bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The same game in a real window on a virtual X server, played with real X
+// input: xdotool clicks through the first round and then holds Ctrl down.
+TEST(E2eReading, CtrlHeldInAWindowSkipsToTheFirstUnread) {
+  if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+  if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run (xvfb) or xdotool is not installed";
+  Game game = BuildReadingGame();
+  ASSERT_EQ(game.error, "");
+  const fs::path log = game.dir / "window.log", out = game.dir / "window.out";
+  // The engine logs to a file; the script waits for its window, gives it the
+  // keyboard focus (there is no window manager), clicks three times, holds
+  // Ctrl for two seconds and then lets the run end.
+  const std::string script =
+      "\"" + EnginePath().string() + "\" --game \"" + game.dir.string() + "\" --log trace --max-frames 240 2> \"" +
+      log.string() + "\" & pid=$!\n"
+      "w=; i=0; while [ -z \"$w\" ] && [ $i -lt 100 ]; do w=$(xdotool search --name \"e2e reading\" | head -n 1); "
+      "sleep 0.05; i=$((i+1)); done\n"
+      "xdotool windowfocus --sync $w; xdotool mousemove --window $w 400 300; sleep 0.8\n"
+      "for n in 1 2 3; do xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.8; done\n"
+      "xdotool keydown Control_L; sleep 2; xdotool keyup Control_L\n"
+      "wait $pid; echo \"engine=$?\"\n";
+  const std::string command = "TAVOK_LOCK_DIR='" + game.dir.string() +
+                              "' xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" + script + "' > '" +
+                              out.string() + "' 2>&1";
+  std::system(command.c_str());
+  std::ifstream outFile(out), logFile(log);
+  const std::string outText((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+  RunResult r;
+  r.stderrText.assign((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  ASSERT_NE(outText.find("engine=0"), std::string::npos) << outText << r.stderrText.substr(0, 2000);
+  EXPECT_EQ(ShownMessages(r), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}))
+      << "three clicks read the first round; Ctrl skips the read ones and stops at 4";
+  EXPECT_NE(r.stderrText.find("message 4 of scene 1 is unread: skipping ends"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavok::e2e
