@@ -9,6 +9,7 @@
 #include "engine/engine_context.h"
 #include "platform/headless/headless_platform.h"
 #include "script/asm/assembler.h"
+#include "script/dispatcher.h"
 #include "script/loader.h"
 #include "tests/text/recording_output.h"
 #include "text/message_engine.h"
@@ -232,6 +233,96 @@ TEST_F(ReadingTick, AutoOrSkipModeEndsOnAClick) {
     EXPECT_EQ(ctx->autoMode, 0);
     EXPECT_EQ(ctx->skipMode, 0);
   }
+}
+
+TEST_F(ReadingTick, SkipCommandIsRefusedDuringATransitionAndOnUnreadText) {
+  struct Case {
+    int transition, unread, skips;
+  };
+  for (Case c : {Case{0, 0, 1}, Case{1, 0, 0}, Case{0, 1, 0}}) {
+    ctx = std::make_unique<EngineContext>();
+    SetUp();
+    LoadScene("    skip.start\n    end\n");
+    ctx->transitionActive = c.transition;
+    ctx->script.currentMessageUnread = c.unread;
+    ctx->autoMode = 1;
+    RunThread(*ctx, Thread(ctx->script, kSceneThread), 0);
+    EXPECT_EQ(ctx->skipMode, c.skips) << c.transition << c.unread;
+    EXPECT_EQ(ctx->autoMode, c.skips ? 0 : 1) << "starting to skip ends auto mode";
+  }
+}
+
+TEST_F(ReadingTick, ForcedAutoModeUsesItsOwnLineSpeedAndEndsTheOtherModes) {
+  ctx->systemData.autoLineSpeed = 10;  // 210 frames: not the one used
+  LoadScene("    auto.forced 1, 0, 1\n    msg.show 1, \"x\"\n    msg.show 2, \"y\"\n    end\n");
+  ctx->autoMode = ctx->ctrlSkip = 1;
+  Ticks(1);  // the command, then its one-turn wait
+  EXPECT_EQ(ctx->forcedAutoMode, 1);
+  EXPECT_EQ(ctx->autoMode, 0);
+  EXPECT_EQ(ctx->ctrlSkip, 0);
+  EXPECT_EQ(ShownId(), -1);
+  Ticks(1);
+  ASSERT_EQ(ShownId(), 1);
+  int frames = 0;
+  while (ShownId() == 1 && frames < 300) {
+    Ticks(1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 22) << "line speed 1 at 30 fps: 21 frames, then the advance";
+}
+
+// The jump to unread text as the system-menu routine runs it: T3 jumps, then
+// notes that it went on.
+struct JumpToUnread : ReadingTick {
+  void Jump(const char* scene) {
+    LoadScene(scene);
+    scriptasm::AsmResult r = scriptasm::Assemble("    jump.unread\n    assign s20 = 1\n    end\n", "menu.s");
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(LoadScriptFromMemory(*ctx, r.bytes, Thread(ctx->script, 3)));
+    ctx->engineState = kModeSystemMenu;
+    ctx->returnState = kModeGame;
+    Ticks(1);
+    ASSERT_EQ(ctx->script.sceneVars[19], 1) << "the menu routine went on after the jump";
+    EXPECT_EQ(ctx->jumpToUnread, 0);
+    EXPECT_EQ(ctx->skipMode, 0);
+  }
+};
+
+TEST_F(JumpToUnread, StopsAtTheFirstUnreadMessageAndShowsIt) {
+  ctx->systemData.skipReadOnly = 1;
+  MarkRead(ctx->systemData, 0, 1);
+  MarkRead(ctx->systemData, 0, 2);
+  Jump(kThreeMessages);
+  EXPECT_TRUE(SceneRuns());
+  EXPECT_EQ(ShownId(), 3) << "1 and 2 passed unseen";
+  EXPECT_EQ(ctx->script.sceneVars[0], 0);
+  EXPECT_TRUE(IsRead(ctx->systemData, 0, 3)) << "shown now, so read";
+  EXPECT_TRUE(output->windowShown);
+}
+
+TEST_F(JumpToUnread, WithNoUnreadTextLeftRunsTheSceneToItsEnd) {
+  for (int id : {1, 2, 3}) MarkRead(ctx->systemData, 0, id);
+  Jump(kThreeMessages);
+  EXPECT_FALSE(SceneRuns());
+  EXPECT_EQ(ctx->script.sceneVars[0], 1);
+  EXPECT_EQ(ctx->messageActive, 0);
+  EXPECT_EQ(ctx->text.held.text[0], 0);
+  EXPECT_FALSE(output->windowShown) << "no message left to show";
+}
+
+TEST_F(JumpToUnread, PassedMessagesStillRunTheirEmptyChoiceLinks) {
+  MarkRead(ctx->systemData, 0, 1);
+  Jump(R"(
+.label chosen 5
+    msg.show 1, "[,*5,x,x]"
+    msg.show 2, "unread"
+    end
+chosen:
+    assign s3 = 7
+    end
+)");
+  EXPECT_EQ(ctx->script.sceneVars[2], 7) << "label 5 of the passed message ran";
+  EXPECT_EQ(ShownId(), 2);
 }
 
 }  // namespace
