@@ -12,6 +12,11 @@
 #include "script/dispatcher.h"
 #include "script/loader.h"
 #include "tests/text/recording_output.h"
+#include <fstream>
+
+#include "sound/channels.h"
+#include "sound/sound_commands.h"
+#include "tests/sound/sound_test_util.h"
 #include "text/message_engine.h"
 #include "text/read_flags.h"
 #include "text/reading_modes.h"
@@ -269,6 +274,72 @@ TEST_F(ReadingTick, ForcedAutoModeUsesItsOwnLineSpeedAndEndsTheOtherModes) {
     ++frames;
   }
   EXPECT_EQ(frames, 22) << "line speed 1 at 30 fps: 21 frames, then the advance";
+}
+
+// Voices of messages: a loose two-second voice file in a temporary game
+// folder, played on the null device that follows the virtual clock.
+struct VoicedReading : ReadingTick {
+  soundtest::TempDir dir;
+  char oldDir[4096] = {};
+
+  void SetUp() override {
+    ReadingTick::SetUp();
+    ASSERT_EQ(getcwd(oldDir, sizeof oldDir), oldDir);
+    ASSERT_EQ(chdir(dir.Path("").c_str()), 0);
+    const std::vector<uint8_t> voice = soundtest::MakeRampWave(1, 11025, 22050);
+    std::ofstream("voice.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(voice.data()), std::streamsize(voice.size()));
+    ASSERT_TRUE(OpenSoundSystem(*ctx));
+    InstallSoundCommands(*ctx);
+  }
+  void TearDown() override {
+    platform.CloseAudio();
+    ASSERT_EQ(chdir(oldDir), 0);
+    ReadingTick::TearDown();
+  }
+};
+
+constexpr char kVoicedScene[] = R"(
+    cfg.name_marks "【", "】", "／", 1
+    snd.voice "voice.wav"
+    msg.show 1, "【ミナ】one"
+    snd.voice "voice.wav"
+    msg.show 2, "【ミナ】two"
+    end
+)";
+
+TEST_F(VoicedReading, AClickThatClosesTheMessageCutsItsVoiceOnlyWithTheSetting) {
+  for (int cut : {1, 0}) {
+    ctx->systemData.voiceCutOnClick = cut;
+    if (!cut) {
+      TearDown();
+      ctx = std::make_unique<EngineContext>();
+      SetUp();
+      ctx->systemData.voiceCutOnClick = 0;
+    }
+    LoadScene("    cfg.name_marks \"【\", \"】\", \"／\", 1\n    snd.voice \"voice.wav\"\n"
+              "    msg.show 1, \"【ミナ】one\"\n    msg.show 2, \"two\"\n    end\n");
+    Ticks(3);
+    ASSERT_EQ(ShownId(), 1);
+    ASSERT_TRUE(IsVoicePlaying(*ctx)) << "the speaker's voice started";
+    Press(MouseButton::Left);
+    ASSERT_EQ(ShownId(), 2) << "the next message has no voice of its own";
+    EXPECT_EQ(IsVoicePlaying(*ctx), !cut) << "voiceCutOnClick " << cut;
+  }
+}
+
+TEST_F(VoicedReading, SkippedMessagesStartNoVoiceButTheUnreadOneDoes) {
+  ctx->systemData.skipReadOnly = 1;
+  MarkRead(ctx->systemData, 0, 1);
+  LoadScene(kVoicedScene);
+  ctx->skipMode = 1;
+  Ticks(1);  // message 1 is shown and closed within the frame
+  ASSERT_NE(ShownId(), 1);
+  EXPECT_FALSE(IsVoicePlaying(*ctx)) << "read message 1 passes silently";
+  Ticks(2);
+  ASSERT_EQ(ShownId(), 2);
+  EXPECT_EQ(ctx->skipMode, 0);
+  EXPECT_TRUE(IsVoicePlaying(*ctx)) << "unread message 2 ends the skip and speaks";
 }
 
 // The jump to unread text as the system-menu routine runs it: T3 jumps, then
