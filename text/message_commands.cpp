@@ -9,10 +9,10 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/operands.h"
+#include "text/jump_to_unread.h"
 #include "text/message_engine.h"
 #include "text/message_syntax.h"
 #include "text/message_typewriter.h"
-#include "text/jump_to_unread.h"
 #include "text/read_flags.h"
 
 namespace tavok {
