@@ -7,7 +7,6 @@
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
 #include "script/parallel_slots.h"
-#include "sound/channels.h"
 #include "text/message_engine.h"
 
 namespace tavok {
@@ -25,7 +24,7 @@ constexpr char kJumpNote[] =
 
 void ClearMessage(EngineContext& ctx) {
   ctx.text.message = MessageText{};
-  ctx.messageActive = 0;
+  ctx.modes.messageActive = 0;
 }
 
 // Runs the scene until the jump has found its message or the scene ended.
@@ -39,14 +38,14 @@ void RunSceneFast(EngineContext& ctx) {
       if (++turns > kTurnLimit) {
         TV_WARN("text", "jump to unread: no unread message after %d turns of the scene at %06x; the jump stops",
                 kTurnLimit, t7.cursor);
-        ctx.jumpToUnread = 0;
+        ctx.modes.jumpToUnread = 0;
         return;
       }
       t7.waitClick = 0;  // skipping passes click waits
       RunThread(ctx, t7, 0);
     }
     RunSlotsToEnd(ctx, false);
-  } while (ctx.jumpToUnread && t7.running);
+  } while (ctx.modes.jumpToUnread && t7.running);
 }
 
 }  // namespace
@@ -71,14 +70,14 @@ void RunEmptyLinksOfPassedMessage(EngineContext& ctx, std::string_view text) {
 int JumpToUnreadCommand(EngineContext& ctx, ScriptThread& t) {
   HeldMessage& held = ctx.text.held;
   ScriptThread& t7 = Thread(ctx.script, kSceneThread);
-  ctx.jumpToUnread = 1;
+  ctx.modes.jumpToUnread = 1;
   held.seen = 0;
   ClearMessage(ctx);
-  ctx.skipMode = 1;
+  ctx.modes.skipMode = 1;
 
   RunSceneFast(ctx);
-  ctx.jumpToUnread = 0;
-  ctx.skipMode = 0;
+  ctx.modes.jumpToUnread = 0;
+  ctx.modes.skipMode = 0;
 
   if (ctx.script.hooks.appendBacklogNote)
     ctx.script.hooks.appendBacklogNote(ctx, kJumpNote);
@@ -87,8 +86,8 @@ int JumpToUnreadCommand(EngineContext& ctx, ScriptThread& t) {
 
   // The sound as the scene has left it: the music and the looping effects
   // named at the point reached play again.
-  StopVoice(ctx);
-  if (!RestoreChannels(ctx)) {
+  ctx.text.sound.stopVoice(ctx);
+  if (!ctx.text.sound.restoreChannels(ctx)) {
     TV_WARN("text", "%s: jump to unread: the music \"%s\" cannot be loaded again", t.traceName,
             ctx.soundSystem.channelNames[kMusicSlot].data());
     return 0;
@@ -107,10 +106,10 @@ int JumpToUnreadCommand(EngineContext& ctx, ScriptThread& t) {
   const std::string_view text(held.text.data(), strnlen(held.text.data(), held.text.size()));
   StartMessage(ctx, text, held.id, 1);
   if (t7.running) return 1;  // the message waits for the reader
-  if (!ctx.transitionActive) ctx.skipMode = 1;
+  if (!ctx.modes.transitionActive) ctx.modes.skipMode = 1;
   UpdateMessageText(ctx);
   ClearMessage(ctx);
-  ctx.skipMode = 0;
+  ctx.modes.skipMode = 0;
   return 1;
 }
 

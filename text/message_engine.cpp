@@ -6,8 +6,6 @@
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
 #include "script/dispatcher.h"
-#include "sound/channels.h"
-#include "sound/character_voices.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/font_list.h"
@@ -31,7 +29,7 @@ void RunWaitHook(EngineContext& ctx, const std::shared_ptr<ScriptThread>& thread
 
 void ClearMessageState(EngineContext& ctx) {
   ctx.text.message = MessageText{};
-  ctx.messageActive = 0;
+  ctx.modes.messageActive = 0;
 }
 
 int WindowShown(EngineContext& ctx) { return ctx.text.windowVisible; }
@@ -69,17 +67,17 @@ int32_t PenPosition(EngineContext& ctx, int axis) {
 MessageEnv GatherMessageEnv(EngineContext& ctx) {
   MessageEnv env;
   const SystemData& sd = ctx.systemData;
-  env.engineState = ctx.engineState;
-  env.framesPerSecond = ctx.framesPerSecond;
+  env.engineState = ctx.modes.engineState;
+  env.framesPerSecond = ctx.modes.framesPerSecond;
   env.textSpeed = sd.textSpeed;
   env.autoCharSpeed = sd.autoCharSpeed;
   env.forcedAutoCharSpeed = ctx.script.forcedAutoCharSpeed;
-  env.skipMode = ctx.skipMode;
-  env.autoMode = ctx.autoMode;
-  env.forcedAutoMode = ctx.forcedAutoMode;
+  env.skipMode = ctx.modes.skipMode;
+  env.autoMode = ctx.modes.autoMode;
+  env.forcedAutoMode = ctx.modes.forcedAutoMode;
   env.screenEffect = sd.screenEffect;
   env.backlogShown = ctx.script.backlogMode;
-  env.voicePlaying = IsVoicePlaying(ctx) ? 1 : 0;
+  env.voicePlaying = ctx.text.sound.isVoicePlaying(ctx) ? 1 : 0;
   env.windowTransparency = sd.windowTransparency;
   env.fontFace.assign(CString(sd.fontFace));
   env.dropShadow = sd.dropShadow;
@@ -109,15 +107,15 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   SyncMessageConfig(ctx);
   MessageEnv env = GatherMessageEnv(ctx);
   if (logIt && !ctx.script.backlogMode) env.readColours = DecideMessageRead(ctx, id) ? 1 : 0;
-  StartMessageText(ctx.text, env, ctx.messageActive, text, id);
+  StartMessageText(ctx.text, env, ctx.modes.messageActive, text, id);
   // The speaker's voice: the one set for this message by the voice command.
   MessageText& m = ctx.text.message;
   SoundSystem& snd = ctx.soundSystem;
   const char* voice = m.voiceName.data();
   if (!*voice) snd.channelOn[kVoiceSlot] = 0;
-  SetMessageSpeaker(ctx, voice);
-  if (snd.channelOn[kVoiceSlot] && (!(ctx.fastForward || ctx.skipMode) || ctx.stopSkipRequest))
-    m.speakerIndex = StartMessageVoice(ctx, voice);
+  ctx.text.sound.setMessageSpeaker(ctx, voice);
+  if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
+    m.speakerIndex = ctx.text.sound.startMessageVoice(ctx, voice);
   // The backlog entry (logIt && ShouldLogMessage) and the voice button's
   // hook join with the backlog and hook code.
   (void)logIt;
@@ -125,7 +123,7 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
 
 void UpdateMessageText(EngineContext& ctx) {
   MessageEnv env = GatherMessageEnv(ctx);
-  TypeMessageText(ctx.text, env, ctx.messageActive);
+  TypeMessageText(ctx.text, env, ctx.modes.messageActive);
 }
 
 void HideMessageWindow(EngineContext& ctx) {
@@ -134,9 +132,9 @@ void HideMessageWindow(EngineContext& ctx) {
 }
 
 void UpdateMessageWindow(EngineContext& ctx) {
-  if (ctx.engineState != kModeGame) {
-    ctx.fastForward = 0;
-    ctx.clickHoldFrames = 0;
+  if (ctx.modes.engineState != kModeGame) {
+    ctx.modes.fastForward = 0;
+    ctx.modes.clickHoldFrames = 0;
     return;
   }
   TextState& ts = ctx.text;
@@ -150,9 +148,9 @@ void UpdateMessageWindow(EngineContext& ctx) {
   HoldToSkip(ctx);
 
   // Hiding the window by a click function or X/Space, and showing it again.
-  if (ctx.messageActive && ts.windowVisible) {
+  if (ctx.modes.messageActive && ts.windowVisible) {
     bool hide = false;
-    if (!ctx.forcedAutoMode) {
+    if (!ctx.modes.forcedAutoMode) {
       if (in.middlePress && sd.middleClickFunction == 1) {
         in.middlePress = 0;
         hide = true;
@@ -167,26 +165,26 @@ void UpdateMessageWindow(EngineContext& ctx) {
     }
     if (hide) HideMessageWindow(ctx);
   }
-  if (ctx.messageActive && !ts.windowVisible) {
+  if (ctx.modes.messageActive && !ts.windowVisible) {
     if (in.leftDown || in.middlePress || in.rightPress) {
       in.leftDown = in.middlePress = in.rightPress = 0;
-      ctx.clickHoldFrames = 0;
+      ctx.modes.clickHoldFrames = 0;
       ts.windowVisible = 1;
       ts.output->ShowWindow(true);
     }
     return;
   }
 
-  if (!in.leftDown) ctx.clickHoldFrames = -1;
-  const bool request = ctx.clickHoldFrames == 0 || in.wheelDown || ctx.fastForward || ctx.forcedAutoMode ||
-                       ctx.autoMode || env.backlogShown || m.proceedRequested;
-  if (request && ctx.messageActive) {
+  if (!in.leftDown) ctx.modes.clickHoldFrames = -1;
+  const bool request = ctx.modes.clickHoldFrames == 0 || in.wheelDown || ctx.modes.fastForward || ctx.modes.forcedAutoMode ||
+                       ctx.modes.autoMode || env.backlogShown || m.proceedRequested;
+  if (request && ctx.modes.messageActive) {
     m.proceedRequested = 0;
     const bool leavesWait = m.clickWait != 0;
-    if (leavesWait) PlayNextQueuedVoice(ctx);
-    AdvanceMessage(ts, env, ctx.messageActive);
+    if (leavesWait) ctx.text.sound.playNextQueuedVoice(ctx);
+    AdvanceMessage(ts, env, ctx.modes.messageActive);
     if (leavesWait) {
-      if (!ctx.messageActive) CutVoiceOnClick(ctx);
+      if (!ctx.modes.messageActive) ctx.text.sound.cutVoiceOnClick(ctx);
       ctx.soundSystem.channelOn[kVoiceSlot] = 0;  // this message's voice is done with
     }
   }

@@ -25,7 +25,7 @@ bool SceneRuns(EngineContext& ctx) { return Thread(ctx.script, kSceneThread).run
 
 // The line speed of the current auto mode (forced: its own).
 int32_t LineSpeed(const EngineContext& ctx) {
-  return ctx.forcedAutoMode ? ctx.script.forcedAutoLineSpeed : ctx.systemData.autoLineSpeed;
+  return ctx.modes.forcedAutoMode ? ctx.script.forcedAutoLineSpeed : ctx.systemData.autoLineSpeed;
 }
 
 // 13: auto mode; a message already shown whole advances at once.
@@ -36,9 +36,9 @@ int AutoCommand(EngineContext& ctx, ScriptThread&) {
 
 // 14: skip mode, unless a transition runs or the message is unread.
 int SkipCommand(EngineContext& ctx, ScriptThread& t) {
-  if (ctx.transitionActive || ctx.script.currentMessageUnread) {
+  if (ctx.modes.transitionActive || ctx.script.currentMessageUnread) {
     TV_DEBUG("text", "%s: skip mode not started (%s)", t.traceName,
-             ctx.transitionActive ? "a transition runs" : "the message is unread");
+             ctx.modes.transitionActive ? "a transition runs" : "the message is unread");
     return 1;
   }
   StartSkipMode(ctx);
@@ -52,17 +52,17 @@ int ForcedAutoCommand(EngineContext& ctx, ScriptThread& t) {
   const int32_t charSpeed = ReadOperand(t, ctx);
   const int32_t lineSpeed = ReadOperand(t, ctx);
   if (t.Overran()) return 0;
-  ctx.forcedAutoMode = on;
+  ctx.modes.forcedAutoMode = on;
   ctx.script.forcedAutoCharSpeed = charSpeed;
   ctx.script.forcedAutoLineSpeed = lineSpeed;
-  if (ctx.engineState == kModeGame && on) {
+  if (ctx.modes.engineState == kModeGame && on) {
     for (int role : {kAutoButtonRole, kSkipButtonRole}) {
       if (ctx.script.hooks.runHookRoleLeaveRoutine)
         ctx.script.hooks.runHookRoleLeaveRoutine(ctx, role);
       else
         TV_DEBUG("text", "%s: forced auto mode: no event hooks to reset button role %d", t.traceName, role);
     }
-    ctx.autoMode = ctx.skipMode = ctx.ctrlSkip = 0;
+    ctx.modes.autoMode = ctx.modes.skipMode = ctx.modes.ctrlSkip = 0;
   }
   t.waiting = 1;
   return 1;
@@ -76,10 +76,10 @@ bool DecideMessageRead(EngineContext& ctx, int32_t id) {
   const bool read = IsRead(ctx.systemData, scene, id);
   if (!read && ctx.systemData.skipReadOnly) {
     ctx.script.currentMessageUnread = 1;
-    if (ctx.skipMode) {
+    if (ctx.modes.skipMode) {
       TV_DEBUG("text", "message %d of scene %d is unread: skipping ends", id, scene + 1);
-      ctx.stopSkipRequest = 1;
-      ctx.ctrlSkip = 0;
+      ctx.modes.stopSkipRequest = 1;
+      ctx.modes.ctrlSkip = 0;
       ClearButton(ctx, kSkipButtonRole);
     }
   }
@@ -88,24 +88,24 @@ bool DecideMessageRead(EngineContext& ctx, int32_t id) {
 }
 
 void StartSkipMode(EngineContext& ctx) {
-  if (ctx.autoMode) EndAutoMode(ctx);
-  ctx.skipMode = 1;
+  if (ctx.modes.autoMode) EndAutoMode(ctx);
+  ctx.modes.skipMode = 1;
 }
 
 void StartAutoMode(EngineContext& ctx) {
-  if (ctx.skipMode) EndSkipMode(ctx);
-  ctx.autoMode = 1;
+  if (ctx.modes.skipMode) EndSkipMode(ctx);
+  ctx.modes.autoMode = 1;
   MessageText& m = ctx.text.message;
-  if (ctx.messageActive && m.textEnded) m.autoWaitCounter = 65535;
+  if (ctx.modes.messageActive && m.textEnded) m.autoWaitCounter = 65535;
 }
 
 void EndSkipMode(EngineContext& ctx) {
-  ctx.skipMode = 0;
+  ctx.modes.skipMode = 0;
   ClearButton(ctx, kSkipButtonRole);
 }
 
 void EndAutoMode(EngineContext& ctx) {
-  ctx.autoMode = 0;
+  ctx.modes.autoMode = 0;
   ClearButton(ctx, kAutoButtonRole);
 }
 
@@ -117,8 +117,8 @@ double AutoWaitLimit(int32_t lineSpeed, int32_t framesPerSecond, int32_t screenE
 
 bool CountAutoWait(EngineContext& ctx) {
   MessageText& m = ctx.text.message;
-  if (!(ctx.autoMode || ctx.forcedAutoMode) || !ctx.messageActive || !m.clickWait) return false;
-  const double limit = AutoWaitLimit(LineSpeed(ctx), ctx.framesPerSecond, ctx.systemData.screenEffect);
+  if (!(ctx.modes.autoMode || ctx.modes.forcedAutoMode) || !ctx.modes.messageActive || !m.clickWait) return false;
+  const double limit = AutoWaitLimit(LineSpeed(ctx), ctx.modes.framesPerSecond, ctx.systemData.screenEffect);
   if (double(m.autoWaitCounter) <= limit) {
     ++m.autoWaitCounter;
     return true;
@@ -128,7 +128,7 @@ bool CountAutoWait(EngineContext& ctx) {
 }
 
 void SkipByClickFunction(EngineContext& ctx) {
-  if (ctx.skipMode || ctx.forcedAutoMode) return;
+  if (ctx.modes.skipMode || ctx.modes.forcedAutoMode) return;
   InputRecord& in = ctx.input;
   const SystemData& sd = ctx.systemData;
   bool pressed = false;
@@ -140,47 +140,47 @@ void SkipByClickFunction(EngineContext& ctx) {
     pressed = true;
   }
   if (!pressed) return;
-  if (!ctx.transitionActive && !ctx.script.currentMessageUnread) {
+  if (!ctx.modes.transitionActive && !ctx.script.currentMessageUnread) {
     StartSkipMode(ctx);
     TriggerSkipButton(ctx);
   } else {
     TV_DEBUG("text", "skip click function refused: %s",
-             ctx.transitionActive ? "a transition runs" : "the message is unread");
+             ctx.modes.transitionActive ? "a transition runs" : "the message is unread");
   }
   // The window comes back with the skip step of the tick.
-  if (ctx.messageActive && !ctx.text.windowVisible) ctx.text.windowVisible = 1;
+  if (ctx.modes.messageActive && !ctx.text.windowVisible) ctx.text.windowVisible = 1;
 }
 
 void HoldToSkip(EngineContext& ctx) {
-  ctx.fastForward = 0;
-  if (ctx.input.leftDown && ctx.clickHoldFrames <= ctx.framesPerSecond) ++ctx.clickHoldFrames;
-  if (ctx.clickHoldFrames > ctx.framesPerSecond && ctx.systemData.holdClickSkip) {
-    ctx.fastForward = 1;
-    if (ctx.transitionActive) {
+  ctx.modes.fastForward = 0;
+  if (ctx.input.leftDown && ctx.modes.clickHoldFrames <= ctx.modes.framesPerSecond) ++ctx.modes.clickHoldFrames;
+  if (ctx.modes.clickHoldFrames > ctx.modes.framesPerSecond && ctx.systemData.holdClickSkip) {
+    ctx.modes.fastForward = 1;
+    if (ctx.modes.transitionActive) {
       if (ctx.script.hooks.cancelTransition)
         ctx.script.hooks.cancelTransition(ctx);
       else
         TV_DEBUG("text", "hold-to-skip: no transition service to cancel the running transition");
     }
-    const int32_t saved = ctx.skipMode;
-    ctx.skipMode = 1;
+    const int32_t saved = ctx.modes.skipMode;
+    ctx.modes.skipMode = 1;
     RunSlotsToEnd(ctx, true);
-    ctx.skipMode = saved;
+    ctx.modes.skipMode = saved;
   }
-  if (ctx.skipMode) ctx.fastForward = 1;
+  if (ctx.modes.skipMode) ctx.modes.fastForward = 1;
 }
 
 void ClickReadingButtonsByKey(EngineContext& ctx) {
-  if (ctx.engineState != kModeGame || ctx.forcedAutoMode) return;
+  if (ctx.modes.engineState != kModeGame || ctx.modes.forcedAutoMode) return;
   InputRecord& in = ctx.input;
-  if (in.autoKey && !ctx.autoMode) {
+  if (in.autoKey && !ctx.modes.autoMode) {
     in.autoKey = 0;
     StartAutoMode(ctx);
   }
   // Ctrl is not consumed: skipping lasts while it is held.
-  if (in.ctrlKey && !ctx.ctrlSkip && !ctx.skipMode && !ctx.transitionActive &&
+  if (in.ctrlKey && !ctx.modes.ctrlSkip && !ctx.modes.skipMode && !ctx.modes.transitionActive &&
       !(ctx.script.currentMessageUnread && SceneRuns(ctx))) {
-    ctx.ctrlSkip = 1;
+    ctx.modes.ctrlSkip = 1;
     StartSkipMode(ctx);
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/app_state.h"
 #include "app/frame_pacer.h"
 #include "app/tick.h"
 #include "engine/engine_context.h"
@@ -36,17 +37,20 @@ constexpr char kThreeMessages[] = R"(
 struct ReadingTick : ::testing::Test {
   HeadlessPlatform platform{std::make_unique<VirtualClock>()};
   std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
+  AppState app;
   testing::RecordingOutput* output = nullptr;
 
   void SetUp() override {
+    app = AppState{};
+    ctx->app = &app;
     ctx->platform = &platform;
-    ctx->windowActive = 1;
-    SetFramePeriod(ctx->app.framePacer, 30);
+    ctx->modes.windowActive = 1;
+    SetFramePeriod(ctx->app->framePacer, 30);
     InstallMessageWindow(*ctx);
     auto out = std::make_unique<testing::RecordingOutput>();
     output = out.get();
     ctx->text.output = std::move(out);
-    ctx->engineState = kModeGame;
+    ctx->modes.engineState = kModeGame;
     ctx->script.config.charsPerLine = 40;
     ctx->script.config.maxLines = 4;
     ctx->systemData.textSpeed = 0;
@@ -71,7 +75,7 @@ struct ReadingTick : ::testing::Test {
     Tick(*ctx);
   }
   bool SceneRuns() { return Thread(ctx->script, kSceneThread).running != 0; }
-  int32_t ShownId() { return ctx->messageActive ? ctx->text.message.messageId : -1; }
+  int32_t ShownId() { return ctx->modes.messageActive ? ctx->text.message.messageId : -1; }
 };
 
 TEST_F(ReadingTick, AMessageClickedPastBeforeItWasTypedIsReadNextTime) {
@@ -109,12 +113,12 @@ TEST_F(ReadingTick, SkippingReadTextStopsAtTheFirstUnreadMessageOnlyUnderReadSki
     ctx->systemData.skipReadOnly = c.skipReadOnly;
     MarkRead(ctx->systemData, 0, 1);  // 2 and 3 are unread
     LoadScene(kThreeMessages);
-    ctx->skipMode = 1;
+    ctx->modes.skipMode = 1;
     Ticks(12);
     if (c.stops) {
       EXPECT_EQ(ShownId(), 2) << "held at the first unread message";
-      EXPECT_EQ(ctx->skipMode, 0);
-      EXPECT_EQ(ctx->stopSkipRequest, 0) << "the request was served";
+      EXPECT_EQ(ctx->modes.skipMode, 0);
+      EXPECT_EQ(ctx->modes.stopSkipRequest, 0) << "the request was served";
       EXPECT_EQ(ctx->script.sceneVars[0], 0);
     } else {
       EXPECT_FALSE(SceneRuns()) << "all text passes";
@@ -134,7 +138,7 @@ TEST_F(ReadingTick, TheSkipClickFunctionDoesNotStartOnAnUnreadMessage) {
   Ticks(2);
   ASSERT_EQ(ShownId(), 1);
   Press(MouseButton::Right);
-  EXPECT_EQ(ctx->skipMode, 0) << "message 1 is unread";
+  EXPECT_EQ(ctx->modes.skipMode, 0) << "message 1 is unread";
   EXPECT_EQ(ShownId(), 1);
   Press(MouseButton::Left);
   Ticks(1);
@@ -153,12 +157,12 @@ TEST_F(ReadingTick, AutoModeWaitsItsLineDelayAfterTheTextEnds) {
   for (Case c : {Case{30, 0, 0, 1}, Case{30, 0, 5, 106}, Case{16, 1, 5, 45}, Case{30, 0, 1, 22}}) {
     ctx = std::make_unique<EngineContext>();
     SetUp();
-    ctx->framesPerSecond = c.fps;
-    SetFramePeriod(ctx->app.framePacer, c.fps);
+    ctx->modes.framesPerSecond = c.fps;
+    SetFramePeriod(ctx->app->framePacer, c.fps);
     ctx->systemData.screenEffect = c.screenEffect;
     ctx->systemData.autoLineSpeed = c.lineSpeed;
     LoadScene(kThreeMessages);
-    ctx->autoMode = 1;
+    ctx->modes.autoMode = 1;
     Ticks(1);  // message 1 starts and is typed whole in this frame
     ASSERT_EQ(ShownId(), 1);
     ASSERT_EQ(ctx->text.message.textEnded, 1);
@@ -187,21 +191,21 @@ TEST_F(ReadingTick, HoldingThePrimaryButtonSkipsAfterOneSecond) {
     SetUp();
     ctx->systemData.holdClickSkip = holdClickSkip;
     ctx->input.leftDown = 0;
-    ctx->clickHoldFrames = -1;
+    ctx->modes.clickHoldFrames = -1;
     // Held from the first frame: the count is 0 in the frame of the press.
-    for (int frame = 0; frame <= ctx->framesPerSecond + 1; ++frame) {
+    for (int frame = 0; frame <= ctx->modes.framesPerSecond + 1; ++frame) {
       ctx->input.leftDown = 1;
       UpdateMessageWindow(*ctx);
-      ASSERT_EQ(ctx->clickHoldFrames, frame);
-      const bool skipping = holdClickSkip && frame > ctx->framesPerSecond;
-      EXPECT_EQ(ctx->fastForward, skipping ? 1 : 0) << "held " << frame << " frames";
+      ASSERT_EQ(ctx->modes.clickHoldFrames, frame);
+      const bool skipping = holdClickSkip && frame > ctx->modes.framesPerSecond;
+      EXPECT_EQ(ctx->modes.fastForward, skipping ? 1 : 0) << "held " << frame << " frames";
     }
     // The frame of the release still counts the hold it ends; the next does not.
     ctx->input.leftDown = 0;
     UpdateMessageWindow(*ctx);
-    EXPECT_EQ(ctx->clickHoldFrames, -1);
+    EXPECT_EQ(ctx->modes.clickHoldFrames, -1);
     UpdateMessageWindow(*ctx);
-    EXPECT_EQ(ctx->fastForward, 0);
+    EXPECT_EQ(ctx->modes.fastForward, 0);
   }
 }
 
@@ -214,8 +218,8 @@ TEST_F(ReadingTick, CtrlHeldSkipsReadTextAndReleasingItEndsTheSkip) {
   platform.SetKey(Key::Control, true);
   Ticks(8);
   EXPECT_EQ(ShownId(), 3) << "skipped 1 and 2, stopped at unread 3";
-  EXPECT_EQ(ctx->skipMode, 0);
-  EXPECT_EQ(ctx->ctrlSkip, 0);
+  EXPECT_EQ(ctx->modes.skipMode, 0);
+  EXPECT_EQ(ctx->modes.ctrlSkip, 0);
   Ticks(5);
   EXPECT_EQ(ShownId(), 3) << "Ctrl still held does not skip the unread message";
   platform.SetKey(Key::Control, false);
@@ -232,11 +236,11 @@ TEST_F(ReadingTick, AutoOrSkipModeEndsOnAClick) {
     ctx->systemData.autoLineSpeed = 10;
     ctx->systemData.skipReadOnly = 0;
     LoadScene("top:\n    msg.show 1, \"x\"\n    jump top\n");
-    (which ? ctx->skipMode : ctx->autoMode) = 1;
+    (which ? ctx->modes.skipMode : ctx->modes.autoMode) = 1;
     Ticks(3);
     Press(MouseButton::Left);
-    EXPECT_EQ(ctx->autoMode, 0);
-    EXPECT_EQ(ctx->skipMode, 0);
+    EXPECT_EQ(ctx->modes.autoMode, 0);
+    EXPECT_EQ(ctx->modes.skipMode, 0);
   }
 }
 
@@ -248,23 +252,23 @@ TEST_F(ReadingTick, SkipCommandIsRefusedDuringATransitionAndOnUnreadText) {
     ctx = std::make_unique<EngineContext>();
     SetUp();
     LoadScene("    skip.start\n    end\n");
-    ctx->transitionActive = c.transition;
+    ctx->modes.transitionActive = c.transition;
     ctx->script.currentMessageUnread = c.unread;
-    ctx->autoMode = 1;
+    ctx->modes.autoMode = 1;
     RunThread(*ctx, Thread(ctx->script, kSceneThread), 0);
-    EXPECT_EQ(ctx->skipMode, c.skips) << c.transition << c.unread;
-    EXPECT_EQ(ctx->autoMode, c.skips ? 0 : 1) << "starting to skip ends auto mode";
+    EXPECT_EQ(ctx->modes.skipMode, c.skips) << c.transition << c.unread;
+    EXPECT_EQ(ctx->modes.autoMode, c.skips ? 0 : 1) << "starting to skip ends auto mode";
   }
 }
 
 TEST_F(ReadingTick, ForcedAutoModeUsesItsOwnLineSpeedAndEndsTheOtherModes) {
   ctx->systemData.autoLineSpeed = 10;  // 210 frames: not the one used
   LoadScene("    auto.forced 1, 0, 1\n    msg.show 1, \"x\"\n    msg.show 2, \"y\"\n    end\n");
-  ctx->autoMode = ctx->ctrlSkip = 1;
+  ctx->modes.autoMode = ctx->modes.ctrlSkip = 1;
   Ticks(1);  // the command, then its one-turn wait
-  EXPECT_EQ(ctx->forcedAutoMode, 1);
-  EXPECT_EQ(ctx->autoMode, 0);
-  EXPECT_EQ(ctx->ctrlSkip, 0);
+  EXPECT_EQ(ctx->modes.forcedAutoMode, 1);
+  EXPECT_EQ(ctx->modes.autoMode, 0);
+  EXPECT_EQ(ctx->modes.ctrlSkip, 0);
   EXPECT_EQ(ShownId(), -1);
   Ticks(1);
   ASSERT_EQ(ShownId(), 1);
@@ -332,13 +336,13 @@ TEST_F(VoicedReading, SkippedMessagesStartNoVoiceButTheUnreadOneDoes) {
   ctx->systemData.skipReadOnly = 1;
   MarkRead(ctx->systemData, 0, 1);
   LoadScene(kVoicedScene);
-  ctx->skipMode = 1;
+  ctx->modes.skipMode = 1;
   Ticks(1);  // message 1 is shown and closed within the frame
   ASSERT_NE(ShownId(), 1);
   EXPECT_FALSE(IsVoicePlaying(*ctx)) << "read message 1 passes silently";
   Ticks(2);
   ASSERT_EQ(ShownId(), 2);
-  EXPECT_EQ(ctx->skipMode, 0);
+  EXPECT_EQ(ctx->modes.skipMode, 0);
   EXPECT_TRUE(IsVoicePlaying(*ctx)) << "unread message 2 ends the skip and speaks";
 }
 
@@ -350,12 +354,12 @@ struct JumpToUnread : ReadingTick {
     scriptasm::AsmResult r = scriptasm::Assemble("    jump.unread\n    assign s20 = 1\n    end\n", "menu.s");
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(LoadScriptFromMemory(*ctx, r.bytes, Thread(ctx->script, 3)));
-    ctx->engineState = kModeSystemMenu;
-    ctx->returnState = kModeGame;
+    ctx->modes.engineState = kModeSystemMenu;
+    ctx->modes.returnState = kModeGame;
     Ticks(1);
     ASSERT_EQ(ctx->script.sceneVars[19], 1) << "the menu routine went on after the jump";
-    EXPECT_EQ(ctx->jumpToUnread, 0);
-    EXPECT_EQ(ctx->skipMode, 0);
+    EXPECT_EQ(ctx->modes.jumpToUnread, 0);
+    EXPECT_EQ(ctx->modes.skipMode, 0);
   }
 };
 
@@ -376,7 +380,7 @@ TEST_F(JumpToUnread, WithNoUnreadTextLeftRunsTheSceneToItsEnd) {
   Jump(kThreeMessages);
   EXPECT_FALSE(SceneRuns());
   EXPECT_EQ(ctx->script.sceneVars[0], 1);
-  EXPECT_EQ(ctx->messageActive, 0);
+  EXPECT_EQ(ctx->modes.messageActive, 0);
   EXPECT_EQ(ctx->text.held.text[0], 0);
   EXPECT_FALSE(output->windowShown) << "no message left to show";
 }
