@@ -33,15 +33,18 @@ void WriteTone(const fs::path& file, uint32_t rate, double seconds, double hz) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()), std::streamsize(wave.size()));
 }
 
-Game BuildReadingGame() {
-  Game game = BuildGame("reading");
+// Builds a fixture game; every PNG of its Scenario folder becomes a one-cell
+// pack of the same name, and the sounds the scenes play are written.
+Game BuildReadingGame(const std::string& fixture = "reading") {
+  Game game = BuildGame(fixture);
   if (!game.error.empty()) return game;
   const fs::path scenario = game.dir / "Scenario";
-  for (const char* name : {"bg", "box"}) {
-    const fs::path png = scenario / (std::string(name) + ".png");
-    const std::string command = "'" + ToolPath().string() + "' img -o '" +
-                                (scenario / (std::string(name) + ".mgr")).string() + "' '" + png.string() + "'";
-    if (std::system(command.c_str()) != 0) game.error = "tavok-tool img failed on " + png.string();
+  for (const auto& e : fs::directory_iterator(scenario)) {
+    if (e.path().extension() != ".png") continue;
+    fs::path pack = e.path();
+    pack.replace_extension(".mgr");
+    const std::string command = "'" + ToolPath().string() + "' img -o '" + pack.string() + "' '" + e.path().string() + "'";
+    if (std::system(command.c_str()) != 0) game.error = "tavok-tool img failed on " + e.path().string();
   }
   WriteTone(scenario / "first.wav", 22050, 1.0, 220);
   WriteTone(scenario / "second.wav", 22050, 1.0, 330);
@@ -127,6 +130,29 @@ TEST(E2eReading, AutoModeAdvancesAVoicedMessageOnlyAfterItsVoice) {
   const RunResult r = RunGame(game, o);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(ShownMessages(r), (std::vector<int>{1, 2})) << "2: after the voice; 3: too early; 4: too late";
+}
+
+// Holding the primary button for more than a second cuts a running
+// crossfade short: the picture is whole long before the crossfade would end.
+TEST(E2eReading, HoldingTheButtonCancelsARunningTransition) {
+  if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+  Game game = BuildReadingGame("reading_hold");
+  ASSERT_EQ(game.error, "");
+  auto run = [&](const std::string& name, const std::string& input) {
+    RunOptions o;
+    o.maxFrames = 400;
+    o.log = "error";
+    o.extraArgs = {"--input", WriteInput(game, name + ".input", input).string(), "--dump-frames",
+                   (game.dir / name).string(), "--dump-at", "80,400"};
+    return RunGame(game, o);
+  };
+  // Held from frame 10: more than 30 frames held by frame 42.
+  ASSERT_EQ(run("held", "5 move 400 300\n10 down left\n90 up left\n").exitStatus, 0);
+  ASSERT_EQ(run("still", "").exitStatus, 0);
+  const fs::path held = game.dir / "held" / "000080.png", still = game.dir / "still" / "000080.png";
+  const fs::path done = game.dir / "still" / "000400.png";  // the crossfade has ended by itself
+  EXPECT_EQ(CompareWithGoldenFile(held, done), "") << "the held run shows the whole picture at frame 80";
+  EXPECT_NE(CompareWithGoldenFile(still, done), "") << "without the hold the crossfade still runs at frame 80";
 }
 
 bool OnPath(const char* program) {
