@@ -260,7 +260,7 @@ int Tick(EngineContext& ctx) {
   }
 
   RunParallelSlots(ctx);
-  ClickReadingButtonsByKey(ctx);  // the event hooks' skip and auto buttons
+  ClickReadingButtonsByKey(ctx);  // Ctrl and A that no skip or auto button took
 
   if (ctx.modes.textUpdateDelay > 0) ctx.modes.textUpdateDelay -= 1;
 

@@ -34,8 +34,9 @@ void SkipByClickFunction(EngineContext& ctx);
 // setting on) text passes as in skip mode. Sets fastForward for the frame.
 void HoldToSkip(EngineContext& ctx);
 
-// Ctrl and A click the skip and auto buttons. Until the event hooks run those
-// buttons, the keys act on the modes themselves, under the buttons' rules.
+// Ctrl and A click the skip and auto buttons (the event hooks' pass, which
+// runs first). A key no button took (a game without those buttons, or no
+// hook pass at all) acts on its mode directly, under the buttons' rules.
 void ClickReadingButtonsByKey(EngineContext& ctx);
 
 // Flow commands 13 (auto), 14 (skip), 48 (jump to unread) and 55 (forced
