@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include "app/menu_bar.h"
+#include "app/settings_dialog.h"
 #include "app/window_proc.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
@@ -23,17 +24,16 @@ void ChooseScreenMode(EngineContext& ctx, int fullScreen) {
   RefreshMenu(ctx);
 }
 
+}  // namespace
+
 // The settings pages: the game's own screen when it drew one for the page.
 void OpenSettingsPage(EngineContext& ctx, int page) {
   if (ctx.script.config.settingsScreenEntries[size_t(page)] != 0) {
     EnterMode(ctx, kModeSettings, page);
     return;
   }
-  TV_INFO("app", "settings page %d: the game has no settings screen for it and the settings dialog is not built",
-          page);
+  ShowSettingsDialog(ctx, page);
 }
-
-}  // namespace
 
 void RequestQuit(EngineContext& ctx) {
   if (ctx.ui.systemMenuEntries[kQuitRoutine] != 0) {

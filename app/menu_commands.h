@@ -13,4 +13,8 @@ void OnMenuCommand(EngineContext& ctx, int32_t id);
 // defines none ends normally, through the quit mode that writes system.dat.
 void RequestQuit(EngineContext& ctx);
 
+// Settings page 0 text, 1 sound, 2 general: the game's own settings screen
+// for the page when it has one, else the settings dialog on that page.
+void OpenSettingsPage(EngineContext& ctx, int page);
+
 }  // namespace tavok

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/frame_pacer.h"
 #include "app/menu_bar.h"
+#include "app/menu_commands.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "archive/file_access.h"
@@ -55,6 +56,7 @@ void InstallAppHooks(EngineContext& ctx) {
   h.setWindowTitle = &HookSetWindowTitle;
   h.setFullScreen = &HookSetFullScreen;
   h.refreshMenu = &RefreshMenu;
+  h.openSettingsPage = &OpenSettingsPage;
   ctx.ui.modeHooks.attachMenuBar = &HookAttachMenuBar;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/keys.h"
+#include "platform/modal_dialog.h"
 
 namespace tavok {
 
@@ -151,6 +152,10 @@ class Platform {
   // A modal message box in the window backend; a line on stderr headless.
   // Text is UTF-8 (convert Shift-JIS with font::Cp932ToUtf8 first).
   virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
+  // Runs a modal dialog over the window until its body ends it; no engine
+  // event reaches the window procedure meanwhile. False when this backend
+  // has no dialogs (headless): the body was never drawn.
+  virtual bool RunModalDialog(DialogBody& body) { return false; }
 
   // --- Audio seam --------------------------------------------------------
   // Decides the output once: Null when headless or when no sound device can be

@@ -171,6 +171,13 @@ int Quit(EngineContext& ctx, ScriptThread&) {
 }
 
 // 12: hide the message window while a message shows (the text subsystem hides it).
+// The text settings; the dialog runs modally, so the thread goes on after it.
+int OpenTextSettings(EngineContext& ctx, ScriptThread& t) {
+  if (ctx.script.hooks.openSettingsPage) ctx.script.hooks.openSettingsPage(ctx, 0);
+  else TV_DEBUG("vm", "%s: flow command 15: no settings pages in this build", t.traceName);
+  return 1;
+}
+
 int HideMessageWindow(EngineContext& ctx, ScriptThread& t) {
   if (!ctx.script.hooks.hideMessageWindow) {
     TV_DEBUG("vm", "%s: flow command 12 not built yet", t.traceName);
@@ -323,7 +330,7 @@ std::array<FlowCommand, 256> DefaultFlowCommands() {
   t[12] = &HideMessageWindow;
   t[13] = &NotBuiltNoArgs<13>;
   t[14] = &NotBuiltNoArgs<14>;
-  t[15] = &NotBuiltNoArgs<15>;
+  t[15] = &OpenTextSettings;
   t[16] = &NotBuiltOperand<16>;
   t[17] = &NotBuiltOperand<17>;
   t[18] = &NotBuiltNoArgs<18>;

@@ -50,6 +50,9 @@ struct VmHooks {
 
   // App: frame pacer period for 16 or 30 frames per second (skipLateWait 1).
   void (*setFramePeriod)(EngineContext&, int framesPerSecond) = nullptr;
+  // App: flow command 15 opens a settings page (the game's settings screen
+  // for it, else the settings dialog). Without it the command does nothing.
+  void (*openSettingsPage)(EngineContext&, int page) = nullptr;
   // App: main window caption (Shift JIS).
   void (*setWindowTitle)(EngineContext&, const char* title) = nullptr;
   // App: re-attach the menu bar, RefreshMenu, then SetFullScreen(on); 0 when

@@ -61,6 +61,12 @@ struct UiState {
   int32_t openMenuRoutine = 0;
   int32_t variantGame = 0;  // game mode entered as the game-script variant
   ModeChangeHooks modeHooks;
+  // The settings dialog: the page shown (0 text, 1 sound, 2 general), the
+  // chosen line of its character list (-1 none) and the test sound playing
+  // (0 none, 1 master, 2 voice, 3 effects, 4 music, 5 character).
+  int32_t settingsTab = 0;
+  int32_t characterSelection = -1;
+  int32_t testSoundKind = 0;
 };
 
 }  // namespace tavok

@@ -12,6 +12,7 @@
 #include "platform/core/letterbox.h"
 #include "platform/font/sjis_codec.h"
 #include "platform/sdl/menu_bar_view.h"
+#include "platform/sdl/modal_dialog_view.h"
 #include "platform/sdl/x11_window.h"
 
 namespace tavok {
@@ -82,6 +83,7 @@ class SdlPlatform final : public Platform {
   // While a popup is open the bar has the input and the engine waits, as in
   // a desktop menu's own loop; returns once the bar is put away.
   void RunMenuLoop(int popup, bool keyboard);
+  bool RunModalDialog(DialogBody& body) override;
   // Waits (briefly) until the button or key that closed the bar is up, so the
   // game does not take it for its own press.
   void WaitForInputRelease();
@@ -320,6 +322,53 @@ void SdlPlatform::RunMenuLoop(int popup, bool keyboard) {
   Redraw();
   SendEvent({WindowEventType::MenuClosed});
   if (int32_t id = nav.TakeChosen()) SendEvent({WindowEventType::MenuCommand, id});
+}
+
+bool SdlPlatform::RunModalDialog(DialogBody& body) {
+  if (!renderer_) return false;
+  ModalDialogView view;
+  // The dialog's face, proportional as dialogs are.
+  if (!view.Create(window_, renderer_, "ＭＳ Ｐゴシック")) return false;
+  std::vector<SDL_Event> later;  // the close request waits for the engine
+  bool going = true;
+  int quickFrames = 3;
+  auto frame = [&] {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const tavok::PictureRect p = Picture();
+    SDL_Rect dst{p.x, p.y, p.w, p.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    if (BarVisible()) menu_->Draw();
+    going = view.Draw(body);
+    SDL_RenderPresent(renderer_);
+  };
+  while (going) {
+    frame();
+    if (!going) break;
+    SDL_Event e;
+    const bool got = quickFrames > 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
+    if (quickFrames > 0) --quickFrames;
+    if (!got) continue;
+    quickFrames = 3;  // ImGui settles a change over the next frames
+    do {
+      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        later.push_back(e);
+        body.Dismiss();
+        going = false;
+        break;
+      }
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
+        body.Dismiss();
+        going = false;
+        break;
+      }
+      view.HandleEvent(e);
+    } while (SDL_PollEvent(&e));
+  }
+  WaitForInputRelease();
+  for (SDL_Event& e : later) SDL_PushEvent(&e);
+  Redraw();
+  return true;
 }
 
 void SdlPlatform::WaitForInputRelease() {

@@ -1,0 +1,237 @@
+#include "platform/sdl/modal_dialog_view.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "common/log.h"
+#include "platform/font/face_resolver.h"
+#include "platform/sdl/imgui_sdl_renderer.h"
+
+namespace tavok {
+
+namespace {
+
+constexpr float kFontPixels = 14.0f;
+constexpr float kDialogWidth = 600.0f;
+constexpr float kDialogHeight = 440.0f;
+constexpr float kLabelWidth = 170.0f;
+
+// The controls in ImGui. Every label is shown as text; ImGui's own ids come
+// from "##" suffixes so that equal texts on two pages stay apart.
+class ImGuiDialogUi final : public DialogUi {
+ public:
+  int Tabs(const std::vector<std::string>& labels, int select) override {
+    int shown = -1;
+    if (ImGui::BeginTabBar("##tabs")) {
+      for (size_t i = 0; i < labels.size(); ++i) {
+        const ImGuiTabItemFlags flags = int(i) == select ? ImGuiTabItemFlags_SetSelected : 0;
+        if (ImGui::BeginTabItem(labels[i].c_str(), nullptr, flags)) {
+          shown = int(i);
+          ImGui::EndTabItem();
+        }
+      }
+      ImGui::EndTabBar();
+    }
+    return shown;
+  }
+
+  void Group(const std::string& caption) override {
+    ImGui::Spacing();
+    ImGui::TextUnformatted(caption.c_str());
+    ImGui::Separator();
+  }
+
+  bool Slider(const std::string& label, int& value, int min, int max, const std::string& minText,
+              const std::string& maxText, bool enabled) override {
+    Label(label);
+    ImGui::BeginDisabled(!enabled);
+    if (!minText.empty()) {
+      ImGui::TextUnformatted(minText.c_str());
+      ImGui::SameLine();
+    }
+    ImGui::SetNextItemWidth(200);
+    const bool changed = ImGui::SliderInt(Id(label).c_str(), &value, min, max, "%d", ImGuiSliderFlags_AlwaysClamp);
+    if (!maxText.empty()) {
+      ImGui::SameLine();
+      ImGui::TextUnformatted(maxText.c_str());
+    }
+    ImGui::EndDisabled();
+    return changed;
+  }
+
+  bool Check(const std::string& label, int& value, bool enabled) override {
+    ImGui::BeginDisabled(!enabled);
+    bool on = value != 0;
+    const bool changed = ImGui::Checkbox(label.c_str(), &on);
+    if (changed) value = on ? 1 : 0;
+    ImGui::EndDisabled();
+    return changed;
+  }
+
+  bool RadioPair(const std::string& id, int& value, const std::string& first, const std::string& second) override {
+    ImGui::PushID(id.c_str());
+    bool changed = false;
+    if (ImGui::RadioButton(first.c_str(), value != 0) && value == 0) value = 1, changed = true;
+    ImGui::SameLine();
+    if (ImGui::RadioButton(second.c_str(), value == 0) && value != 0) value = 0, changed = true;
+    ImGui::PopID();
+    return changed;
+  }
+
+  bool Combo(const std::string& label, int& index, const std::vector<std::string>& items) override {
+    Label(label);
+    ImGui::SetNextItemWidth(240);
+    bool changed = false;
+    const char* preview = index >= 0 && size_t(index) < items.size() ? items[size_t(index)].c_str() : "";
+    if (ImGui::BeginCombo(Id(label).c_str(), preview)) {
+      for (size_t i = 0; i < items.size(); ++i) {
+        ImGui::PushID(int(i));
+        if (ImGui::Selectable(items[i].c_str(), int(i) == index) && int(i) != index) index = int(i), changed = true;
+        if (int(i) == index) ImGui::SetItemDefaultFocus();
+        ImGui::PopID();
+      }
+      ImGui::EndCombo();
+    }
+    return changed;
+  }
+
+  bool List(const std::string& label, int& index, const std::vector<std::string>& items) override {
+    bool changed = false;
+    if (ImGui::BeginListBox(Id(label).c_str(), ImVec2(240, 4.5f * ImGui::GetTextLineHeightWithSpacing()))) {
+      for (size_t i = 0; i < items.size(); ++i) {
+        ImGui::PushID(int(i));
+        if (ImGui::Selectable(items[i].c_str(), int(i) == index) && int(i) != index) index = int(i), changed = true;
+        ImGui::PopID();
+      }
+      ImGui::EndListBox();
+    }
+    return changed;
+  }
+
+  bool Button(const std::string& label, bool enabled) override {
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::Button(label.c_str());
+    ImGui::EndDisabled();
+    return pressed;
+  }
+
+  void Swatch(uint8_t r, uint8_t g, uint8_t b) override {
+    ImGui::SameLine();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float h = ImGui::GetFrameHeight();
+    ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + 2 * h, at.y + h), IM_COL32(r, g, b, 255));
+    ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + 2 * h, at.y + h), IM_COL32(0, 0, 0, 255));
+    ImGui::Dummy(ImVec2(2 * h, h));
+  }
+
+  void SameLine() override { ImGui::SameLine(); }
+
+ private:
+  static void Label(const std::string& label) {
+    if (label.empty() || label.rfind("##", 0) == 0) return;
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label.c_str());
+    ImGui::SameLine(kLabelWidth);
+  }
+  static std::string Id(const std::string& label) { return label.rfind("##", 0) == 0 ? label : "##" + label; }
+};
+
+}  // namespace
+
+struct ModalDialogView::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* fontTexture = nullptr;
+  ImGuiContext* context = nullptr;
+  bool firstFrame = true;
+  ImGuiDialogUi ui;
+};
+
+ModalDialogView::ModalDialogView() : impl_(std::make_unique<Impl>()) {}
+
+ModalDialogView::~ModalDialogView() {
+  if (impl_->context) {
+    ImGui::SetCurrentContext(impl_->context);
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(impl_->context);
+  }
+  if (impl_->fontTexture) SDL_DestroyTexture(impl_->fontTexture);
+}
+
+bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::string_view faceUtf8) {
+  Impl& m = *impl_;
+  m.window = window;
+  m.renderer = renderer;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  m.context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(m.context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // the keyboard alone works the dialog
+  ImGui::StyleColorsLight();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowRounding = 0;
+  style.FrameBorderSize = 1;
+  const font::ResolvedFace face = font::ResolveFace(faceUtf8);
+  ImFont* font = nullptr;
+  if (!face.file.empty()) {
+    ImFontConfig config;
+    config.FontNo = face.index;
+    config.OversampleH = 1;
+    font = io.Fonts->AddFontFromFileTTF(face.file.c_str(), kFontPixels, &config,
+                                        io.Fonts->GetGlyphRangesJapanese());
+  }
+  if (!font) {
+    TV_WARN("platform", "dialog: no font file for face \"%.*s\"; Japanese texts will not show", int(faceUtf8.size()),
+            faceUtf8.data());
+    io.Fonts->AddFontDefault();
+  }
+  const bool ok = ImGui_ImplSDL2_InitForSDLRenderer(window);
+  if (ok) m.fontTexture = imgui_sdl::CreateFontTexture(renderer, *io.Fonts);
+  ImGui::SetCurrentContext(previous);
+  if (!ok || !m.fontTexture) {
+    TV_WARN("platform", "dialog: the ImGui context could not be made");
+    return false;
+  }
+  return true;
+}
+
+void ModalDialogView::HandleEvent(const SDL_Event& e) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(impl_->context);
+  ImGui_ImplSDL2_ProcessEvent(&e);
+  ImGui::SetCurrentContext(previous);
+}
+
+bool ModalDialogView::Draw(DialogBody& body) {
+  Impl& m = *impl_;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(m.context);
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(m.window, &w, &h);
+  ImGui::SetNextWindowPos(ImVec2(float(w) / 2, float(h) / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(kDialogWidth, kDialogHeight), ImGuiCond_Always);
+  if (m.firstFrame) ImGui::SetNextWindowFocus();
+  bool open = true;
+  const std::string title = body.Title() + "##modal dialog";
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                 ImGuiWindowFlags_NoSavedSettings;
+  bool going = true;
+  if (ImGui::Begin(title.c_str(), &open, flags)) going = body.Draw(m.ui);
+  ImGui::End();
+  if (going && !open) {  // the title bar's close box
+    body.Dismiss();
+    going = false;
+  }
+  m.firstFrame = false;
+  ImGui::Render();
+  imgui_sdl::RenderDrawData(m.renderer, *ImGui::GetDrawData());
+  ImGui::SetCurrentContext(previous);
+  return going;
+}
+
+}  // namespace tavok
