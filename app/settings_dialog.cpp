@@ -88,7 +88,7 @@ class SettingsDialog final : public DialogBody {
       case 1: SoundPage(ui); break;
       default: GeneralPage(ui); break;
     }
-    ui.Group("");
+    ui.Footer();
     if (ui.Button("決定", true)) {
       Commit();
       return false;
@@ -289,8 +289,8 @@ class SettingsDialog final : public DialogBody {
     if (screenChanged && ctx_.script.hooks.setFullScreen) ctx_.script.hooks.setFullScreen(ctx_, d.fullScreen);
     ApplyFrameRate(ctx_);
     ApplyCommittedVolumes(ctx_);
-    TV_DEBUG("ui", "settings dialog: OK (screen effect %d, transparency %d)", d.screenEffect,
-             d.windowTransparency);
+    TV_DEBUG("ui", "settings dialog: OK (screen effect %d, %d frames a second, transparency %d)", d.screenEffect,
+             ctx_.modes.framesPerSecond, d.windowTransparency);
   }
 
   EngineContext& ctx_;
@@ -312,6 +312,7 @@ std::unique_ptr<DialogBody> MakeSettingsDialog(EngineContext& ctx, int page) {
 bool ShowSettingsDialog(EngineContext& ctx, int page) {
   if (!ctx.platform) return false;
   auto body = MakeSettingsDialog(ctx, page);
+  TV_DEBUG("ui", "settings dialog opened on page %d", page);
   if (!ctx.platform->RunModalDialog(*body)) {
     TV_INFO("ui", "settings page %d: this platform shows no dialogs", page);
     return false;

@@ -15,6 +15,9 @@ class DialogUi {
   // A row of tabs; returns the tab shown. `select` >= 0 brings that tab to the
   // front in this frame (the page a dialog opens on).
   virtual int Tabs(const std::vector<std::string>& labels, int select) = 0;
+  // Ends the page under the tabs; what follows (OK, Cancel) stays in view at
+  // the dialog's foot, right-aligned.
+  virtual void Footer() = 0;
   // A caption over the controls that follow.
   virtual void Group(const std::string& caption) = 0;
   virtual bool Slider(const std::string& label, int& value, int min, int max, const std::string& minText,

@@ -100,6 +100,7 @@ void SetChannelVolume(EngineContext& ctx, int slot, int a, int b, int c, bool is
   const float d = float(int64_t(a + 1LL) * (b + 1LL) * (c + 1LL)) * 0.001f;
   const float level = d == 0.0f ? 0.0f : (isVoice ? 65.0f + 35.0f * d : 55.0f + 45.0f * d);
   ctx.soundSystem.volume[size_t(slot)] = level;
+  TV_TRACE("sound", "channel %d level %.2f", slot, double(level));
   SetLevel(voice, level);
 }
 

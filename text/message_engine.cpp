@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
 #include "script/dispatcher.h"
@@ -163,7 +164,10 @@ void UpdateMessageWindow(EngineContext& ctx) {
       in.hideKey = 0;
       hide = true;
     }
-    if (hide) HideMessageWindow(ctx);
+    if (hide) {
+      TV_DEBUG("text", "message window hidden by the player");
+      HideMessageWindow(ctx);
+    }
   }
   if (ctx.modes.messageActive && !ts.windowVisible) {
     if (in.leftDown || in.middlePress || in.rightPress) {

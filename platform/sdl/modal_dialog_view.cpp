@@ -14,8 +14,9 @@ namespace {
 
 constexpr float kFontPixels = 14.0f;
 constexpr float kDialogWidth = 600.0f;
-constexpr float kDialogHeight = 440.0f;
+constexpr float kDialogHeight = 520.0f;
 constexpr float kLabelWidth = 170.0f;
+constexpr float kFooterWidth = 130.0f;  // room for OK and Cancel
 
 // The controls in ImGui. Every label is shown as text; ImGui's own ids come
 // from "##" suffixes so that equal texts on two pages stay apart.
@@ -33,11 +34,23 @@ class ImGuiDialogUi final : public DialogUi {
       }
       ImGui::EndTabBar();
     }
+    const float foot = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
+    ImGui::BeginChild("##page", ImVec2(0, -foot));
+    inPage_ = true;
     return shown;
+  }
+
+  void Footer() override {
+    if (!inPage_) return;
+    ImGui::EndChild();
+    inPage_ = false;
+    ImGui::Separator();
+    ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - kFooterWidth);
   }
 
   void Group(const std::string& caption) override {
     ImGui::Spacing();
+    if (caption.empty()) return;
     ImGui::TextUnformatted(caption.c_str());
     ImGui::Separator();
   }
@@ -134,6 +147,7 @@ class ImGuiDialogUi final : public DialogUi {
     ImGui::TextUnformatted(label.c_str());
     ImGui::SameLine(kLabelWidth);
   }
+  bool inPage_ = false;
   static std::string Id(const std::string& label) { return label.rfind("##", 0) == 0 ? label : "##" + label; }
 };
 
@@ -221,7 +235,10 @@ bool ModalDialogView::Draw(DialogBody& body) {
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoSavedSettings;
   bool going = true;
-  if (ImGui::Begin(title.c_str(), &open, flags)) going = body.Draw(m.ui);
+  if (ImGui::Begin(title.c_str(), &open, flags)) {
+    going = body.Draw(m.ui);
+    m.ui.Footer();  // a body that left the page open mid-way
+  }
   ImGui::End();
   if (going && !open) {  // the title bar's close box
     body.Dismiss();

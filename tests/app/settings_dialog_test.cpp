@@ -38,6 +38,7 @@ class ScriptedUi : public DialogUi {
     return shownTab_;
   }
   void Group(const std::string&) override {}
+  void Footer() override {}
   bool Slider(const std::string& label, int& v, int, int, const std::string&, const std::string&,
               bool on) override {
     return Control(label, v, on);
