@@ -82,7 +82,10 @@ class SettingsDialog final : public DialogBody {
   bool Draw(DialogUi& ui) override {
     const int shown = ui.Tabs({"テキスト設定", "サウンド設定", "全般設定"}, selectTab_);
     selectTab_ = -1;
-    if (shown >= 0) ctx_.ui.settingsTab = shown;
+    if (shown >= 0 && shown != ctx_.ui.settingsTab) {
+      TV_DEBUG("ui", "settings dialog: page %d", shown);
+      ctx_.ui.settingsTab = shown;
+    }
     switch (ctx_.ui.settingsTab) {
       case 0: TextPage(ui); break;
       case 1: SoundPage(ui); break;

@@ -224,6 +224,14 @@ bool ModalDialogView::Draw(DialogBody& body) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(m.context);
   ImGui_ImplSDL2_NewFrame();
+  // The pointer as the window's own events place it: the backend's global
+  // pointer minus SDL's idea of the window position is off where no window
+  // manager tells SDL where the window is.
+  if (SDL_GetMouseFocus() == m.window) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    ImGui::GetIO().MousePos = ImVec2(float(mx), float(my));
+  }
   ImGui::NewFrame();
   int w = 0, h = 0;
   SDL_GetWindowSize(m.window, &w, &h);

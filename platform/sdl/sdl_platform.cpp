@@ -350,20 +350,16 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
     if (quickFrames > 0) --quickFrames;
     if (!got) continue;
     quickFrames = 3;  // ImGui settles a change over the next frames
-    do {
-      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-        later.push_back(e);
-        body.Dismiss();
-        going = false;
-        break;
-      }
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
-        body.Dismiss();
-        going = false;
-        break;
-      }
-      view.HandleEvent(e);
-    } while (SDL_PollEvent(&e));
+    const bool closing = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (closing) later.push_back(e);
+    if (closing || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
+      body.Dismiss();
+      break;
+    }
+    // ImGui reads the pointer and the buttons as levels once a frame, and
+    // takes a press only on an item it saw the pointer over: one event per
+    // frame, so that a quick click is neither merged nor lost.
+    view.HandleEvent(e);
   }
   WaitForInputRelease();
   for (SDL_Event& e : later) SDL_PushEvent(&e);

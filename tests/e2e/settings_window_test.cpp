@@ -42,6 +42,10 @@ TEST(SettingsWindow, Explore) {
   const Geometry g = s.WindowGeometry(window);
   s.SetOrigin(g.x, g.y);
   EXPECT_EQ(s.MatchGolden(game.dir, "text_page.png", 0, 0, 800, g.h), "");
+  s.ClickAt(238, 90);
+  EXPECT_EQ(s.MatchGolden(game.dir, "sound_page.png", 0, 0, 800, g.h), "");
+  s.ClickAt(316, 90);
+  EXPECT_EQ(s.MatchGolden(game.dir, "general_page.png", 0, 0, 800, g.h), "");
 }
 
 }  // namespace
