@@ -14,6 +14,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "common/log.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "platform/core/instance_lock.h"
 #include "platform/headless/headless_platform.h"
@@ -46,7 +47,6 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
   auto headless = [&]() -> std::unique_ptr<Platform> {
     std::vector<ScriptedEvent> script;
     if (!cl.inputFile.empty() && !LoadScriptedInput(cl.inputFile, script, &why)) return nullptr;
-    HeadlessPlatform::InstallQuitSignals();
     return std::make_unique<HeadlessPlatform>(MakeClock(cl.virtualClock), std::move(script));
   };
   if (cl.headless || (cl.switchS && !DisplayAvailable())) return headless();
@@ -68,6 +68,9 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
 }  // namespace
 
 int RunTavok(int argc, char** argv) {
+  // From here on SIGINT and SIGTERM end the run with the usual status, at any
+  // point: start-up, a long script turn or the main loop.
+  InstallQuitSignals();
   log::ApplyEnvironment();
   CommandLine cl;
   std::string why;

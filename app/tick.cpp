@@ -4,6 +4,7 @@
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_update.h"
@@ -64,8 +65,9 @@ void RunGameMode(EngineContext& ctx) {
   } else {
     // Skipping: as many turns as the frame allows (a click wait is passed:
     // the dispatcher does not keep it, only this step does).
-    while (!ctx.skipBarrier && t7.running && !ctx.messageActive && !ctx.moviePlaying) {
-      RunThread(ctx, t7, 0);
+    TurnBudget budget;  // all of this frame's turns together
+    while (!ctx.skipBarrier && t7.running && !ctx.messageActive && !ctx.moviePlaying && !QuitSignalled()) {
+      RunThread(ctx, t7, 0, budget);
     }
     ctx.transitionActive = 0;
     if (ctx.messageActive && ctx.skipMode) SetMessageWindowSpriteVisible(ctx, 1);

@@ -253,10 +253,17 @@ void CloseFile(FileRef& file) {
 }
 
 int ReadWholeResource(const char* name, const ArchiveState* archives, std::vector<uint8_t>& out,
-                      int reportMissing) {
+                      int reportMissing, uint32_t maxBytes) {
   FileRef file;
   if (!OpenResource(name, archives, file, 0, reportMissing)) return 0;
-  out.resize(FileSize(file));
+  const uint32_t size = FileSize(file);
+  if (size > maxBytes) {
+    TV_DEBUG("file", "%s: %u bytes, more than the %u such a file may have; not read", name, size, maxBytes);
+    CloseFile(file);
+    out.clear();
+    return 0;
+  }
+  out.resize(size);
   int ok = ReadAt(file, 0, out.data(), 0);
   CloseFile(file);
   if (!ok) out.clear();

@@ -76,8 +76,15 @@ uint32_t FileSize(const FileRef& file);
 // Closes the file if it is open; the FileRef is then closed.
 void CloseFile(FileRef& file);
 
+// The most bytes a file read whole may have, by kind: far above any real
+// game's file, far below what a damaged size could make us allocate.
+inline constexpr uint32_t kMaxScriptFileBytes = 64u << 20;
+inline constexpr uint32_t kMaxResourceFileBytes = 256u << 20;
+
 // Open, size, read all, close. Nonzero on success; `out` holds the whole file.
+// A file above `maxBytes` is refused before anything is allocated (with a
+// debug line).
 int ReadWholeResource(const char* name, const ArchiveState* archives, std::vector<uint8_t>& out,
-                      int reportMissing);
+                      int reportMissing, uint32_t maxBytes = kMaxResourceFileBytes);
 
 }  // namespace tavok

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/log.h"
@@ -43,15 +44,31 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) {
+  out.clear();
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  out.clear();
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > maxBytes) {
+    TV_DEBUG("file", "%s: %lld bytes, more than the %zu it may have; not read", path.c_str(),
+             static_cast<long long>(st.st_size), maxBytes);
+    std::fclose(f);
+    return false;
+  }
   uint8_t buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  bool ok = !std::ferror(f);
+  bool ok = true;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (n > maxBytes - out.size()) {
+      TV_DEBUG("file", "%s: more than the %zu bytes it may have; not read", path.c_str(), maxBytes);
+      ok = false;
+      break;
+    }
+    out.insert(out.end(), buf, buf + n);
+  }
+  ok = ok && !std::ferror(f);
   std::fclose(f);
+  if (!ok) out.clear();
   return ok;
 }
 

@@ -10,7 +10,12 @@ namespace tavok {
 // (and logs why) on failure.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 
-// Reads a whole file; false if it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// The most a file read whole may hold unless the caller says otherwise.
+inline constexpr size_t kMaxWholeFileBytes = size_t(256) << 20;
+
+// Reads a whole file; false if it cannot be opened or read, or holds more
+// than `maxBytes` (checked against its size before reading, and while
+// reading for files without one, such as pipes and devices).
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = kMaxWholeFileBytes);
 
 }  // namespace tavok

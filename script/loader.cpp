@@ -13,7 +13,7 @@ constexpr size_t kRecordBytes = 9;
 
 // Loose file or archive entry, with the missing-file report on.
 int ReadResource(EngineContext& ctx, const char* name, std::vector<uint8_t>& out) {
-  return ReadWholeResource(name, &ctx.archives, out, 1);
+  return ReadWholeResource(name, &ctx.archives, out, 1, kMaxScriptFileBytes);
 }
 
 ScriptFileReader g_reader = &ReadResource;

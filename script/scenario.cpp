@@ -6,6 +6,7 @@
 
 #include "archive/archive_set.h"
 #include "common/log.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
 #include "script/loader.h"
@@ -37,7 +38,10 @@ int LoadScenario(EngineContext& ctx) {
     TV_ERROR("vm", "cannot load the system script \"%s\"", system);
     return 0;
   }
-  while (s.startupThread.running) RunThread(ctx, s.startupThread, 0);
+  // The start-up run is one long turn: its waits are counted down without
+  // frames, so the whole run shares one budget.
+  TurnBudget budget;
+  while (s.startupThread.running && !QuitSignalled()) RunThread(ctx, s.startupThread, 0, budget);
   UnloadScript(s.globalEntries, s.startupThread);
 
   const ScriptName& library = s.scriptNames[kLibraryThread];

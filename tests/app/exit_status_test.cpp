@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "graphics/nx/png_io.h"
 #include "tavok_process.h"
@@ -182,6 +186,36 @@ TEST_F(GameFixture, TerminationSignalEndsAHeadlessRunNormally) {
   kill(run.pid, SIGTERM);
   EXPECT_EQ(run.Wait(), 0) << "a signal must end the run, not kill it";
   EXPECT_NE(run.Err().find("main loop ended"), std::string::npos) << run.Err();
+}
+
+// The fuzz input that looped over loads without a wait (one option byte, then
+// the script) as the game script, with the demo's files it names: each
+// signal ends the run within a second, with the usual status, wherever the
+// engine is when it arrives.
+TEST_F(GameFixture, TerminationSignalEndsARunLoopingOverLoads) {
+  const std::filesystem::path demo = std::filesystem::path(TAVOK_BINARY_DIR) / "demo/game/Scenario";
+  std::ifstream seed(std::string(TAVOK_SOURCE_DIR) + "/fuzz/corpus/vm/finding_load_loop_00.input", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 1u);
+  WriteText(game / "Scenario/game.msc", bytes.substr(1));
+  for (const char* file : {"bg/sky.mgr", "sound/chime.wav"}) {
+    const std::filesystem::path to = std::filesystem::path(game / "Scenario") / file;
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(demo / file, to);
+  }
+  for (int signal : {SIGTERM, SIGINT}) {
+    for (int delayMs : {0, 300}) {
+      TempDir io;
+      BackgroundProcess run =
+          StartProgram(TavokPath(), {"--headless", "--game", game.path, "--log", "info"}, env, io / "err");
+      // The handlers are in place before the platform line; the loop starts
+      // soon after it.
+      ASSERT_TRUE(run.WaitForErr("platform: ", 3000)) << run.Err();
+      usleep(useconds_t(delayMs) * 1000);
+      kill(run.pid, signal);
+      EXPECT_EQ(run.WaitAtMost(1500), 0) << "signal " << signal << " after " << delayMs << " ms:\n" << run.Err();
+    }
+  }
 }
 
 TEST_F(GameFixture, SwitchFReportsMissingFilesThroughTheMessageBox) {
