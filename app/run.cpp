@@ -128,7 +128,7 @@ int RunTavok(int argc, char** argv) {
     loop.dumpAt = cl.dumpAt;
     LoopEnd end = RunMainLoop(*ctx, loop);
     TV_INFO("app", "main loop ended after %u ticks", ctx->app.tickNumber);
-    if (end == LoopEnd::DumpFailed) status = kExitStartupFailed;
+    if (end == LoopEnd::DumpFailed || ctx->app.deliveryFailed) status = kExitStartupFailed;
   }
   // The sound output and the window procedure refer to the context: close
   // them before it goes.

@@ -1,5 +1,8 @@
 #include "app/tick.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/frame_pacer.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
@@ -285,7 +288,11 @@ int Tick(EngineContext& ctx) {
     ctx.app.presentedThisTick = true;
     PresentFrame(ctx);
     platform.FlushPresent();
-    WriteScreenshot(ctx.display, "screenshot.bmp");
+    std::string why;
+    if (!WriteScreenshot(ctx.display, "screenshot.bmp", &why)) {
+      std::fprintf(stderr, "tavok: cannot write screenshot.bmp: %s\n", why.c_str());
+      ctx.app.deliveryFailed = true;
+    }
     return 0;
   }
 

@@ -218,6 +218,17 @@ TEST_F(GameFixture, TerminationSignalEndsARunLoopingOverLoads) {
   }
 }
 
+// The picture is what an unattended run is for: when it cannot be written the
+// run fails, with one line naming the file and the reason.
+TEST_F(GameFixture, UnattendedRunThatCannotWriteItsScreenshotFails) {
+  std::filesystem::create_directories(std::filesystem::path(game / "screenshot.bmp"));
+  ProcessResult s = Run({"--headless", "--virtual-clock", "--game", game.path, "/S"});
+  EXPECT_EQ(s.status, 2);
+  EXPECT_EQ(s.ErrLines(), 1) << s.err;
+  EXPECT_NE(s.err.find("tavok: cannot write screenshot.bmp: Is a directory"), std::string::npos) << s.err;
+  EXPECT_TRUE(std::filesystem::is_directory(game / "screenshot.bmp"));
+}
+
 TEST_F(GameFixture, SwitchFReportsMissingFilesThroughTheMessageBox) {
   ASSERT_EQ(Assemble("    lay.load 1, \"Scenario\\nothere.mgr\"\n    wait 100, 0\n    end\n",
                      game / "Scenario/scene.msc"),
