@@ -14,6 +14,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "common/log.h"
+#include "app/app_state.h"
 #include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "platform/core/instance_lock.h"
@@ -118,6 +119,8 @@ int RunTavok(int argc, char** argv) {
 
   // One engine record for the whole run; it is large, so it lives on the heap.
   auto ctx = std::make_unique<EngineContext>();
+  AppState app;
+  ctx->app = &app;
   int status = kExitNormal;
   if (!StartEngine(*ctx, *platform, cl, why)) {
     status = Fail(why);
@@ -127,8 +130,8 @@ int RunTavok(int argc, char** argv) {
     loop.dumpDir = cl.dumpDir;
     loop.dumpAt = cl.dumpAt;
     LoopEnd end = RunMainLoop(*ctx, loop);
-    TV_INFO("app", "main loop ended after %u ticks", ctx->app.tickNumber);
-    if (end == LoopEnd::DumpFailed || ctx->app.deliveryFailed) status = kExitStartupFailed;
+    TV_INFO("app", "main loop ended after %u ticks", ctx->app->tickNumber);
+    if (end == LoopEnd::DumpFailed || ctx->app->deliveryFailed) status = kExitStartupFailed;
   }
   // The sound output and the window procedure refer to the context: close
   // them before it goes.

@@ -27,8 +27,8 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
       }
     }
     if (t.waitLayer > 0) {
-      const bool hurry = ctx.skipMode || ctx.systemData.screenEffect == 2 || ctx.jumpToUnread ||
-                         ctx.instantRun;
+      const bool hurry = ctx.modes.skipMode || ctx.systemData.screenEffect == 2 || ctx.modes.jumpToUnread ||
+                         ctx.modes.instantRun;
       if (hurry && hooks.finishLayerCellAnim) hooks.finishLayerCellAnim(ctx, t.waitLayer);
       if (hooks.layerCellAnimActive && hooks.layerCellAnimActive(ctx, t.waitLayer)) return true;
       t.waitLayer = 0;
@@ -36,7 +36,7 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
   }
   if (t.waitSoundChannel > 0) {
     const int channel = t.waitSoundChannel;
-    if (!ctx.jumpToUnread && !ctx.fastForward && !ctx.skipMode) {
+    if (!ctx.modes.jumpToUnread && !ctx.modes.fastForward && !ctx.modes.skipMode) {
       if (hooks.soundChannelPlaying && hooks.soundChannelPlaying(ctx, channel)) return true;
     } else if (channel <= 8 && hooks.stopSoundChannel) {
       hooks.stopSoundChannel(ctx, channel);
@@ -56,7 +56,7 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
   if (budget.left == 0) {
     t.running = 0;
     TV_WARN("vm", "%s stopped at %06x: no wait or end within the work of one turn%s", t.traceName, t.cursor,
-            ctx.instantRun ? " (run to completion)" : "");
+            ctx.modes.instantRun ? " (run to completion)" : "");
     return 1;
   }
   --budget.left;
@@ -81,7 +81,7 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
     if (cost > budget.left) {
       t.running = 0;
       TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, at,
-              commands, ctx.instantRun ? " (run to completion)" : "");
+              commands, ctx.modes.instantRun ? " (run to completion)" : "");
       budget.left = 0;
       break;
     }
@@ -136,11 +136,11 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
 }
 
 void RunThreadToEnd(EngineContext& ctx, ScriptThread& t, int slot) {
-  const int32_t saved = ctx.instantRun;
-  ctx.instantRun = 1;
+  const int32_t saved = ctx.modes.instantRun;
+  ctx.modes.instantRun = 1;
   TurnBudget budget;
   while (t.running && !QuitSignalled()) RunThread(ctx, t, slot, budget);
-  ctx.instantRun = saved;
+  ctx.modes.instantRun = saved;
 }
 
 }  // namespace tavok
