@@ -12,11 +12,13 @@ namespace tavok {
 inline constexpr uint32_t kTurnBudget = 1u << 22;
 
 // A command that reads a file, creates a sound voice and its worker, writes
-// a save or rasterises text costs this much: 4096 of them fill a turn, far
-// more than any real screen loads at once (a few dozen to a few hundred), and
-// about half a second of loading the demo's pictures and sounds (some 150 us
-// each in a release build).
-inline constexpr uint32_t kHeavyCommandCost = kTurnBudget / 4096;
+// a save or rasterises text costs this much: 1024 of them fill a turn (a turn
+// nested in another gets half), more than any real screen loads at once (a
+// few dozen to a few hundred). Loading the demo's pictures and sounds takes
+// some 150 us a command in a release build, so a turn of nothing but loads
+// ends within a fifth of a second there, and within a few seconds in the
+// sanitizer and coverage builds.
+inline constexpr uint32_t kHeavyCommandCost = kTurnBudget / 1024;
 
 // The cost of the command with this group byte and sub-opcode.
 uint32_t CommandCost(uint8_t group, uint8_t subop);
