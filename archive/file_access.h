@@ -17,6 +17,7 @@
 // opened for writing; such opens fail as if the file were missing (logged).
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "archive/archive_state.h"
@@ -75,6 +76,10 @@ uint32_t FileSize(const FileRef& file);
 
 // Closes the file if it is open; the FileRef is then closed.
 void CloseFile(FileRef& file);
+
+// Why the last OpenResource or ReadWholeResource of this thread failed: the
+// system's reason ("Permission denied"), "not found", or the size refused.
+const std::string& LastOpenFailure();
 
 // The most bytes a file read whole may have, by kind: far above any real
 // game's file, far below what a damaged size could make us allocate.

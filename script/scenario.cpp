@@ -26,7 +26,7 @@ void ApplyFrameRate(EngineContext& ctx) {
   if (hooks.setFramePeriod) hooks.setFramePeriod(ctx, ctx.modes.framesPerSecond);
 }
 
-int LoadScenario(EngineContext& ctx) {
+int LoadScenario(EngineContext& ctx, std::string* why) {
   ScriptState& s = ctx.script;
   // The archive "Scenario.mpk" standing for the folder "Scenario"; without it
   // files are read from the folder on disk.
@@ -34,8 +34,10 @@ int LoadScenario(EngineContext& ctx) {
     TV_INFO("vm", "no Scenario.mpk: reading the folder Scenario");
 
   const char* system = SystemScriptName(ctx);
-  if (!LoadScript(ctx, system, s.startupThread)) {
-    TV_ERROR("vm", "cannot load the system script \"%s\"", system);
+  std::string reason;
+  if (!LoadScript(ctx, system, s.startupThread, &reason)) {
+    TV_ERROR("vm", "cannot load the system script \"%s\": %s", system, reason.c_str());
+    if (why) *why = std::string("the system script \"") + system + "\": " + reason;
     return 0;
   }
   // The start-up run is one long turn: its waits are counted down without
@@ -45,8 +47,9 @@ int LoadScenario(EngineContext& ctx) {
   UnloadScript(s.globalEntries, s.startupThread);
 
   const ScriptName& library = s.scriptNames[kLibraryThread];
-  if (library[0] && !LoadScript(ctx, library.data(), s.threads[kLibraryThread])) {
-    TV_ERROR("vm", "cannot load the library script \"%s\"", library.data());
+  if (library[0] && !LoadScript(ctx, library.data(), s.threads[kLibraryThread], &reason)) {
+    TV_ERROR("vm", "cannot load the library script \"%s\": %s", library.data(), reason.c_str());
+    if (why) *why = std::string("the library script \"") + library.data() + "\": " + reason;
     return 0;
   }
   // system.dat is read here once its reader exists; until then the defaults stay.

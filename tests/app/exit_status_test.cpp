@@ -54,6 +54,9 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
   TempDir empty;
   TempDir badInput;
   WriteText(badInput / "in.txt", "1 move 10\n");
+  TempDir cutScript, folderScript;
+  WriteText(cutScript / "Scenario/system.msc", "\x01\x02\x03\x04\x05");
+  std::filesystem::create_directories(std::filesystem::path(folderScript / "Scenario/system.msc"));
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> env;
@@ -69,6 +72,9 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
       {{"--headless", "--game", game.path, "--input", badInput / "in.txt"}, {}, "line 1"},
       {{"--headless", "--game", game.path + "/missing"}, {}, "game folder"},
       {{"--headless", "--log", "loud"}, {}, "log level"},
+      // The reason the system script was refused is in the one line.
+      {{"--headless", "--game", cutScript.path}, {}, "\"Scenario\\system.msc\": header cut off (5 bytes)"},
+      {{"--headless", "--game", folderScript.path}, {}, "\"Scenario\\system.msc\": Is a directory"},
   };
   for (const Case& c : cases) {
     ProcessResult r = Run(c.args, c.env);
@@ -76,6 +82,36 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
     EXPECT_EQ(r.ErrLines(), 1) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+// What the environment and the options name is taken as the user meant it.
+TEST_F(GameFixture, EnvironmentAndOptionsAreTakenAsMeant) {
+  // An unknown log level is said once, and the run goes on.
+  ProcessResult level = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "2"},
+                            {"TAVOK_LOG=verbose"});
+  EXPECT_EQ(level.status, 0) << level.err;
+  EXPECT_EQ(level.ErrLines(), 1) << level.err;
+  EXPECT_NE(level.err.find("TAVOK_LOG=\"verbose\" is no log level"), std::string::npos) << level.err;
+
+  // A relative lock folder is found from where the program started, not
+  // inside the game folder it changes to.
+  TempDir start;
+  std::filesystem::create_directories(std::filesystem::path(start / "locks"));
+  ProcessResult lock = RunProgram(TavokPath(), {"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "2"},
+                                  {"TAVOK_LOCK_DIR=locks", "-TAVOK_LOG"}, start.path);
+  EXPECT_EQ(lock.status, 0) << lock.err;
+  EXPECT_TRUE(std::filesystem::exists(start / "locks/Tavok v1.2.lock"));
+
+  // The frame-dump folder is made with the first frame: a run that fails to
+  // start leaves none.
+  TempDir empty, out;
+  ProcessResult failed = Run({"--headless", "--virtual-clock", "--game", empty.path, "--dump-frames", out / "frames"});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(out / "frames"));
+  ProcessResult dumped = Run(
+      {"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "4", "--dump-frames", out / "frames"});
+  EXPECT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_FALSE(std::filesystem::is_empty(std::filesystem::path(out / "frames")));
 }
 
 TEST_F(GameFixture, UnattendedRunEndsAfterItsSceneWithoutADisplay) {
