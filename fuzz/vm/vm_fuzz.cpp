@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto platform = std::make_unique<HeadlessPlatform>(std::make_unique<VirtualClock>(), Clicks(how >> 4));
   auto ctx = std::make_unique<EngineContext>();
-  AppState app;  // the shell's state, as the program gives it
+  AppState app;  // the shell's state: the main loop counts its ticks there
   ctx->app = &app;
   ctx->platform = platform.get();
   InstallSubsystems(*ctx);
