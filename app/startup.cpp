@@ -90,9 +90,9 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
     return false;
   }
 
-  if (!LoadScenario(ctx)) {
-    why = std::string("cannot load the scenario: the system script \"") + SystemScriptName(ctx) +
-          "\" (or the library script it names) is missing or invalid; --log info says more";
+  std::string reason;
+  if (!LoadScenario(ctx, &reason)) {
+    why = "cannot load the scenario: " + reason;
     return false;
   }
   // The text drawers take the stored face (cut to 31 bytes) and the shadow style.

@@ -1,11 +1,15 @@
 #include "app/tick.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/frame_pacer.h"
 #include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
 #include "app/app_state.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_wait.h"
@@ -67,8 +71,10 @@ void RunGameMode(EngineContext& ctx) {
   } else {
     // Skipping: as many turns as the frame allows (a click wait is passed:
     // the dispatcher does not keep it, only this step does).
-    while (!ctx.modes.skipBarrier && t7.running && !ctx.modes.messageActive && !ctx.modes.moviePlaying) {
-      RunThread(ctx, t7, 0);
+    TurnBudget budget;  // all of this frame's turns together
+    while (!ctx.modes.skipBarrier && t7.running && !ctx.modes.messageActive && !ctx.modes.moviePlaying &&
+           !QuitSignalled()) {
+      RunThread(ctx, t7, 0, budget);
     }
     ctx.modes.transitionActive = 0;
     if (ctx.modes.messageActive && ctx.modes.skipMode) SetMessageWindowSpriteVisible(ctx, 1);
@@ -289,7 +295,11 @@ int Tick(EngineContext& ctx) {
     ctx.app->presentedThisTick = true;
     PresentFrame(ctx);
     platform.FlushPresent();
-    WriteScreenshot(ctx.display, "screenshot.bmp");
+    std::string why;
+    if (!WriteScreenshot(ctx.display, "screenshot.bmp", &why)) {
+      std::fprintf(stderr, "tavok: cannot write screenshot.bmp: %s\n", why.c_str());
+      ctx.app->deliveryFailed = true;
+    }
     return 0;
   }
 
