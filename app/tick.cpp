@@ -1,6 +1,7 @@
 #include "app/tick.h"
 
 #include "app/frame_pacer.h"
+#include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
@@ -106,6 +107,7 @@ void ApplyInputRules(EngineContext& ctx) {
     ctx.systemData.fullScreen = ctx.systemData.fullScreen ? 0 : 1;
     ctx.ui.menuState.fullScreen = ctx.systemData.fullScreen;
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
   }
   if (in.escapeKey && !(ctx.modes.engineState == kModeSettings && ctx.systemData.fullScreen)) {
     in.escapeKey = 0;
@@ -114,6 +116,7 @@ void ApplyInputRules(EngineContext& ctx) {
       ctx.ui.menuState.fullScreen = 0;
     }
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
     ctx.platform->ShowMinimized();
   }
 }
@@ -226,6 +229,7 @@ int Tick(EngineContext& ctx) {
   if (screenFull != (ctx.systemData.fullScreen != 0)) {
     ctx.systemData.fullScreen = 0;
     ctx.ui.menuState.fullScreen = 0;
+    RefreshMenu(ctx);
   }
 
   PumpSoundOutput(ctx);

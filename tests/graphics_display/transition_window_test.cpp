@@ -19,12 +19,15 @@ struct Region {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
 };
 
-// Where the capture has pixels for which `match` holds.
+// Where the capture has pixels for which `match` holds, inside `within`
+// (the whole capture by default: the window's menu bar lies outside the scene).
 template <class Match>
-Region Find(const Capture& c, Match match) {
+Region Find(const Capture& c, Match match, const Region* within = nullptr) {
   Region r;
-  for (int y = 0; y < c.height; ++y) {
-    for (int x = 0; x < c.width; ++x) {
+  const int x0 = within ? within->left : 0, y0 = within ? within->top : 0;
+  const int x1 = within ? within->right + 1 : c.width, y1 = within ? within->bottom + 1 : c.height;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
       if (!match(c.At(x, y))) continue;
       ++r.count;
       r.left = std::min(r.left, x);
@@ -77,7 +80,7 @@ TEST(E2eTransitionWindow, AClickStartsACrossfadeThatTheWindowShows) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!CaptureScreen(display, file, capture)) continue;
     // The whole scene mixes at once: a crossfade, not a wipe.
-    if (Find(capture, Mixed).count == 800 * 600) ++mixedCaptures;
+    if (Find(capture, Mixed, &red).count == 800 * 600) ++mixedCaptures;
     blue = Find(capture, isBlue);
   }
   engine.Stop();
