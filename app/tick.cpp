@@ -8,6 +8,7 @@
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_update.h"
 #include "graphics/display/layer_wait.h"
+#include "movie/movie_playback.h"
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
@@ -262,14 +263,24 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
+  // The movie's frames reach the window through repaints, not the present.
+  if (ctx.moviePlaying && StepMovie(ctx)) {
+    ctx.app.presentedThisTick = true;
+    platform.FlushPresent();
+  }
+
   // No transition or effect can run yet, so the step before the layer
   // update always lets it run.
   UpdateLayers(ctx);
 
+  // While a movie plays, the real clock only yields for a millisecond so a
+  // new frame is shown at once without spinning a core; the virtual clock
+  // moves one frame period, which is what moves the movie.
   if (!ctx.fastForward && !ctx.moviePlaying) {
     PaceFrame(ctx.app.framePacer, platform.clock());
   } else if (ctx.moviePlaying) {
-    platform.clock().Sleep(0);
+    if (platform.clock().IsVirtual()) PaceFrame(ctx.app.framePacer, platform.clock());
+    else platform.clock().Sleep(1);
   }
 
   if (!ctx.moviePlaying && (ctx.app.framePacer.onTime || !ctx.frameSkipAllowed)) {

@@ -49,7 +49,7 @@ struct EngineContext {
   StartSwitches startSwitches;
   int32_t skipMode = 0, autoMode = 0, fastForward = 0, clickHoldFrames = 0, ctrlSkip = 0;
   int32_t stopSkipRequest = 0, skipBarrier = 0, forcedAutoMode = 0, textUpdateDelay = 0;
-  int32_t instantRun = 0, moviePlaying = 0, movieSkippable = 0, savedMenuState = 0;
+  int32_t instantRun = 0, moviePlaying = 0, movieSkippable = 0;
   int32_t frameSkipAllowed = 0, autoSaveRequest = 0, resumeSkipAfterScene = 0;
   int32_t transitionActive = 0, messageActive = 0, jumpToUnread = 0;
 
