@@ -35,12 +35,16 @@ std::string MissingEncoder(const MovieKind& kind) {
 
 std::string MakeMovie(const std::string& path, const MovieKind& kind, int width, int height, int fps,
                       double seconds) {
+  // ffmpeg picks the container by the name's extension; the file may be
+  // asked for under another name.
+  const std::string made = path + ".tmp." + kind.ext;
   char command[1024];
   std::snprintf(command, sizeof command,
                 "ffmpeg -v error -y -f lavfi -i testsrc=size=%dx%d:rate=%d:duration=%g "
-                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=%g -c:v %s %s -c:a %s '%s'",
-                width, height, fps, seconds, seconds, kind.video, kind.options, kind.sound, path.c_str());
-  return Run(command) == 0 ? "" : std::string("ffmpeg failed: ") + command;
+                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=%g -vf hue=H=PI*t -c:v %s %s -c:a %s '%s'",
+                width, height, fps, seconds, seconds, kind.video, kind.options, kind.sound, made.c_str());
+  if (Run(command) != 0) return std::string("ffmpeg failed: ") + command;
+  return std::rename(made.c_str(), path.c_str()) == 0 ? "" : "cannot rename " + made;
 }
 
 std::vector<uint8_t> ReferenceFrame(const std::string& path, double seconds, int index, int outWidth,

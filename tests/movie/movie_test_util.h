@@ -21,8 +21,9 @@ bool HaveEncoder(const char* name);
 // Why a kind cannot be made on this machine, or "" when it can.
 std::string MissingEncoder(const MovieKind& kind);
 
-// A test picture with a running frame counter (`fps` frames a second) and a
-// 440 Hz tone, `seconds` long, at width x height. "" or what failed.
+// A test picture with a running frame counter whose colours turn half round
+// the colour wheel each second, so that neighbouring frames differ clearly
+// (`fps` frames a second), and a 440 Hz tone, `seconds` long, at width x height. "" or what failed.
 std::string MakeMovie(const std::string& path, const MovieKind& kind, int width, int height, int fps,
                       double seconds);
 
