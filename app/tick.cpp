@@ -273,15 +273,10 @@ int Tick(EngineContext& ctx) {
   // update always lets it run.
   UpdateLayers(ctx);
 
-  // While a movie plays, the real clock only yields for a millisecond so a
-  // new frame is shown at once without spinning a core; the virtual clock
-  // moves one frame period, which is what moves the movie.
-  if (!ctx.fastForward && !ctx.moviePlaying) {
-    PaceFrame(ctx.app.framePacer, platform.clock());
-  } else if (ctx.moviePlaying) {
-    if (platform.clock().IsVirtual()) PaceFrame(ctx.app.framePacer, platform.clock());
-    else platform.clock().Sleep(1);
-  }
+  // A movie keeps the frame pace rather than spinning: its frames are shown
+  // by the next tick, the virtual clock moves the movie one frame period a
+  // tick, and no core is burnt waiting for the decoder.
+  if (!ctx.fastForward || ctx.moviePlaying) PaceFrame(ctx.app.framePacer, platform.clock());
 
   if (!ctx.moviePlaying && (ctx.app.framePacer.onTime || !ctx.frameSkipAllowed)) {
     ctx.app.presentedThisTick = true;

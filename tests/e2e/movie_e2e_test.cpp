@@ -15,14 +15,14 @@
 #include "tests/e2e/e2e_harness.h"
 #include "tests/movie/movie_test_util.h"
 
+#define SKIP_WITHOUT_ENGINE() \
+  if (!tavok::e2e::EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet"
+
 namespace tavok::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using movietest::MovieKind;
-
-#define SKIP_WITHOUT_ENGINE() \
-  if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet"
 
 const MovieKind* Kind(const char* ext) {
   for (const MovieKind& k : movietest::kMovieKinds)
@@ -173,6 +173,41 @@ TEST(MovieE2e, DamagedAndMissingMoviesEndAtOnceWithALogLine) {
       << r.stderrText.substr(0, 3000);
   EXPECT_NE(r.stderrText.find("\"Scenario\\movie\\second.movie\": not found"), std::string::npos);
   EXPECT_TRUE(Traced(r.stderrText, "assign g2 = 1")) << "both movies ended within a few ticks";
+}
+
+}  // namespace
+}  // namespace tavok::e2e
+
+namespace tavok::e2e {
+namespace {
+
+// The demo opens with its movie (made at build time by ffmpeg) and a click
+// skips it; without a click it plays its two seconds and the title follows.
+TEST(MovieE2e, TheDemoOpensWithAMovieThatAClickSkips) {
+  SKIP_WITHOUT_ENGINE();
+  const fs::path demo = fs::path(TAVOK_BINARY_DIR) / "demo" / "game";
+  if (!fs::exists(demo / "Scenario" / "movie" / "opening.mpg")) GTEST_SKIP() << "the demo was built without ffmpeg";
+  Game game = CopyGame(demo, "demo-movie");
+  ASSERT_EQ(game.error, "");
+  const fs::path frames = game.dir / "frames";
+  RunResult r = RunGame(game, {.maxFrames = 80, .log = "debug",
+                               .extraArgs = {"--dump-frames", frames.string(), "--dump-at", "30"}});
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const int ended = TickOf(r.stderrText, "tick (\\d+): \"Scenario\\\\movie\\\\opening.mpg\" ended");
+  EXPECT_GE(ended, 60);
+  EXPECT_LE(ended, 64);
+  png::Image shot;
+  ASSERT_TRUE(png::ReadFile((frames / "000030.png").string(), shot));
+  const uint8_t* centre = &shot.pixels[(size_t(300) * shot.width + 100) * shot.Channels()];
+  EXPECT_GT(centre[0], 200) << "the dusk orange of the movie fills the screen";
+  EXPECT_LT(centre[2], 120);
+
+  const fs::path input = game.dir / "skip.input";
+  std::ofstream(input) << "3 move 400 300\n5 down left\n6 up left\n";
+  r = RunGame(game, {.maxFrames = 12, .log = "trace", .extraArgs = {"--input", input.string()}});
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_EQ(TickOf(r.stderrText, "tick (\\d+): \"Scenario\\\\movie\\\\opening.mpg\" skipped by a click"), 5);
+  EXPECT_NE(r.stderrText.find("T1 @000041: lay.load 1"), std::string::npos) << "the title follows at once";
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ TEST_F(MovieScene, StartingEmptiesTheLayersStopsTheMusicAndHoldsTheMenuUntilTheE
 }
 
 TEST_F(MovieScene, TheLastFrameFillsLayerZeroAndStaysThere) {
+  SetSmoothing(*ctx, 1);  // every repaint draws, the last frame too
   Scene(PlayThenMark(0));
   ASSERT_GT(TicksUntilMovieEnds(100), 0);
   // 25 frames a second for 1 s: the last is number 24, stretched to 800x600.
