@@ -40,7 +40,7 @@ const Movie* TheMovie(const std::string& ext, const std::string& codec) {
                .string();
   const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=640x480:rate=30:duration=" +
                               std::to_string(kSeconds) + " -f lavfi -i sine=frequency=440:duration=" +
-                              std::to_string(kSeconds) + " " + codec + " '" + m.path + "' >/dev/null 2>&1";
+                              std::to_string(kSeconds) + " -threads 1 " + codec + " '" + m.path + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) == 0) {
     std::ifstream in(m.path, std::ios::binary);
     m.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

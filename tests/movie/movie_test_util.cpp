@@ -41,7 +41,7 @@ std::string MakeMovie(const std::string& path, const MovieKind& kind, int width,
   char command[1024];
   std::snprintf(command, sizeof command,
                 "ffmpeg -v error -y -f lavfi -i testsrc=size=%dx%d:rate=%d:duration=%g "
-                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=%g -vf hue=H=PI*t -c:v %s %s -c:a %s '%s'",
+                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=%g -vf hue=H=PI*t -threads 1 -c:v %s %s -c:a %s '%s'",
                 width, height, fps, seconds, seconds, kind.video, kind.options, kind.sound, made.c_str());
   if (Run(command) != 0) return std::string("ffmpeg failed: ") + command;
   return std::rename(made.c_str(), path.c_str()) == 0 ? "" : "cannot rename " + made;
