@@ -57,7 +57,7 @@ void EndMovie(EngineContext& ctx) {
   CloseMovie(ctx);
   auto words = MenuWords(ctx.ui.menuState);
   for (int i = 0; i < kSavedMenuWords; ++i) *words[size_t(i)] = ctx.movie.savedMenuState[size_t(i)];
-  ctx.moviePlaying = 0;
+  ctx.modes.moviePlaying = 0;
   RefreshMenu(ctx);
   ctx.input.leftDown = 0;
 }
@@ -91,8 +91,7 @@ void OpenMovie(EngineContext& ctx, const char* name) {
     TV_WARN("movie", "\"%s\": cannot be played (%s); the movie counts as ended", name, why.c_str());
     return;
   }
-  TV_INFO("movie", "tick %u: \"%s\" opened, %dx%d", ctx.app.tickNumber, name, m.player->Width(),
-          m.player->Height());
+  m.announced = false;  // said with its tick by the tick's first movie step
 }
 
 bool IsMoviePlaying(EngineContext& ctx) {
@@ -101,7 +100,7 @@ bool IsMoviePlaying(EngineContext& ctx) {
   int64_t current = 0, stop = 0;
   m.player->GetPositions(current, stop);
   if (current != stop) return true;
-  TV_DEBUG("movie", "tick %u: \"%s\" ended at %lld ms", ctx.app.tickNumber, m.name.c_str(), (long long)stop);
+  TV_DEBUG("movie", "tick %u: \"%s\" ended at %lld ms", m.tick, m.name.c_str(), (long long)stop);
   CloseMovie(ctx);
   return false;
 }
@@ -114,17 +113,17 @@ void CloseMovie(EngineContext& ctx) {
 }
 
 void PlayMovie(EngineContext& ctx, ScriptThread& t, const char* name, int skippable) {
-  if (ctx.jumpToUnread) {
+  if (ctx.modes.jumpToUnread) {
     if (skippable) {
       TV_DEBUG("movie", "\"%s\" passed over by the jump to unread text", name);
       return;
     }
-    ctx.jumpToUnread = 0;  // an unskippable movie ends the jump and plays
+    ctx.modes.jumpToUnread = 0;  // an unskippable movie ends the jump and plays
   }
   FadeOutMusic(ctx, 0);
   OpenMovie(ctx, name);
-  ctx.movieSkippable = skippable;
-  ctx.moviePlaying = 1;
+  ctx.modes.movieSkippable = skippable;
+  ctx.modes.moviePlaying = 1;
   t.waiting = 1;
   MenuState& menu = ctx.ui.menuState;
   auto words = MenuWords(menu);
@@ -132,7 +131,7 @@ void PlayMovie(EngineContext& ctx, ScriptThread& t, const char* name, int skippa
   menu.loadEnabled = menu.saveEnabled = menu.jumpEnabled = menu.command1006Enabled = menu.settingsEnabled = 0;
   RefreshMenu(ctx);
   ctx.input.leftDown = 0;
-  ctx.resumeSkipAfterScene = ctx.skipMode && !ctx.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
+  ctx.modes.resumeSkipAfterScene = ctx.modes.skipMode && !ctx.modes.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
 }
 
 int PrepareMovieRepaint(EngineContext& ctx) {
@@ -151,14 +150,19 @@ int PrepareMovieRepaint(EngineContext& ctx) {
     TV_DEBUG("movie", "\"%s\": the frame of %lld ms cannot be stretched", m.name.c_str(), (long long)frameMs);
     return 1;
   }
-  TV_DEBUG("movie", "tick %u at %u ms shows the frame of %lld ms", ctx.app.tickNumber, MovieTime(ctx),
+  TV_DEBUG("movie", "tick %u at %u ms shows the frame of %lld ms", m.tick, MovieTime(ctx),
            (long long)frameMs);
   return 1;
 }
 
-bool StepMovie(EngineContext& ctx) {
+bool StepMovie(EngineContext& ctx, uint32_t tick) {
   MovieState& m = ctx.movie;
+  m.tick = tick;
   bool repainted = false;
+  if (m.player && !m.announced) {
+    m.announced = true;
+    TV_INFO("movie", "tick %u: \"%s\" opened, %dx%d", tick, m.name.c_str(), m.player->Width(), m.player->Height());
+  }
   if (m.player) {
     m.player->Advance(MovieTime(ctx));
     const uint64_t serial = m.player->FrameSerial();
@@ -169,8 +173,8 @@ bool StepMovie(EngineContext& ctx) {
     }
   }
   const bool playing = IsMoviePlaying(ctx);
-  if (!playing || (ctx.movieSkippable && ctx.input.leftDown)) {
-    if (playing) TV_INFO("movie", "tick %u: \"%s\" skipped by a click", ctx.app.tickNumber, m.name.c_str());
+  if (!playing || (ctx.modes.movieSkippable && ctx.input.leftDown)) {
+    if (playing) TV_INFO("movie", "tick %u: \"%s\" skipped by a click", m.tick, m.name.c_str());
     EndMovie(ctx);
   }
   return repainted;

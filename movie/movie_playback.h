@@ -33,7 +33,7 @@ int PrepareMovieRepaint(EngineContext& ctx);
 
 // The tick's movie step while a movie plays: moves the player's clock,
 // repaints when a new frame arrived (true then), and ends the movie when it
-// has run out or a click skips it.
-bool StepMovie(EngineContext& ctx);
+// has run out or a click skips it. `tick` numbers the debug log's lines.
+bool StepMovie(EngineContext& ctx, uint32_t tick);
 
 }  // namespace tavok

@@ -20,6 +20,8 @@ struct MovieState {
   uint32_t startedAt = 0;     // platform clock when it opened
   uint64_t paintedSerial = 0;  // the decoder's frame count at the last repaint
   int32_t drawToggle = 0;     // every second repaint draws while smoothing is off
+  uint32_t tick = 0;          // the tick of the last movie step, for the debug log
+  bool announced = false;     // the open movie has been logged with its tick
   std::array<int32_t, kSavedMenuWords> savedMenuState{};
   std::vector<uint8_t> frameBits;  // the frame being shown, 24-bit RGB
   video::FrameStretcher stretcher;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/app_state.h"
 #include "app/frame_pacer.h"
 #include "app/subsystem_wiring.h"
 #include "app/tick.h"
@@ -41,6 +42,7 @@ struct MovieScene : ::testing::Test {
   fs::path home = fs::current_path();
   HeadlessPlatform platform{std::make_unique<VirtualClock>()};
   std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
+  AppState app;
   std::string movieName;  // the game's name of the movie, "Scenario\..."
   std::string moviePath;
 
@@ -54,12 +56,13 @@ struct MovieScene : ::testing::Test {
     movieName = std::string("Scenario\\Movie\\OP.") + kind->ext;  // any case, as on the game's own system
     ASSERT_TRUE(platform.CreateMainWindow());
     ctx->platform = &platform;
-    ctx->windowActive = 1;
-    SetFramePeriod(ctx->app.framePacer, 30);
+    ctx->modes.windowActive = 1;
+    ctx->app = &app;
+    SetFramePeriod(app.framePacer, 30);
     ASSERT_EQ(SetupDisplay(*ctx), 1);
     InstallSubsystems(*ctx);
     ASSERT_TRUE(OpenSoundSystem(*ctx));
-    ctx->engineState = kModeGame;
+    ctx->modes.engineState = kModeGame;
     alarm(60);  // a tick that never returns fails the test instead of hanging it
   }
   void TearDown() override {
@@ -85,7 +88,7 @@ struct MovieScene : ::testing::Test {
   int TicksUntilMovieEnds(int limit) {
     for (int n = 1; n <= limit; ++n) {
       Tick(*ctx);
-      if (!ctx->moviePlaying) return n;
+      if (!ctx->modes.moviePlaying) return n;
     }
     return -1;
   }
@@ -119,7 +122,7 @@ TEST_F(MovieScene, StartingEmptiesTheLayersStopsTheMusicAndHoldsTheMenuUntilTheE
   Scene(PlayThenMark(0));
 
   Tick(*ctx);
-  ASSERT_EQ(ctx->moviePlaying, 1);
+  ASSERT_EQ(ctx->modes.moviePlaying, 1);
   EXPECT_EQ(ctx->display.layers[5].sprite, nullptr) << "every layer is emptied";
   EXPECT_EQ(ctx->display.layers[5].group, 0);
   const LayerSlot& l0 = ctx->display.layers[0];
@@ -162,11 +165,11 @@ TEST_F(MovieScene, AClickSkipsOnlyASkippableMovie) {
     *VariableRef(*ctx, 2, 1) = 0;
     Scene(PlayThenMark(skippable));
     Tick(*ctx);
-    ASSERT_EQ(ctx->moviePlaying, 1);
+    ASSERT_EQ(ctx->modes.moviePlaying, 1);
     for (int i = 0; i < 5; ++i) Tick(*ctx);
     Click();
     Tick(*ctx);
-    EXPECT_EQ(ctx->moviePlaying, skippable ? 0 : 1);
+    EXPECT_EQ(ctx->modes.moviePlaying, skippable ? 0 : 1);
     EXPECT_EQ(ctx->input.leftDown, 0) << "the click is taken";
     if (!skippable) EXPECT_GT(TicksUntilMovieEnds(100), 15) << "the movie plays on to its end";
     Tick(*ctx);
@@ -180,15 +183,15 @@ TEST_F(MovieScene, JumpToUnreadPassesOverSkippableMoviesAndEndsAtOthers) {
   for (int skippable : {1, 0}) {
     SCOPED_TRACE(skippable ? "skippable" : "not skippable");
     ASSERT_TRUE(LoadChannel(*ctx, kMusicSlot, "Scenario\\bgm.wav"));
-    ctx->jumpToUnread = 1;
+    ctx->modes.jumpToUnread = 1;
     ScriptThread& t7 = Thread(ctx->script, kSceneThread);
     PlayMovie(*ctx, t7, movieName.c_str(), skippable);
-    EXPECT_EQ(ctx->moviePlaying, skippable ? 0 : 1);
-    EXPECT_EQ(ctx->jumpToUnread, skippable ? 1 : 0);
+    EXPECT_EQ(ctx->modes.moviePlaying, skippable ? 0 : 1);
+    EXPECT_EQ(ctx->modes.jumpToUnread, skippable ? 1 : 0);
     EXPECT_EQ(ChannelHasVoice(*ctx, kMusicSlot), skippable != 0) << "only a played movie stops the music";
     EXPECT_EQ(t7.waiting, skippable ? 0 : 1);
     CloseMovie(*ctx);
-    ctx->moviePlaying = 0;
+    ctx->modes.moviePlaying = 0;
     t7.waiting = 0;
   }
 }
@@ -217,7 +220,7 @@ TEST_F(MovieScene, AMissingOrDamagedFileEndsAtTheFirstCheck) {
     *VariableRef(*ctx, 2, 1) = 0;
     Scene(std::string("    fx.movie \"") + name + "\", 0\n    assign g1 = 1\n    wait 1000, 0\n");
     Tick(*ctx);
-    EXPECT_EQ(ctx->moviePlaying, 0);
+    EXPECT_EQ(ctx->modes.moviePlaying, 0);
     Tick(*ctx);
     EXPECT_EQ(G1(), 1);
   }
@@ -230,9 +233,9 @@ TEST_F(MovieScene, AModeChangeClosesTheMovieAndTheNextTickGivesTheMenuBack) {
   ASSERT_TRUE(IsMoviePlaying(*ctx));
   EnterMode(*ctx, kModeTitle);
   EXPECT_FALSE(IsMoviePlaying(*ctx));
-  EXPECT_EQ(ctx->moviePlaying, 1);
+  EXPECT_EQ(ctx->modes.moviePlaying, 1);
   Tick(*ctx);
-  EXPECT_EQ(ctx->moviePlaying, 0);
+  EXPECT_EQ(ctx->modes.moviePlaying, 0);
 }
 
 }  // namespace
