@@ -245,6 +245,7 @@ void MoviePlayer::Impl::TakePicture(const AVFrame* frame) {
   int64_t ms = frame->best_effort_timestamp == AV_NOPTS_VALUE
                    ? lastFrameMs + frameMs
                    : ToMs(frame->best_effort_timestamp, format->streams[videoIndex]->time_base) - startMs;
+  if (lastFrameMs < 0 && ms > kMaxGapMs) ms = 0;  // the first picture starts the movie, not minutes into it
   if (lastFrameMs >= 0 && (ms > lastFrameMs + kMaxGapMs || ms < lastFrameMs - kMaxGapMs)) ms = lastFrameMs + frameMs;
   ms = std::max<int64_t>(ms, 0);
   if (frame->width <= 0 || frame->height <= 0) return;
