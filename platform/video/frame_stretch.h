@@ -3,6 +3,8 @@
 // packed) over a 32-bit picture of another size (B, G, R, opaque alpha in
 // memory order, rows `pitch` bytes apart; a negative pitch runs bottom-up),
 // with bilinear filtering. Keeps its scaler between calls of the same sizes.
+// The scaler reads up to 64 bytes past the end of the last row: the frames
+// MoviePlayer::CopyLatestFrame hands out carry that slack.
 #include <cstdint>
 
 struct SwsContext;

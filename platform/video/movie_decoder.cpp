@@ -17,6 +17,7 @@ namespace tavok::video {
 namespace {
 
 constexpr int32_t kMaxSide = 4096;
+constexpr size_t kScalerSlack = 64;
 constexpr int kIoBufferBytes = 64 * 1024;
 // Sound is decoded at most this far ahead of its time, so the queue and the
 // mixer's ring stay small whatever the file's interleaving.
@@ -441,7 +442,9 @@ bool MoviePlayer::CopyLatestFrame(std::vector<uint8_t>& rgb, int64_t* timeMs) co
   const Impl& m = *impl_;
   std::lock_guard g(m.lock);
   if (m.latest.empty()) return false;
-  rgb.assign(m.latest.begin(), m.latest.end());
+  // The scaler's vector loads read a little past the last row.
+  rgb.resize(m.latest.size() + kScalerSlack);
+  std::memcpy(rgb.data(), m.latest.data(), m.latest.size());
   if (timeMs) *timeMs = m.latestMs;
   return true;
 }

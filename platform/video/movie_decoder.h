@@ -50,7 +50,8 @@ class MoviePlayer {
   // Number of frames handed over so far; a change means a repaint is due.
   uint64_t FrameSerial() const;
   // Copies the latest frame (Width() * 3 bytes a row, top row first) into
-  // `rgb`; false before the first. `timeMs` receives the frame's time.
+  // `rgb`, followed by a few spare bytes so FrameStretcher may read past the
+  // last row; false before the first. `timeMs` receives the frame's time.
   bool CopyLatestFrame(std::vector<uint8_t>& rgb, int64_t* timeMs) const;
 
   struct Impl;

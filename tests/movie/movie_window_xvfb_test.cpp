@@ -71,7 +71,10 @@ TEST(MovieWindowUnderXvfb, AClickSkipsOnlyTheSkippableMovieAndTheMovieFillsTheWi
       "wait $pid; echo \"engine=$?\"\n";
   WriteText(game / "steps.sh", script);
   ProcessResult r = RunProgram("/bin/sh", {"-c", "xvfb-run -a -s '-screen 0 1024x768x24' sh '" + game / "steps.sh" + "'"},
-                               {"TAVOK_LOCK_DIR=" + lockDir.path, "-TAVOK_LOG"});
+                               // SDL's plain software path: Mesa's driver threads race among
+                               // themselves, which the ThreadSanitizer run would report.
+                               {"TAVOK_LOCK_DIR=" + lockDir.path, "-TAVOK_LOG", "SDL_RENDER_DRIVER=software",
+                                "SDL_FRAMEBUFFER_ACCELERATION=0"});
   const std::vector<uint8_t> logBytes = movietest::ReadFile(log);
   const std::string engineLog(logBytes.begin(), logBytes.end());
   ASSERT_NE(r.out.find("engine=0"), std::string::npos) << r.out << r.err << engineLog;

@@ -76,6 +76,7 @@ TEST(MoviePlayer, EveryContainerPlaysToItsEndWithPictureAndSound) {
         EXPECT_GT(frameMs, 1023 - 40 - 20);  // the container's first picture may come late
         EXPECT_LE(frameMs, 1023);
         reference = ReferenceFrame(path, 0, int(player->FrameSerial()) - 1, 320, 240);
+        rgb.resize(320 * 240 * 3);  // without the scaler's slack
       }
     }
     EXPECT_GE(t, 1900u) << "ended too early";
