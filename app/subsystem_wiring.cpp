@@ -28,7 +28,7 @@ void InstallSubsystems(EngineContext& ctx) {
   InstallDisplayHooks(ctx);   // group 2, layer waits, overlay groups, screen clears
   InstallMessageWindow(ctx);  // group 5
   InstallSoundCommands(ctx);  // group 6
-  InstallMovie(ctx);          // group 3 sub-command 3, repaints while a movie plays
+  InstallMovie(ctx);          // the play-movie command, repaints while a movie plays
 
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.pauseAllChannels = &PauseAll;

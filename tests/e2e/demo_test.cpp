@@ -62,8 +62,9 @@ TEST(E2eDemo, TitleWaitsForTheClickThenTheSceneRuns) {
 }
 
 // The reader's run: the opening movie skipped by a click, title, the scene with Mina typing, the page wait, the
-// gaiji, Sora's line with a hanging full stop, the bird flapping down, Mina's
-// line broken before an opening bracket, the closing line.
+// gaiji, Sora's line with a hanging full stop, a gust shaking the hill, the
+// bird flapping down, Mina's line broken before an opening bracket, the
+// closing line, the night sliding down and the end card's rule wipe.
 TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   SKIP_WITHOUT_ENGINE();
   Game game = CopyGame(kDemoDir / "game", "demo");
@@ -71,10 +72,12 @@ TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   const fs::path frames = game.dir / "frames";
   fs::remove_all(frames);
   fs::create_directories(frames);
-  const std::vector<std::string> ticks = {"000040", "000105", "000170", "000215", "000365", "000405", "000485", "000605"};
+  // Five ticks later than without the opening movie, which the first click skips.
+  const std::vector<std::string> ticks = {"000040", "000105", "000170", "000215", "000365", "000380",
+                                           "000405", "000485", "000605", "000625"};
   RunResult r = RunGame(game, {625, "debug",
                                {"--input", kPlayInput.string(), "--dump-frames", frames.string(), "--dump-at",
-                                "40,105,170,215,365,405,485,605"}});
+                                "40,105,170,215,365,380,405,485,605,625"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   // Every picture, sound, voice and gaiji the story names is there and reads.
   for (const char* problem : {"not found: ", "not found;", "cannot read", "cannot be decoded", "not an image pack"})

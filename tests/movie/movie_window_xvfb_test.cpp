@@ -3,6 +3,7 @@
 // picture stretched over the whole client area and plays on through a click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "movie_test_util.h"
@@ -84,17 +85,25 @@ TEST(MovieWindowUnderXvfb, AClickSkipsOnlyTheSkippableMovieAndTheMovieFillsTheWi
   ASSERT_EQ(ReadXwd(shot, image), "");
   ASSERT_GE(image.width, 800);
   ASSERT_GE(image.height, 600);
-  // The second movie's blue over the whole client area, corners included.
+  // The second movie's blue fills an 800x600 rectangle whole: the scene, below
+  // the menu bar when the window has one.
   auto near = [](uint32_t rgb, uint32_t want) {
     for (int s = 0; s < 24; s += 8)
       if (std::abs(int((rgb >> s) & 255) - int((want >> s) & 255)) > 12) return false;
     return true;
   };
-  struct Probe {
-    int x, y;
-  };
-  for (auto [x, y] : {Probe{0, 0}, Probe{799, 0}, Probe{400, 300}, Probe{0, 599}, Probe{799, 599}})
-    EXPECT_TRUE(near(image.At(x, y), 0x2050c0)) << "pixel " << x << "," << y << " is " << std::hex << image.At(x, y);
+  int left = image.width, top = image.height, right = -1, bottom = -1;
+  long count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (near(image.At(x, y), 0x2050c0)) {
+        ++count;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_EQ(right - left + 1, 800);
+  EXPECT_EQ(bottom - top + 1, 600);
+  EXPECT_EQ(count, 800L * 600) << "the movie covers the scene without holes";
 }
 
 }  // namespace
