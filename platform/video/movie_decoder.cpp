@@ -372,10 +372,13 @@ void MoviePlayer::Impl::FeedMixer() {
     chunks.clear();
     return;
   }
+  const uint64_t expected = uint64_t(std::max<int64_t>(Now(), 0)) * mixer->Rate() / 1000;
+  mixer->Played(expected);
   while (!chunks.empty()) {
     SoundChunk& c = chunks.front();
     const size_t frames = c.pcm.size() / mixer->Channels();
-    c.done += mixer->Write(c.firstFrame + c.done, c.pcm.data() + c.done * mixer->Channels(), frames - c.done);
+    c.done += mixer->Write(c.firstFrame + c.done, c.pcm.data() + c.done * mixer->Channels(), frames - c.done,
+                           expected);
     if (c.done < frames) break;
     chunks.pop_front();
   }

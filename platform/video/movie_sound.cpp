@@ -33,10 +33,20 @@ MovieSound::~MovieSound() { buffer_->Stop(); }
 
 void MovieSound::Start() { buffer_->Play(true); }
 
-uint64_t MovieSound::Played() {
+uint64_t MovieSound::Played(uint64_t expected) {
   const uint32_t cursor = buffer_->GetCurrentPosition() / (2u * channels_);
   played_ += (cursor + ringFrames_ - lastCursor_) % ringFrames_;
   lastCursor_ = cursor;
+  const uint64_t half = ringFrames_ / 2;
+  if (played_ + half < expected || played_ > expected + half) {
+    // Whole laps went by unseen: take the lap whose cursor lies nearest
+    // `expected`, and silence the stale ring around it.
+    const uint64_t base = expected + half >= cursor ? (expected + half - cursor) / ringFrames_ * ringFrames_ : 0;
+    played_ = base + cursor;
+    ClearRing(played_ + kGuardFrames, played_ + ringFrames_ - kGuardFrames);
+    cleared_ = played_ > kGuardFrames ? played_ - kGuardFrames : 0;
+    return played_;
+  }
   if (played_ > kGuardFrames) {
     const uint64_t behind = played_ - kGuardFrames;
     if (behind > cleared_) ClearRing(cleared_, behind);
@@ -67,8 +77,8 @@ void MovieSound::CopyRing(uint64_t at, const int16_t* pcm, size_t frames) {
   buffer_->Unlock(r);
 }
 
-size_t MovieSound::Write(uint64_t firstFrame, const int16_t* pcm, size_t frames) {
-  const uint64_t now = Played();
+size_t MovieSound::Write(uint64_t firstFrame, const int16_t* pcm, size_t frames, uint64_t expected) {
+  const uint64_t now = Played(expected);
   const uint64_t earliest = now + kGuardFrames;            // the cursor is about to play what lies before
   const uint64_t latest = now + ringFrames_ - kGuardFrames;  // beyond: the ring would overwrite unplayed sound
   size_t done = 0;

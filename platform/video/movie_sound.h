@@ -25,11 +25,14 @@ class MovieSound {
   // Copies frames firstFrame.. of interleaved `pcm` that fit before the ring
   // would overtake the play cursor; frames the cursor has already passed are
   // dropped. Returns how many frames from the start of `pcm` are done with
-  // (copied or dropped); the rest must be offered again later.
-  size_t Write(uint64_t firstFrame, const int16_t* pcm, size_t frames);
-  // Frames played since Start (follows the cursor; call at least once per
-  // ring length, about three seconds).
-  uint64_t Played();
+  // (copied or dropped); the rest must be offered again later. `expected`
+  // is where the movie's clock says the cursor should be (see Played).
+  size_t Write(uint64_t firstFrame, const int16_t* pcm, size_t frames, uint64_t expected);
+  // Frames played since Start. The buffer's cursor only tells the place in
+  // the ring, so laps are counted between calls; when the count strays from
+  // `expected` (the movie's time in frames) by more than half a ring, as
+  // after a long pause between calls, the lap nearest to `expected` is taken.
+  uint64_t Played(uint64_t expected);
 
   uint32_t Rate() const { return rate_; }
   uint16_t Channels() const { return channels_; }

@@ -33,7 +33,7 @@ TEST(MovieSound, SamplesPlayAtTheirPlaceAtFullLevel) {
   ASSERT_TRUE(sound);
   sound->Start();
   const auto pcm = Ramp(4000, 100);
-  EXPECT_EQ(sound->Write(1000, pcm.data(), pcm.size()), pcm.size());
+  EXPECT_EQ(sound->Write(1000, pcm.data(), pcm.size(), 0), pcm.size());
   const auto left = MixLeft(*device, 6000);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(left[size_t(i)], 0) << "before the sound's start, frame " << i;
   int worst = 0;
@@ -48,14 +48,14 @@ TEST(MovieSound, LateFramesAreDroppedAndTheRingIsNotOvertaken) {
   ASSERT_TRUE(sound);
   sound->Start();
   MixLeft(*device, 2000);
-  EXPECT_EQ(sound->Played(), 2000u);
+  EXPECT_EQ(sound->Played(2000), 2000u);
   // Frames 0..2255 are due now or past: dropped, yet done with.
   std::vector<int16_t> early(2 * 2000, 7);
-  EXPECT_EQ(sound->Write(0, early.data(), 2000), 2000u);
+  EXPECT_EQ(sound->Write(0, early.data(), 2000, 2000), 2000u);
   // From 3000 on, no more than the ring's free part fits: it ends 256 frames
   // before the cursor comes round again (2000 + 24000 - 256).
   std::vector<int16_t> big(2 * 30000, 9);
-  EXPECT_EQ(sound->Write(3000, big.data(), 30000), size_t(2000 + 24000 - 256 - 3000));
+  EXPECT_EQ(sound->Write(3000, big.data(), 30000, 2000), size_t(2000 + 24000 - 256 - 3000));
 }
 
 TEST(MovieSound, PlayedSoundIsSilenceOnTheNextLap) {
@@ -64,13 +64,35 @@ TEST(MovieSound, PlayedSoundIsSilenceOnTheNextLap) {
   ASSERT_TRUE(sound);
   sound->Start();
   const auto pcm = Ramp(3000, 500);
-  ASSERT_EQ(sound->Write(300, pcm.data(), pcm.size()), pcm.size());
+  ASSERT_EQ(sound->Write(300, pcm.data(), pcm.size(), 0), pcm.size());
   const auto lap1 = MixLeft(*device, 12000);
   EXPECT_NE(lap1[400], 0);
-  sound->Played();  // the cursor is past the sound: its frames are cleared
+  sound->Played(12000);  // the cursor is past the sound: its frames are cleared
   MixLeft(*device, 12000);
   const auto lap2 = MixLeft(*device, 6000);  // frames 24000.. = ring frames 0..
   for (int i = 0; i < 6000; ++i) ASSERT_EQ(lap2[size_t(i)], 0) << "the ring played again at frame " << i;
+}
+
+TEST(MovieSound, LapsThatWentByUnseenAreCountedFromTheMoviesClock) {
+  auto device = audio::AudioDevice::OpenNull(kRate);
+  auto sound = MovieSound::Create(*device, kRate, 1);
+  ASSERT_TRUE(sound);
+  sound->Start();
+  const auto pcm = Ramp(4000, 700);
+  ASSERT_EQ(sound->Write(500, pcm.data(), pcm.size(), 0), pcm.size());
+  // Nine seconds, three laps of the ring, without a look at the cursor (the
+  // window was in the background): the ring alone cannot tell the laps.
+  MixLeft(*device, 9 * kRate + 100);
+  EXPECT_EQ(sound->Played(9 * kRate + 90), uint64_t(9 * kRate + 100)) << "the lap nearest the movie's clock";
+  // Sound for the next second lands at its place, and the stale sound from
+  // before the pause does not come round again.
+  const auto next = Ramp(8000, 300);
+  ASSERT_EQ(sound->Write(9 * kRate + 1000, next.data(), next.size(), 9 * kRate + 100), next.size());
+  const auto left = MixLeft(*device, 16000);
+  for (int i = 0; i < 800; ++i) ASSERT_EQ(left[size_t(i)], 0) << "stale sound at frame " << i;
+  int worst = 0;
+  for (size_t i = 0; i < 8000; ++i) worst = std::max(worst, std::abs(left[900 + i] - next[i]));
+  EXPECT_LE(worst, 1);
 }
 
 }  // namespace
