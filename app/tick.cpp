@@ -17,6 +17,7 @@
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
 #include "text/message_engine.h"
+#include "text/reading_modes.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -42,9 +43,9 @@ void EndScene(EngineContext& ctx) {
   ctx.modes.fastForward = 0;
   ctx.modes.clickHoldFrames = 0;
   ctx.modes.stopSkipRequest = 0;
-  ctx.modes.autoMode = 0;
+  EndAutoMode(ctx);
   ctx.modes.resumeSkipAfterScene = ctx.modes.skipMode && !ctx.modes.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
-  ctx.modes.skipMode = 0;
+  EndSkipMode(ctx);
   ctx.modes.ctrlSkip = 0;
   ctx.modes.stopSkipRequest = 0;
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
@@ -199,14 +200,14 @@ bool ApplyFrameInput(EngineContext& ctx) {
   if (ctx.modes.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
-    ctx.modes.autoMode = 0;
+    EndAutoMode(ctx);
     return false;
   }
   if (ctx.modes.skipMode &&
       (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || ctx.modes.stopSkipRequest)) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
-    ctx.modes.skipMode = 0;
+    EndSkipMode(ctx);
     ctx.modes.stopSkipRequest = 0;
     RestartLoopingCellAnimations(ctx);
     ctx.modes.ctrlSkip = 0;
@@ -260,6 +261,7 @@ int Tick(EngineContext& ctx) {
   }
 
   RunParallelSlots(ctx);
+  ClickReadingButtonsByKey(ctx);  // Ctrl and A that no skip or auto button took
 
   if (ctx.modes.textUpdateDelay > 0) ctx.modes.textUpdateDelay -= 1;
 

@@ -10,6 +10,7 @@
 #include "text/message_env.h"
 #include "text/font_list.h"
 #include "text/message_typewriter.h"
+#include "text/reading_modes.h"
 #include "text/text_surfaces.h"
 
 namespace tavok {
@@ -105,6 +106,7 @@ bool ShouldLogMessage(std::string_view text) { return text != "\\n" && text != "
 void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int logIt) {
   SyncMessageConfig(ctx);
   MessageEnv env = GatherMessageEnv(ctx);
+  if (logIt && !ctx.script.backlogMode) env.readColours = DecideMessageRead(ctx, id) ? 1 : 0;
   StartMessageText(ctx.text, env, ctx.modes.messageActive, text, id);
   // The speaker's voice: the one set for this message by the voice command.
   MessageText& m = ctx.text.message;
@@ -114,8 +116,8 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   ctx.text.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
     m.speakerIndex = ctx.text.sound.startMessageVoice(ctx, voice);
-  // The backlog entry (logIt && ShouldLogMessage), the read-flag colours and
-  // the voice button's hook join with the backlog, read-flag and hook code.
+  // The backlog entry (logIt && ShouldLogMessage) and the voice button's
+  // hook join with the backlog and hook code.
   (void)logIt;
 }
 
@@ -141,10 +143,9 @@ void UpdateMessageWindow(EngineContext& ctx) {
   const SystemData& sd = ctx.systemData;
   const MessageEnv env = GatherMessageEnv(ctx);
 
-  // Hold-to-skip counts how long the primary button is held (0 = pressed this frame).
-  ctx.modes.fastForward = 0;
-  if (in.leftDown && ctx.modes.clickHoldFrames <= ctx.modes.framesPerSecond) ++ctx.modes.clickHoldFrames;
-  if (ctx.modes.skipMode) ctx.modes.fastForward = 1;
+  if (CountAutoWait(ctx)) return;
+  SkipByClickFunction(ctx);
+  HoldToSkip(ctx);
 
   // Hiding the window by a click function or X/Space, and showing it again.
   if (ctx.modes.messageActive && ts.windowVisible) {
@@ -213,6 +214,7 @@ void InstallMessageWindow(EngineContext& ctx) {
   EnumerateFonts(ctx);
   ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
+  InstallReadingModes(ctx);
   ctx.script.hooks.hideMessageWindow = &HideMessageWindow;
   ctx.script.hooks.textPenPosition = &PenPosition;
   ModeChangeHooks& m = ctx.ui.modeHooks;
