@@ -14,6 +14,7 @@
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_wait.h"
 #include "graphics/display/transition.h"
+#include "movie/movie_playback.h"
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
@@ -275,14 +276,19 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.modes.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
+  // The movie's frames reach the window through repaints, not the present.
+  if (ctx.modes.moviePlaying && StepMovie(ctx, ctx.app->tickNumber)) {
+    ctx.app->presentedThisTick = true;
+    platform.FlushPresent();
+  }
+
   // The transition step, then the layer update.
   UpdateDisplay(ctx);
 
-  if (!ctx.modes.fastForward && !ctx.modes.moviePlaying) {
-    PaceFrame(ctx.app->framePacer, platform.clock());
-  } else if (ctx.modes.moviePlaying) {
-    platform.clock().Sleep(0);
-  }
+  // A movie keeps the frame pace rather than spinning: its frames are shown
+  // by the next tick, the virtual clock moves the movie one frame period a
+  // tick, and no core is burnt waiting for the decoder.
+  if (!ctx.modes.fastForward || ctx.modes.moviePlaying) PaceFrame(ctx.app->framePacer, platform.clock());
 
   if (!ctx.modes.moviePlaying && (ctx.app->framePacer.onTime || !ctx.modes.frameSkipAllowed)) {
     ctx.app->presentedThisTick = true;
