@@ -34,6 +34,9 @@ class ImGuiDialogUi final : public DialogUi {
       }
       ImGui::EndTabBar();
     }
+    // A tab brought to the front shows from the next frame on; it is the
+    // page meanwhile.
+    if (select >= 0) shown = select;
     const float foot = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
     ImGui::BeginChild("##page", ImVec2(0, -foot));
     inPage_ = true;

@@ -2,8 +2,8 @@
 // driven by real X input: opened by the script (flow command 15) and from each
 // settings item of the menu bar, a picture of every page kept as a golden
 // image; the music slider is heard at once and Cancel puts it back; OK
-// commits, the values survive a restart through system.dat, the right button
-// then hides the message window and the engine runs at 16 frames a second.
+// commits (the right button then hides the message window, the engine runs
+// at 16 frames a second, and the page shows the new values).
 #include <gtest/gtest.h>
 
 #include "tests/e2e/window_session.h"
@@ -28,24 +28,86 @@ void WriteTone(const fs::path& file) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
 }
 
-TEST(SettingsWindow, Explore) {
+// Window points of the dialog (the bar included), and the part of the
+// window the pictures keep.
+constexpr int kSoundTabX = 238, kTabY = 90;
+constexpr int kOkX = 579, kCancelX = 634, kFootY = 553;
+constexpr int kDialogX = 98, kDialogY = 50, kDialogW = 604, kDialogH = 524;
+
+class SettingsSession : public WindowSession {
+ public:
+  SettingsSession() : WindowSession("settings_window") {}
+  std::string Page(const Game& game, const std::string& name) {
+    return MatchGolden(game.dir, name, kDialogX, kDialogY, kDialogW, kDialogH);
+  }
+  void MenuItem(int row) {
+    ClickAt(kSettingsCaptionX, kCaptionY);
+    ClickAt(kSettingsCaptionX, Row(row));
+  }
+};
+
+TEST(SettingsWindow, PagesLivePreviewAndOk) {
   std::string why;
   if (!Tools(why)) GTEST_SKIP() << why;
   Game game = BuildGame("settings");
   ASSERT_EQ(game.error, "");
   WriteTone(game.dir / "Scenario" / "tone.wav");
-  WindowSession s("settings_window");
-  ASSERT_TRUE(s.Start(game, why)) << why;
-  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 0")) << s.Log();
-  const unsigned long window = s.Window("TavokSettings");
-  ASSERT_NE(window, 0u);
-  const Geometry g = s.WindowGeometry(window);
-  s.SetOrigin(g.x, g.y);
-  EXPECT_EQ(s.MatchGolden(game.dir, "text_page.png", 0, 0, 800, g.h), "");
-  s.ClickAt(238, 90);
-  EXPECT_EQ(s.MatchGolden(game.dir, "sound_page.png", 0, 0, 800, g.h), "");
-  s.ClickAt(316, 90);
-  EXPECT_EQ(s.MatchGolden(game.dir, "general_page.png", 0, 0, 800, g.h), "");
+  {
+    SettingsSession s;
+    ASSERT_TRUE(s.Start(game, why)) << why;
+    // The script opens the text page (flow command 15) before its message.
+    ASSERT_TRUE(s.WaitFor("settings dialog opened on page 0")) << s.Log();
+    const unsigned long window = s.Window("TavokSettings");
+    ASSERT_NE(window, 0u);
+    const Geometry g = s.WindowGeometry(window);
+    s.SetOrigin(g.x, g.y);
+    EXPECT_EQ(s.Page(game, "text_page.png"), "");
+    s.Xdo("key Escape");  // the keyboard closes it as Cancel
+    ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+    ASSERT_TRUE(s.WaitFor("msg.show 1")) << "the script did not go on after the dialog";
+
+    // "サウンド設定": the music slider is heard at once, Cancel puts it back.
+    s.MenuItem(1);
+    ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1"));
+    EXPECT_EQ(s.Page(game, "sound_page.png"), "");
+    s.ClickAt(175, 290);  // the BGM slider's left end: 0
+    ASSERT_TRUE(s.WaitFor("channel 1 level 57.47")) << s.Log();
+    s.ClickAt(kCancelX, kFootY);
+    ASSERT_TRUE(s.WaitFor("channel 1 level 67.38"));
+    ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+
+    // "全般設定": speed first and the right button hides the window; OK.
+    s.MenuItem(2);
+    ASSERT_TRUE(s.WaitFor("settings dialog opened on page 2"));
+    EXPECT_EQ(s.Page(game, "general_page.png"), "");
+    s.ClickAt(225, 189);  // "画面エフェクト"
+    EXPECT_EQ(s.Page(game, "effect_list.png"), "");
+    s.ClickAt(138, 234);  // "速度優先"
+    s.ClickAt(395, 319);  // "右クリック機能切替"
+    s.ClickAt(320, 364);  // "ウィンドウ消去"
+    EXPECT_EQ(s.Page(game, "general_changed.png"), "");
+    s.ClickAt(kOkX, kFootY);
+    ASSERT_TRUE(s.WaitFor("settings dialog: OK (screen effect 1, 16 frames a second")) << s.Log();
+
+    // The text page from the menu as well; the right button now hides the
+    // message window.
+    s.MenuItem(0);
+    ASSERT_TRUE(s.WaitFor("settings dialog opened on page 0"));
+    s.ClickAt(kCancelX, kFootY);
+    ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+    s.Xdo("mousemove " + std::to_string(g.x + 400) + " " + std::to_string(g.y + 300) +
+          " mousedown 3 sleep 0.2 mouseup 3");
+    ASSERT_TRUE(s.WaitFor("message window hidden by the player")) << s.Log();
+
+    // OK committed: the page opens again with the values chosen.
+    s.MenuItem(2);
+    ASSERT_TRUE(s.WaitFor("settings dialog opened on page 2"));
+    EXPECT_EQ(s.Page(game, "general_after_ok.png"), "");
+    s.Xdo("key Escape");
+    ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+    ASSERT_TRUE(s.SendClose(window));
+    EXPECT_EQ(s.WaitForExit(5000ms), 0);
+  }
 }
 
 }  // namespace
