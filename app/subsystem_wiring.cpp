@@ -1,6 +1,7 @@
 #include "app/subsystem_wiring.h"
 
 #include "app/startup.h"
+#include "desktop/desktop_commands.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_hooks.h"
 #include "movie/movie_commands.h"
@@ -29,6 +30,7 @@ void InstallSubsystems(EngineContext& ctx) {
   InstallMessageWindow(ctx);  // group 5
   InstallSoundCommands(ctx);  // group 6
   InstallMovie(ctx);          // the play-movie command, repaints while a movie plays
+  InstallDesktopCommands(ctx);  // configuration 25 and 31
 
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.pauseAllChannels = &PauseAll;

@@ -337,6 +337,7 @@ int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
       if (t.Overran()) return 0;
       c.wallpaperFile = std::move(file);
       c.wallpaperStyle = style;
+      if (ctx.script.hooks.setWallpaper) ctx.script.hooks.setWallpaper(ctx, c.wallpaperFile.c_str(), style);
       return 1;
     }
     case 26: {
@@ -398,6 +399,9 @@ int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
       c.eventSoundEvent = std::move(event);
       c.eventSoundFile = std::move(file);
       c.eventSoundFolder = std::move(folder);
+      if (ctx.script.hooks.setEventSound)
+        ctx.script.hooks.setEventSound(ctx, c.eventSoundEvent.c_str(), c.eventSoundFile.c_str(),
+                                       c.eventSoundFolder.c_str());
       return 1;
     }
     default: return Fail(t, sub, "undefined configuration command", sub);

@@ -53,6 +53,9 @@ struct VmHooks {
   // App: flow command 15 opens a settings page (the game's settings screen
   // for it, else the settings dialog). Without it the command does nothing.
   void (*openSettingsPage)(EngineContext&, int page) = nullptr;
+  // Desktop: configuration 25 and 31 (their results are not examined).
+  void (*setWallpaper)(EngineContext&, const char* file, int32_t style) = nullptr;
+  void (*setEventSound)(EngineContext&, const char* event, const char* file, const char* folder) = nullptr;
   // App: main window caption (Shift JIS).
   void (*setWindowTitle)(EngineContext&, const char* title) = nullptr;
   // App: re-attach the menu bar, RefreshMenu, then SetFullScreen(on); 0 when
