@@ -110,5 +110,31 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
   }
 }
 
+// The demo's menu item opens the dialog; its title leaves the player's
+// desktop alone.
+TEST(SettingsWindow, DemoSettingsItemOpensTheDialog) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game = CopyGame(fs::path(TAVOK_BINARY_DIR) / "demo" / "game", "demo_settings");
+  ASSERT_EQ(game.error, "");
+  SettingsSession s;
+  ASSERT_TRUE(s.Start(game, why)) << why;
+  ASSERT_TRUE(s.WaitFor("T1 @")) << s.Log();
+  const unsigned long window = s.Window("Tavok demo");
+  ASSERT_NE(window, 0u);
+  const Geometry g = s.WindowGeometry(window);
+  s.SetOrigin(g.x, g.y);
+  ASSERT_TRUE(s.WaitFor("fx.movie"));
+  s.ClickAt(400, 300);  // the opening movie gives way to the title
+  ASSERT_TRUE(s.WaitFor("wait 3600000")) << s.Log();
+  s.MenuItem(1);
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1")) << s.Log();
+  s.ClickAt(kCancelX, kFootY);
+  ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+  EXPECT_EQ(s.Log().find("desktop:"), std::string::npos) << "the demo touched the desktop";
+  ASSERT_TRUE(s.SendClose(window));
+  EXPECT_EQ(s.WaitForExit(5000ms), 0);
+}
+
 }  // namespace
 }  // namespace tavok::e2e
