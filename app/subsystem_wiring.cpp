@@ -6,6 +6,7 @@
 #include "sound/channels.h"
 #include "sound/sound_commands.h"
 #include "text/message_engine.h"
+#include "ui/hooks/hook_wiring.h"
 
 namespace tavok {
 
@@ -25,6 +26,7 @@ void InstallSubsystems(EngineContext& ctx) {
   InstallDisplayHooks(ctx);   // group 2, layer waits, overlay groups, screen clears
   InstallMessageWindow(ctx);  // group 5
   InstallSoundCommands(ctx);  // group 6
+  InstallEventHooks(ctx);     // group 4, role hooks of the mode changes
 
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.pauseAllChannels = &PauseAll;

@@ -11,9 +11,11 @@
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
+#include "script/hooks/hook_registry.h"
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
 #include "text/message_engine.h"
+#include "ui/hooks/hook_pass.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -40,12 +42,15 @@ void EndScene(EngineContext& ctx) {
   ctx.clickHoldFrames = 0;
   ctx.stopSkipRequest = 0;
   ctx.autoMode = 0;
+  ClearRoleHook(ctx, kRoleAuto);
   ctx.resumeSkipAfterScene = ctx.skipMode && !ctx.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
   ctx.skipMode = 0;
   ctx.ctrlSkip = 0;
   ctx.stopSkipRequest = 0;
+  ClearRoleHook(ctx, kRoleSkip);
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
   SetMessageWindowSpriteVisible(ctx, 0);
+  ResetHookStates(ctx);
   ClearInput(ctx.input);
 }
 
@@ -195,6 +200,7 @@ bool ApplyFrameInput(EngineContext& ctx) {
     ClearInput(in);
     ctx.clickHoldFrames = 0;
     ctx.autoMode = 0;
+    ClearRoleHook(ctx, kRoleAuto);
     return false;
   }
   if (ctx.skipMode &&
@@ -203,8 +209,10 @@ bool ApplyFrameInput(EngineContext& ctx) {
     ctx.clickHoldFrames = 0;
     ctx.skipMode = 0;
     ctx.stopSkipRequest = 0;
+    ClearRoleHook(ctx, kRoleSkip);
     RestartLoopingCellAnimations(ctx);
     ctx.ctrlSkip = 0;
+    ResetHookStates(ctx);
     return false;
   }
   return true;
@@ -254,6 +262,7 @@ int Tick(EngineContext& ctx) {
   }
 
   RunParallelSlots(ctx);
+  if (!(ctx.forcedAutoMode && ctx.engineState == kModeGame)) RunHookPass(ctx);
 
   if (ctx.textUpdateDelay > 0) ctx.textUpdateDelay -= 1;
 

@@ -69,7 +69,8 @@ struct HookElement {
 
 struct HookState {
   std::array<HookRecord, kHookCount> records;  // layer n at index n-1
-  std::array<int32_t, kHookRoleCount> roles{};  // layer index 0..309 per role
+  // Layer index 0..309 per role; the backlog buttons 6..8 start as none.
+  std::array<int32_t, kHookRoleCount> roles{0, 0, 0, 0, 0, 0, -1, -1, -1, 0};
   std::array<HookElement, kSlotListElementCount> slotListElements{};  // elements 1..12 at n-1
   std::array<HookElement, kBacklogElementCount> backlogElements{};    // elements 1..11 at n-1
 };
