@@ -9,10 +9,13 @@ namespace {
 
 bool ValidLayerIndex(int layerIndex) { return layerIndex >= 0 && layerIndex < kHookCount; }
 
-// A routine thread is a copy of its owner that keeps its own log name.
+// A routine thread is a copy of its owner (sharing its code and labels) with a
+// log name of its own. It stays stopped until the pass starts it at its entry:
+// the copy must never go on with the owner's script after the hook command.
 void CopyRoutineThread(ScriptThread& routine, const ScriptThread& owner, const char* name) {
   routine = owner;
   routine.traceName = name;
+  routine.running = 0;
 }
 
 }  // namespace
