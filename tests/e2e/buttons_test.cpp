@@ -9,35 +9,13 @@
 #include <string>
 
 #include "graphics/nx/png_io.h"
+#include "tests/e2e/buttons_game.h"
 #include "tests/e2e/e2e_harness.h"
-#include "tests/graphics_display/pack_builder.h"
 
 namespace tavok::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Pack;
-using testing::SolidBitmap;
-
-constexpr uint32_t kBackground = 0xFF102040, kButton = 0xFF505050, kButtonHover = 0xFFFF8000;
-constexpr uint32_t kNorth = 0xFFC03030, kSouth = 0xFF30A040, kWest = 0xFF3050C0;
-
-void WritePack(const fs::path& file, const std::vector<std::vector<uint8_t>>& cells) {
-  std::vector<uint8_t> bytes = Pack(cells);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Game BuildButtonsGame() {
-  Game game = BuildGame("buttons");
-  if (!game.error.empty()) return game;
-  const fs::path s = game.dir / "Scenario";
-  WritePack(s / "bg.mgr", {SolidBitmap(800, 600, kBackground)});
-  WritePack(s / "button.mgr", {SolidBitmap(200, 50, kButton), SolidBitmap(200, 50, kButtonHover)});
-  WritePack(s / "north.mgr", {SolidBitmap(800, 600, kNorth)});
-  WritePack(s / "south.mgr", {SolidBitmap(800, 600, kSouth)});
-  WritePack(s / "west.mgr", {SolidBitmap(800, 600, kWest)});
-  return game;
-}
 
 fs::path WriteInput(const Game& game, const std::string& events) {
   fs::path input = game.dir / "input.txt";
