@@ -18,9 +18,9 @@ void StartLabel(TextLink& link, int32_t label) {
 
 // One turn, or the whole run while skipping or with effects cut.
 void RunOnce(EngineContext& ctx, TextLink& link) {
-  if (ctx.skipMode || ctx.systemData.screenEffect == 2) {
+  if (ctx.modes.skipMode || ctx.systemData.screenEffect == 2) {
     RunThreadToEnd(ctx, link.linkThread, 0);
-    ctx.transitionActive = 0;
+    ctx.modes.transitionActive = 0;
   } else {
     RunThread(ctx, link.linkThread, 0);
   }
@@ -69,9 +69,9 @@ bool DriveTextLinks(EngineContext& ctx) {
   TextState& ts = ctx.text;
   const int count = std::min(ts.message.linkCount, kLinkCount);
   for (int i = 0; i < count && i < ts.message.linkCount; ++i) {
-    const int32_t before = ctx.transitionActive;
+    const int32_t before = ctx.modes.transitionActive;
     DriveLink(ctx, ts.links.records[size_t(i)]);
-    if (ctx.transitionActive && !before) return false;
+    if (ctx.modes.transitionActive && !before) return false;
   }
   return true;
 }
@@ -98,13 +98,13 @@ void RunPassedOverLinks(EngineContext& ctx, std::string_view text) {
     copy.traceName = "link";
     StartThreadAt(copy, copy.labels[size_t(label - 1)]);
     RunThreadToEnd(ctx, copy, 0);
-    const int32_t saved = ctx.instantRun;
-    ctx.instantRun = 1;
+    const int32_t saved = ctx.modes.instantRun;
+    ctx.modes.instantRun = 1;
     for (int k = 1; k <= kSlotCount; ++k) {
       ParallelSlot& slot = ctx.script.parallelSlots[size_t(k - 1)];
       if (slot.active) RunThreadToEnd(ctx, slot.thread, k);
     }
-    ctx.instantRun = saved;
+    ctx.modes.instantRun = saved;
   }
 }
 

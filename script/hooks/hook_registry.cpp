@@ -57,6 +57,11 @@ void RegisterHook(EngineContext& ctx, int layerIndex, const SavedHookOffsets& of
     RegisterHookHandler(ctx, layerIndex, kind, scene, offsets[size_t(kind)]);
 }
 
+bool HookSaveable(const EngineContext& ctx, int layerIndex) {
+  if (!ValidLayerIndex(layerIndex)) return false;
+  return ctx.hooks.records[size_t(layerIndex)].enabled && ctx.display.layers[size_t(layerIndex)].group == 1;
+}
+
 SavedHookOffsets SavedOffsetsOf(const EngineContext& ctx, int layerIndex) {
   if (!ValidLayerIndex(layerIndex)) return {};
   const HookRecord& h = ctx.hooks.records[size_t(layerIndex)];

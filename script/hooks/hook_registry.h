@@ -24,6 +24,10 @@ void RegisterHookHandler(EngineContext& ctx, int layerIndex, int kind, ScriptThr
 // thread) and the stored offsets of its four handlers.
 void RegisterHook(EngineContext& ctx, int layerIndex, const SavedHookOffsets& offsets);
 
+// A hook is saved when it is registered and its layer (index 0..309) holds a
+// picture of the main group.
+bool HookSaveable(const EngineContext& ctx, int layerIndex);
+
 // The stored handler offsets of a hook (the trigger's is kept but saved games
 // write it as 0).
 SavedHookOffsets SavedOffsetsOf(const EngineContext& ctx, int layerIndex);

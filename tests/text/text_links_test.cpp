@@ -49,7 +49,7 @@ class TextLinks : public ::testing::Test {
     auto out = std::make_unique<RecordingOutput>();
     rec = out.get();
     ctx->text.output = std::move(out);
-    ctx->engineState = kModeGame;
+    ctx->modes.engineState = kModeGame;
     ctx->script.config.charsPerLine = 40;
     ctx->script.config.maxLines = 4;
     for (auto& c : ctx->script.config.colourTable) c = {0xFFFFFFFF, 0xFF000000};
@@ -150,7 +150,7 @@ TEST_F(TextLinks, AChoiceClickAdvancesTheMessageOnceItsCodeIsDone) {
   Frame();
   Frame(true);
   EXPECT_EQ(Var(3), 1);
-  EXPECT_EQ(ctx->messageActive, 0) << "the same click moves past the choice";
+  EXPECT_EQ(ctx->modes.messageActive, 0) << "the same click moves past the choice";
 }
 
 TEST_F(TextLinks, ALinkWhoseCodeRunsHoldsTheMessageAndIgnoresClicks) {
@@ -163,7 +163,7 @@ TEST_F(TextLinks, ALinkWhoseCodeRunsHoldsTheMessageAndIgnoresClicks) {
   ASSERT_EQ(Link(0).linkState, kLinkClicked);
   Frame(false);
   Frame(true);  // a click while the click label still runs
-  EXPECT_EQ(ctx->messageActive, 1) << "the reader cannot click past it";
+  EXPECT_EQ(ctx->modes.messageActive, 1) << "the reader cannot click past it";
   EXPECT_EQ(Var(3), 1) << "and it is no new click";
   for (int i = 0; i < 5 && Link(0).linkState == kLinkClicked; ++i) Frame();
   EXPECT_NE(Link(0).linkState, kLinkClicked) << "back to the hit test once the code stopped";

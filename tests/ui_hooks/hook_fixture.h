@@ -22,7 +22,7 @@ class HookFixture : public DisplayFixture {
     DisplayFixture::SetUp();
     InstallDisplayHooks(*ctx);  // group 2
     InstallEventHooks(*ctx);
-    ctx->engineState = kModeTitle;
+    ctx->modes.engineState = kModeTitle;
     WriteSolidPack("box.mgr", 100, 50, 0xFF336699);
   }
 

@@ -243,9 +243,9 @@ TEST_F(HookPass, GroupRulesPerMode) {
 over: assign s1 += 1
     end
 )");
-    ctx->engineState = c.mode;
-    ctx->screenActive = c.screenActive;
-    ctx->autoMode = c.autoMode;
+    ctx->modes.engineState = c.mode;
+    ctx->modes.screenActive = c.screenActive;
+    ctx->modes.autoMode = c.autoMode;
     ShowOverlayGroup(*ctx, 0, c.messageWindowShown);
     Pass(5, 5);
     EXPECT_EQ(Var(1), c.reacts ? 1 : 0) << c.what;
@@ -267,7 +267,7 @@ TEST_F(HookPass, GameModeCountsMainGroupLayersAsChoices) {
     end
 over: end
 )");
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   ShowOverlayGroup(*ctx, 0, 1);
   Pass(500, 500);
   EXPECT_EQ(ctx->input.choiceCount, 2);
@@ -292,14 +292,14 @@ autoClicked: assign s1 = 1
 voiceClicked: assign s2 = 1
     end
 )");
-  ctx->engineState = kModeGame;
-  ctx->skipMode = 1;
+  ctx->modes.engineState = kModeGame;
+  ctx->modes.skipMode = 1;
   Hook(41).trigger = 0;
   InputRecord& in = ctx->input;
   in.x = in.y = 0;
   in.autoKey = 1;
   RunHookPass(*ctx);
-  EXPECT_EQ(ctx->skipMode, 0) << "A ends skip mode";
+  EXPECT_EQ(ctx->modes.skipMode, 0) << "A ends skip mode";
   EXPECT_EQ(in.autoKey, 0);
   EXPECT_EQ(in.x, 300) << "the click lands on the button";
   RunThread(*ctx, Scene(), 0);
@@ -328,15 +328,15 @@ skipClicked: assign s1 += 1
 over60: assign s2 += 1
     end
 )");
-  ctx->engineState = kModeGame;
-  ctx->autoMode = 1;
+  ctx->modes.engineState = kModeGame;
+  ctx->modes.autoMode = 1;
   Scene().running = 1;  // the scene runs
   InputRecord& in = ctx->input;
   in.x = in.y = 5;
   in.ctrlKey = 1;
   RunHookPass(*ctx);
-  EXPECT_EQ(ctx->ctrlSkip, 1);
-  EXPECT_EQ(ctx->autoMode, 0) << "Ctrl ends auto mode";
+  EXPECT_EQ(ctx->modes.ctrlSkip, 1);
+  EXPECT_EQ(ctx->modes.autoMode, 0) << "Ctrl ends auto mode";
   EXPECT_EQ(in.ctrlKey, 1) << "Ctrl is not consumed";
   EXPECT_EQ(Var(2), 0) << "the layer above the skip button is passed over";
   EXPECT_EQ(Scene().cursor, LabelOffset(1));

@@ -33,15 +33,15 @@ struct Pass {
   int choices = 0;
   bool handled = false;
 
-  explicit Pass(EngineContext& c) : ctx(c), in(c.input), game(c.engineState == kModeGame) {}
+  explicit Pass(EngineContext& c) : ctx(c), in(c.input), game(c.modes.engineState == kModeGame) {}
 
   // Step 1: keys that click a role's button. True: the layer was clicked by key.
   // `skipLayer` is set when the layer must be passed over entirely.
   bool KeyShortcut(int j, const LayerSlot& s, bool& skipLayer) {
     if (!game) return false;
-    if (IsRole(ctx, kRoleAuto, j) && in.autoKey && !ctx.autoMode) {
-      if (ctx.skipMode) {
-        ctx.skipMode = 0;
+    if (IsRole(ctx, kRoleAuto, j) && in.autoKey && !ctx.modes.autoMode) {
+      if (ctx.modes.skipMode) {
+        ctx.modes.skipMode = 0;
         ClearRoleHook(ctx, kRoleSkip);
       }
       in.autoKey = 0;
@@ -52,13 +52,13 @@ struct Pass {
       skipLayer = true;
       return false;
     }
-    if (j == skipRole && in.ctrlKey && !ctx.ctrlSkip && !ctx.skipMode && !ctx.transitionActive &&
+    if (j == skipRole && in.ctrlKey && !ctx.modes.ctrlSkip && !ctx.modes.skipMode && !ctx.modes.transitionActive &&
         !ctx.script.currentMessageUnread && Thread(ctx.script, kSceneThread).running) {
-      if (ctx.autoMode) {
-        ctx.autoMode = 0;
+      if (ctx.modes.autoMode) {
+        ctx.modes.autoMode = 0;
         ClearRoleHook(ctx, kRoleAuto);
       }
-      ctx.ctrlSkip = 1;
+      ctx.modes.ctrlSkip = 1;
       return true;  // Ctrl stays set: skipping lasts while it is held
     }
     if (IsRole(ctx, kRoleVoice, j) && in.voiceKey && s.visible) {
@@ -72,8 +72,8 @@ struct Pass {
   bool TakesPart(const HookRecord& h, const LayerSlot& s) const {
     if (!h.enabled || !LayerReady(s)) return false;
     if (game && s.group == 2 && !OverlayGroupShown(ctx, kMessageWindowGroup)) return false;
-    if (ctx.engineState == kModeSystemMenu) return s.group == 4;
-    if (ctx.screenActive) return s.group == 3;
+    if (ctx.modes.engineState == kModeSystemMenu) return s.group == 4;
+    if (ctx.modes.screenActive) return s.group == 3;
     return true;
   }
 
@@ -164,7 +164,7 @@ struct Pass {
     if (ctx.script.backlogMode && !(IsRole(ctx, kRoleVoice, j) || IsRole(ctx, kRoleBacklogButton1, j) ||
                                     IsRole(ctx, kRoleBacklogButton2, j) || IsRole(ctx, kRoleBacklogButton3, j)))
       return;
-    if (s.group == 2 && (ctx.autoMode || ctx.skipMode || ctx.transitionActive || keyboardSelected)) return;
+    if (s.group == 2 && (ctx.modes.autoMode || ctx.modes.skipMode || ctx.modes.transitionActive || keyboardSelected)) return;
     const bool clicks = in.leftPress && (in.keyClick ? keyboardSelected : !keyboardSelected);
     if (clicks) {
       Click(j, h, s);

@@ -12,8 +12,8 @@ void TriggerSkipButton(EngineContext& ctx) { SetRoleTrigger(ctx, kRoleSkip, 1); 
 
 // A new game script keeps the auto and skip buttons showing the mode that is on.
 void RearmAutoSkipButtons(EngineContext& ctx) {
-  if (ctx.autoMode) SetRoleTrigger(ctx, kRoleAuto, 1);
-  if (ctx.skipMode) SetRoleTrigger(ctx, kRoleSkip, 1);
+  if (ctx.modes.autoMode) SetRoleTrigger(ctx, kRoleAuto, 1);
+  if (ctx.modes.skipMode) SetRoleTrigger(ctx, kRoleSkip, 1);
 }
 
 void ShowRoleLayer(EngineContext& ctx, int role, int visible) {
