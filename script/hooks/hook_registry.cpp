@@ -78,10 +78,7 @@ void ClearAllHooks(EngineContext& ctx) {
 }
 
 void ResetHookStates(EngineContext& ctx) {
-  for (HookRecord& h : ctx.hooks.records) {
-    h.trigger = 0;
-    h.state = kHookIdle;
-  }
+  for (HookRecord& h : ctx.hooks.records) h.state = kHookIdle;
 }
 
 int RoleLayer(const EngineContext& ctx, int role) {

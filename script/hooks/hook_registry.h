@@ -36,7 +36,8 @@ SavedHookOffsets SavedOffsetsOf(const EngineContext& ctx, int layerIndex);
 void ClearHook(EngineContext& ctx, int layerIndex);
 // Clears all 310 hook records (loading a save); roles and tables stay.
 void ClearAllHooks(EngineContext& ctx);
-// Clears trigger and state of every hook (a scene ends, skip mode ends).
+// Sets every hook's state back to idle (a scene ends, skip mode ends); a
+// pending trigger stays.
 void ResetHookStates(EngineContext& ctx);
 
 // Role hooks (HookRole): the layer a role names, -1 when none or out of range.
