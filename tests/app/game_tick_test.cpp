@@ -83,7 +83,10 @@ TEST_F(GameTick, SceneEndAndSkipOrAutoEndResetTheHooks) {
     HookState& h = ctx->hooks;
     h.roles[2] = 40;  // the auto button is layer 41, the skip button layer 42
     h.roles[3] = 41;
-    for (int j : {40, 41, 99}) h.records[size_t(j)] = HookRecord{1, 1, kHookTriggered};
+    for (int j : {40, 41, 99}) {
+      h.records[size_t(j)].enabled = h.records[size_t(j)].trigger = 1;
+      h.records[size_t(j)].state = kHookTriggered;
+    }
     ctx->modes.skipMode = what != kClickEndsAuto;
     ctx->modes.autoMode = what != kClickEndsSkip;
     if (what != kSceneEnds) ctx->input.leftDown = 1;

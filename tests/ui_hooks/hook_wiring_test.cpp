@@ -32,8 +32,10 @@ TEST_F(HookWiring, FlowAndConfigurationReachTheSkipAndAutoButtons) {
 
 TEST_F(HookWiring, OpeningTheSystemMenuEndsAutoModeAndItsButton) {
   ctx->modes.autoMode = 1;
-  Hook(41) = HookRecord{1, 1, kHookTriggered};
-  Hook(42) = HookRecord{1, 1, kHookTriggered};
+  for (int layer : {41, 42}) {
+    Hook(layer).trigger = 1;
+    Hook(layer).state = kHookTriggered;
+  }
   OpenSystemMenu(*ctx, 3);
   EXPECT_EQ(ctx->modes.autoMode, 0);
   EXPECT_EQ(Hook(41).trigger, 0);
