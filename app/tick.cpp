@@ -1,14 +1,15 @@
 #include "app/tick.h"
 
 #include "app/frame_pacer.h"
+#include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
 #include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
-#include "graphics/display/layer_update.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition.h"
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
@@ -111,6 +112,7 @@ void ApplyInputRules(EngineContext& ctx) {
     ctx.systemData.fullScreen = ctx.systemData.fullScreen ? 0 : 1;
     ctx.ui.menuState.fullScreen = ctx.systemData.fullScreen;
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
   }
   if (in.escapeKey && !(ctx.modes.engineState == kModeSettings && ctx.systemData.fullScreen)) {
     in.escapeKey = 0;
@@ -119,6 +121,7 @@ void ApplyInputRules(EngineContext& ctx) {
       ctx.ui.menuState.fullScreen = 0;
     }
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
     ctx.platform->ShowMinimized();
   }
 }
@@ -234,6 +237,7 @@ int Tick(EngineContext& ctx) {
   if (screenFull != (ctx.systemData.fullScreen != 0)) {
     ctx.systemData.fullScreen = 0;
     ctx.ui.menuState.fullScreen = 0;
+    RefreshMenu(ctx);
   }
 
   PumpSoundOutput(ctx);
@@ -272,9 +276,8 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.modes.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
-  // No transition or effect can run yet, so the step before the layer
-  // update always lets it run.
-  UpdateLayers(ctx);
+  // The transition step, then the layer update.
+  UpdateDisplay(ctx);
 
   if (!ctx.modes.fastForward && !ctx.modes.moviePlaying) {
     PaceFrame(ctx.app->framePacer, platform.clock());

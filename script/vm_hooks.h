@@ -44,8 +44,9 @@ struct VmHooks {
   void (*setFramePeriod)(EngineContext&, int framesPerSecond) = nullptr;
   // App: main window caption (Shift JIS).
   void (*setWindowTitle)(EngineContext&, const char* title) = nullptr;
-  // App: re-attach the menu bar, RefreshMenu, then SetFullScreen(on).
-  void (*setFullScreen)(EngineContext&, int on) = nullptr;
+  // App: re-attach the menu bar, RefreshMenu, then SetFullScreen(on); 0 when
+  // the switch was refused.
+  int (*setFullScreen)(EngineContext&, int on) = nullptr;
   // App: apply the menuState flags to the menu bar.
   void (*refreshMenu)(EngineContext&) = nullptr;
   // Save: redraw the slot list (configuration 17 changes the page).

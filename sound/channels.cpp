@@ -228,6 +228,14 @@ void PauseAllChannels(EngineContext& ctx, bool pause) {
   if (pause && Voice(ctx, kMusicSlot)) ctx.soundSystem.musicLastTick = SoundClockNow(ctx);
 }
 
+void ResumeChannel(EngineContext& ctx, int slot) {
+  if (slot < 0 || slot >= kSoundSlots) return;
+  ISoundVoice* v = Voice(ctx, slot);
+  if (!v || !v->IsPaused()) return;
+  v->TogglePause();
+  v->WaitIdle();
+}
+
 void RestoreChannels(EngineContext& ctx) {
   SoundSystem& s = ctx.soundSystem;
   ReleaseChannel(ctx, kMusicSlot);

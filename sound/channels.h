@@ -50,6 +50,8 @@ void FadeOutMusic(EngineContext& ctx, int frames);
 void StepMusicFades(EngineContext& ctx, bool finishNow);
 
 void PauseAllChannels(EngineContext& ctx, bool pause);
+// Lets one paused slot play again (the others stay as they are).
+void ResumeChannel(EngineContext& ctx, int slot);
 // After a saved game's channel state was restored: music and looping effects
 // start again.
 void RestoreChannels(EngineContext& ctx);

@@ -5,6 +5,7 @@
 #include "graphics/display/layer_commands.h"
 #include "graphics/display/layer_store.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition_commands.h"
 #include "script/command_groups.h"
 
 namespace tavok {
@@ -33,6 +34,7 @@ void ResetSceneFilter(EngineContext& ctx) {
 
 void InstallDisplayHooks(EngineContext& ctx) {
   InstallGroupHandler(ctx, 2, &RunLayerCommand);
+  InstallGroupHandler(ctx, 3, &RunTransitionCommand);
   VmHooks& vm = ctx.script.hooks;
   vm.layerCellAnimActive = &LayerCellAnimActive;
   vm.finishLayerCellAnim = &FinishLayerCellAnim;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "graphics/display/layer_slot.h"
+#include "graphics/display/transition_state.h"
 #include "graphics/nx/nx_surface.h"
 #include "graphics/sprite/nx_extend_sprite.h"
 #include "graphics/sprite/nx_filter_sprite.h"
@@ -60,6 +61,7 @@ struct DisplayState {
   int32_t shownPictureCount = 0;
   std::array<std::array<char, 50>, kShownPictureCount> shownPictures{};
   int32_t filterRequest = 0, filterKind = 0;
+  TransitionRecord transition;  // scene transitions and screen effects
 
   // Services of other subsystems, installed at start-up; none: skipped.
   // Text: draws a layer's text line into its surface (index 0-based).

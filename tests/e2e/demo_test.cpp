@@ -64,9 +64,10 @@ TEST(E2eDemo, TheTitleMenusStartButtonBeginsTheScene) {
 }
 
 // The reader's run: the title menu, the scene with Mina typing, the page
-// wait, the gaiji, Sora's line with a hanging full stop, the bird flapping
-// down, Mina's line broken before an opening bracket, the choice with its
-// second way under the pointer, Mina's answer to it, the closing line.
+// wait, the gaiji, Sora's line with a hanging full stop, a gust shaking the
+// hill, the bird flapping down, Mina's line broken before an opening bracket,
+// the choice with its second way under the pointer, Mina's answer to it, the
+// closing line, the night sliding down and the end card's rule wipe.
 TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   SKIP_WITHOUT_ENGINE();
   Game game = CopyGame(kDemoDir / "game", "demo");
@@ -74,11 +75,11 @@ TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   const fs::path frames = game.dir / "frames";
   fs::remove_all(frames);
   fs::create_directories(frames);
-  const std::vector<std::string> ticks = {"000035", "000100", "000165", "000210", "000360",
-                                          "000400", "000480", "000600", "000660", "000800"};
-  RunResult r = RunGame(game, {820, "debug",
+  const std::vector<std::string> ticks = {"000035", "000100", "000165", "000210", "000360", "000375", "000400",
+                                          "000480", "000600", "000660", "000810", "000830"};
+  RunResult r = RunGame(game, {850, "debug",
                                {"--input", kPlayInput.string(), "--dump-frames", frames.string(), "--dump-at",
-                                "35,100,165,210,360,400,480,600,660,800"}});
+                                "35,100,165,210,360,375,400,480,600,660,810,830"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   // Every picture, sound, voice and gaiji the story names is there and reads.
   for (const char* problem : {"not found: ", "not found;", "cannot read", "cannot be decoded", "not an image pack"})

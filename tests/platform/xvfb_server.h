@@ -1,22 +1,30 @@
 #pragma once
-// A virtual X server of a test's own, and child processes ended by their own
-// id when the test is done with them.
+// A virtual X server of the test's own for the tests that drive the real
+// window: started on a display number derived from the process id (so that
+// parallel tests do not meet) and ended, by its own id, when it goes.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-namespace tavok::e2e {
+#include "tests/platform/xwd_image.h"
 
-inline constexpr const char* kXvfb = "/usr/bin/Xvfb";
+namespace tavok::test {
+
+inline constexpr const char* kXvfbPath = "/usr/bin/Xvfb";
+inline constexpr const char* kXwdPath = "/usr/bin/xwd";
 
 // A child process that is ended (by its own id) when this goes.
 struct Child {
   pid_t pid = -1;
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
   ~Child() { Stop(); }
   void Stop() {
     if (pid <= 0) return;
@@ -27,9 +35,9 @@ struct Child {
   }
 };
 
-// Starts Xvfb at 1024x768 on a display of its own (numbers from the process
-// id, so parallel runs do not meet) and returns the number, or -1.
-inline int StartXvfb(Child& server) {
+// Starts Xvfb with one screen of `screen` ("1024x768x24") on a display of its
+// own and returns the display number, or -1.
+inline int StartXvfb(Child& server, const char* screen = "1024x768x24") {
   namespace fs = std::filesystem;
   for (int attempt = 0; attempt < 8; ++attempt) {
     int number = 300 + int((getpid() * 7 + attempt * 131) % 4000);
@@ -38,7 +46,7 @@ inline int StartXvfb(Child& server) {
     if (fs::exists(socket)) continue;
     server.pid = fork();
     if (server.pid == 0) {
-      execl(kXvfb, kXvfb, name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execl(kXvfbPath, kXvfbPath, name.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
             static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -56,4 +64,11 @@ inline int StartXvfb(Child& server) {
   return -1;
 }
 
-}  // namespace tavok::e2e
+// One capture of the whole X screen.
+inline bool CaptureScreen(const std::string& display, const std::filesystem::path& file, XwdImage& out) {
+  std::string command = std::string(kXwdPath) + " -root -silent -display " + display + " > '" + file.string() + "'";
+  if (std::system(command.c_str()) != 0) return false;
+  return ReadXwd(file.string(), out).empty();
+}
+
+}  // namespace tavok::test
