@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/subsystem_wiring.h"
@@ -108,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto platform = std::make_unique<HeadlessPlatform>(std::make_unique<VirtualClock>(), Clicks(how >> 4));
   auto ctx = std::make_unique<EngineContext>();
+  AppState app;  // the shell's state, owned here as the program owns it
   ctx->platform = platform.get();
+  ctx->app = &app;
   InstallSubsystems(*ctx);
   EngineContext& c = *ctx;
   platform->SetWindowProc([&c](const WindowEvent& e) { HandleWindowEvent(c, e); });
