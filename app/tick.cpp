@@ -17,6 +17,7 @@
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
 #include "text/message_engine.h"
+#include "text/reading_modes.h"
 #include "ui/hooks/hook_pass.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
@@ -43,13 +44,11 @@ void EndScene(EngineContext& ctx) {
   ctx.modes.fastForward = 0;
   ctx.modes.clickHoldFrames = 0;
   ctx.modes.stopSkipRequest = 0;
-  ctx.modes.autoMode = 0;
-  ClearRoleHook(ctx, kRoleAuto);
+  EndAutoMode(ctx);
   ctx.modes.resumeSkipAfterScene = ctx.modes.skipMode && !ctx.modes.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
-  ctx.modes.skipMode = 0;
+  EndSkipMode(ctx);
   ctx.modes.ctrlSkip = 0;
   ctx.modes.stopSkipRequest = 0;
-  ClearRoleHook(ctx, kRoleSkip);
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
   SetMessageWindowSpriteVisible(ctx, 0);
   ResetHookStates(ctx);
@@ -203,17 +202,15 @@ bool ApplyFrameInput(EngineContext& ctx) {
   if (ctx.modes.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
-    ctx.modes.autoMode = 0;
-    ClearRoleHook(ctx, kRoleAuto);
+    EndAutoMode(ctx);
     return false;
   }
   if (ctx.modes.skipMode &&
       (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || ctx.modes.stopSkipRequest)) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
-    ctx.modes.skipMode = 0;
+    EndSkipMode(ctx);
     ctx.modes.stopSkipRequest = 0;
-    ClearRoleHook(ctx, kRoleSkip);
     RestartLoopingCellAnimations(ctx);
     ctx.modes.ctrlSkip = 0;
     ResetHookStates(ctx);
@@ -268,6 +265,7 @@ int Tick(EngineContext& ctx) {
 
   RunParallelSlots(ctx);
   if (!(ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeGame)) RunHookPass(ctx);
+  ClickReadingButtonsByKey(ctx);  // Ctrl and A that no skip or auto button took
 
   if (ctx.modes.textUpdateDelay > 0) ctx.modes.textUpdateDelay -= 1;
 

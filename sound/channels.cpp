@@ -236,11 +236,11 @@ void ResumeChannel(EngineContext& ctx, int slot) {
   v->WaitIdle();
 }
 
-void RestoreChannels(EngineContext& ctx) {
+bool RestoreChannels(EngineContext& ctx) {
   SoundSystem& s = ctx.soundSystem;
   ReleaseChannel(ctx, kMusicSlot);
   if (s.channelOn[kMusicSlot]) {
-    LoadChannel(ctx, kMusicSlot, s.channelNames[kMusicSlot].data());
+    if (!LoadChannel(ctx, kMusicSlot, s.channelNames[kMusicSlot].data())) return false;
     ApplyMusicVolume(ctx);
     ClearFades(s);
     if (ISoundVoice* v = Voice(ctx, kMusicSlot)) {
@@ -260,6 +260,7 @@ void RestoreChannels(EngineContext& ctx) {
       PlayEffect(ctx, n, 1);
     }
   }
+  return true;
 }
 
 void PlayTestSound(EngineContext& ctx, int kind, int a, int b) {

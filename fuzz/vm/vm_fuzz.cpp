@@ -109,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto platform = std::make_unique<HeadlessPlatform>(std::make_unique<VirtualClock>(), Clicks(how >> 4));
   auto ctx = std::make_unique<EngineContext>();
-  AppState app;  // the shell's state, owned here as the program owns it
-  ctx->platform = platform.get();
+  AppState app;  // the shell's state: the main loop counts its ticks there
   ctx->app = &app;
+  ctx->platform = platform.get();
   InstallSubsystems(*ctx);
   EngineContext& c = *ctx;
   platform->SetWindowProc([&c](const WindowEvent& e) { HandleWindowEvent(c, e); });

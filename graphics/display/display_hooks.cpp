@@ -5,6 +5,7 @@
 #include "graphics/display/layer_commands.h"
 #include "graphics/display/layer_store.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition.h"
 #include "graphics/display/transition_commands.h"
 #include "script/command_groups.h"
 
@@ -39,6 +40,7 @@ void InstallDisplayHooks(EngineContext& ctx) {
   vm.layerCellAnimActive = &LayerCellAnimActive;
   vm.finishLayerCellAnim = &FinishLayerCellAnim;
   vm.setSmoothing = &SetSmoothing;
+  vm.cancelTransition = &CancelTransition;  // hold-to-skip
   vm.setGroupRange = [](EngineContext& c, int group, int32_t a, int32_t b) { SetGroupRange(c, group, a, b); };
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.unloadAllLayers = &UnloadAllLayers;

@@ -12,6 +12,7 @@
 #include "script/asm/assembler.h"
 #include "script/hooks/hook_registry.h"
 #include "script/loader.h"
+#include "ui/hooks/hook_wiring.h"
 
 namespace tavok {
 namespace {
@@ -77,6 +78,7 @@ TEST_F(GameTick, SceneEndAndSkipOrAutoEndResetTheHooks) {
   for (What what : {kSceneEnds, kClickEndsSkip, kClickEndsAuto}) {
     ctx = std::make_unique<EngineContext>();
     SetUp();
+    InstallEventHooks(*ctx);  // the reading modes clear their buttons through it
     ctx->modes.engineState = kModeGame;
     Load(kSceneThread, "    end\n");
     if (what != kSceneEnds) Thread(ctx->script, kSceneThread).running = 0;  // no scene end this time

@@ -81,8 +81,10 @@ TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
                                {"--input", kPlayInput.string(), "--dump-frames", frames.string(), "--dump-at",
                                 "35,100,165,210,360,375,400,480,600,660,810,830"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  // Every picture, sound, voice and gaiji the story names is there and reads.
-  for (const char* problem : {"not found: ", "not found;", "cannot read", "cannot be decoded", "not an image pack"})
+  // Every picture, sound, voice and gaiji the story names is there and reads,
+  // and every voice plays (Sora's is 16-bit at 11,025 Hz).
+  for (const char* problem : {"not found: ", "not found;", "cannot read", "cannot be decoded", "not an image pack",
+                              "no output buffer"})
     EXPECT_EQ(r.stderrText.find(problem), std::string::npos) << problem << " in:\n" << r.stderrText;
   for (const std::string& t : ticks) {
     SCOPED_TRACE(t);

@@ -11,6 +11,7 @@
 #include "script/loader.h"
 #include "tests/text/recording_output.h"
 #include "text/message_engine.h"
+#include "text/jump_to_unread.h"
 #include "text/message_links.h"
 #include "text/text_links.h"
 
@@ -184,7 +185,7 @@ TEST_F(TextLinks, LinksOfAMessageShownFromTheBacklogAreDrawnButDead) {
 
 TEST_F(TextLinks, APassedOverMessageRunsOnlyItsEmptyLinksShowLabels) {
   const uint32_t sceneCursor = Thread(ctx->script, kSceneThread).cursor;
-  RunPassedOverLinks(*ctx, "[,*13,,][" + kYes + ",*10,,][,*14,,]");
+  RunEmptyLinksOfPassedMessage(*ctx, "[,*13,,][" + kYes + ",*10,,][,*14,,]");
   EXPECT_EQ(Var(3), 1) << "run to its end, waits and all";
   EXPECT_EQ(Var(1), 0) << "a link with a caption does not run";
   EXPECT_EQ(Var(4), 1);
