@@ -30,6 +30,7 @@ constexpr int32_t kPageSurfaceZ = 315;
 
 class PlatformScreenWindow;
 struct EngineContext;
+struct ScriptThread;
 
 struct DisplayState {
   DisplayState();
@@ -69,6 +70,11 @@ struct DisplayState {
                        int32_t size, const char* text) = nullptr;
   // Event hooks: a load clears the hook record of layer index i.
   void (*clearLayerHook)(EngineContext& ctx, int layer) = nullptr;
+  // Movie: a repaint while a movie is open puts its latest frame into layer 0
+  // first; -1 no movie, 0 nothing to show on this repaint, 1 refresh.
+  int (*paintMovie)(EngineContext& ctx) = nullptr;
+  // Movie: plays `name` for the thread that ran the play-movie command.
+  void (*playMovie)(EngineContext& ctx, ScriptThread& t, const char* name, int skippable) = nullptr;
   // Save: the picture texts of the layers ("・text_r" each), until the save
   // subsystem keeps its own summary.
   std::string saveSummary;

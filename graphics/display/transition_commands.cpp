@@ -112,9 +112,12 @@ int PlayMovieCommand(EngineContext& ctx, ScriptThread& t, int) {
   std::string name = ReadStringValue(t, kMovieNameBytes);
   uint8_t skippable = ReadByte(t);
   if (t.Overran()) return 0;
-  (void)ctx;
-  TV_DEBUG("display", "%s @%06x: movie \"%s\" (skippable %d): movies are not built yet; the thread stops",
-           t.traceName, t.cursor, name.c_str(), skippable);
+  if (ctx.display.playMovie) {
+    ctx.display.playMovie(ctx, t, name.c_str(), skippable != 0);
+    return 1;
+  }
+  TV_DEBUG("display", "%s @%06x: movie \"%s\" (skippable %d): no movie player; the thread stops", t.traceName,
+           t.cursor, name.c_str(), skippable);
   return 0;
 }
 
