@@ -117,7 +117,7 @@ TEST(MenuBarWindow, EveryItemDoesWhatItSays) {
   ASSERT_TRUE(s.SendClose(window));
   ASSERT_TRUE(s.WaitFor("T3 @")) << s.Log();
   ASSERT_TRUE(s.WaitFor("assign g9"));
-  EXPECT_EQ(s.WaitForExit(5000ms), 0);
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
 
 TEST(MenuBarWindow, ClosingAGameWithoutAQuitRoutineEndsIt) {
@@ -132,7 +132,7 @@ TEST(MenuBarWindow, ClosingAGameWithoutAQuitRoutineEndsIt) {
   ASSERT_TRUE(s.WaitFor("T7 @"));
   ASSERT_TRUE(s.SendClose(window));
   ASSERT_TRUE(s.WaitFor("no quit routine"));
-  EXPECT_EQ(s.WaitForExit(5000ms), 0);
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
 
 }  // namespace

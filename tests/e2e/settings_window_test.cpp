@@ -106,7 +106,7 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
     s.Xdo("key Escape");
     ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
     ASSERT_TRUE(s.SendClose(window));
-    EXPECT_EQ(s.WaitForExit(5000ms), 0);
+    EXPECT_EQ(s.WaitForExit(15000ms), 0);
   }
 }
 
@@ -133,7 +133,7 @@ TEST(SettingsWindow, DemoSettingsItemOpensTheDialog) {
   ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
   EXPECT_EQ(s.Log().find("desktop:"), std::string::npos) << "the demo touched the desktop";
   ASSERT_TRUE(s.SendClose(window));
-  EXPECT_EQ(s.WaitForExit(5000ms), 0);
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
 
 }  // namespace

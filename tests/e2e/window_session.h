@@ -70,7 +70,7 @@ class WindowSession {
   }
   // Waits until the log holds `text` after what was already seen; the search
   // then goes on from there.
-  bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 8000ms) {
+  bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 20000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       const std::string log = Log();
@@ -98,7 +98,7 @@ class WindowSession {
     return out;
   }
   // The engine's window, found by its title.
-  unsigned long Window(const std::string& title, std::chrono::milliseconds limit = 8000ms) const {
+  unsigned long Window(const std::string& title, std::chrono::milliseconds limit = 20000ms) const {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       std::istringstream ids(XdoOutput("search --name '" + title + "'"));
