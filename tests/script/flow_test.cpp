@@ -417,7 +417,7 @@ TEST(FlowNotBuilt, ReadTheirOperandsAndStop) {
     std::vector<int> args;
   };
   const Case cases[] = {{12, 0, {}},       {13, 0, {}}, {14, 0, {}},
-                        {15, 0, {}},  {16, 0, {5}},  {17, 0, {5}},      {18, 0, {}}, {19, 0, {}},
+                        {16, 0, {5}},  {17, 0, {5}},      {18, 0, {}}, {19, 0, {}},
                         {20, 0, {}},  {23, 0, {5}},  {48, 0, {}},       {50, 0, {}}, {55, 0, {1, 5, 5}}};
   for (const Case& c : cases) {
     VmContext vm;
@@ -431,6 +431,25 @@ TEST(FlowNotBuilt, ReadTheirOperandsAndStop) {
     EXPECT_EQ(vm.T(0).running, 0) << int(c.sub);
     EXPECT_EQ(vm.T(0).cursor, end) << int(c.sub);
     EXPECT_EQ(vm.Var(1), 0);
+  }
+}
+
+// Flow command 15 opens the text settings through the app's hook and goes on;
+// without the hook it does nothing and still goes on.
+int g_settingsPageOpened = -1;
+TEST(FlowSettings, OpensTheTextPageAndContinues) {
+  for (bool hooked : {true, false}) {
+    VmContext vm;
+    g_settingsPageOpened = -1;
+    if (hooked) vm->script.hooks.openSettingsPage = [](EngineContext&, int page) { g_settingsPageOpened = page; };
+    ScriptBuilder b;
+    b.Op(0, 15);
+    b.Set(1, 1, 1);
+    b.End();
+    ASSERT_TRUE(vm.Load(b, 0));
+    RunThread(*vm, vm.T(0), 0);
+    EXPECT_EQ(vm.Var(1), 1) << "the script went on";
+    EXPECT_EQ(g_settingsPageOpened, hooked ? 0 : -1);
   }
 }
 
