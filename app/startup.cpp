@@ -41,10 +41,10 @@ void HookSetFullScreen(EngineContext& ctx, int on) { SetFullScreenMode(ctx, on !
 }  // namespace
 
 void InstallAppHooks(EngineContext& ctx) {
-  VmHooks& h = ctx.script.hooks;
-  h.setFramePeriod = &HookSetFramePeriod;
-  h.setWindowTitle = &HookSetWindowTitle;
-  h.setFullScreen = &HookSetFullScreen;
+  AppServices& app = ctx.services.app;
+  app.setFramePeriod = &HookSetFramePeriod;
+  app.setWindowTitle = &HookSetWindowTitle;
+  app.setFullScreen = &HookSetFullScreen;
 }
 
 bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why) {
@@ -59,6 +59,10 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   g_messagePlatform = &platform;
   SetMissingFileReporter(&ShowMissingFile);
   InstallSubsystems(ctx);
+  if (const std::string missing = MissingService(ctx.services); !missing.empty()) {
+    why = "the subsystem wiring left service " + missing + " unset";
+    return false;
+  }
   platform.SetWindowProc([&ctx](const WindowEvent& e) { HandleWindowEvent(ctx, e); });
 
   if (!platform.CreateMainWindow()) {

@@ -22,7 +22,7 @@ bool SetFullScreenMode(EngineContext& ctx, bool on) {
 namespace {
 
 void PauseAll(EngineContext& ctx, int pause) {
-  if (ctx.ui.modeHooks.pauseAllChannels) ctx.ui.modeHooks.pauseAllChannels(ctx, pause);
+  ctx.services.sound.pauseAllChannels(ctx, pause);
 }
 
 }  // namespace

@@ -53,9 +53,8 @@ int ScriptNameCommand(EngineContext& ctx, ScriptThread& t) {
     case 2:
       s.config.nameLayer = s.config.nameLayer2 = -1;
       if (!LoadAndRun(ctx, 2, name)) return Fail(t, 1, "game script cannot be loaded", k);
-      if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread && (ctx.modes.autoMode || ctx.modes.skipMode) &&
-          s.hooks.rearmAutoSkipHooks)
-        s.hooks.rearmAutoSkipHooks(ctx);
+      if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread && (ctx.modes.autoMode || ctx.modes.skipMode))
+        ctx.services.eventHooks.rearmAutoSkipHooks(ctx);
       return 1;
     case 3: return LoadAndRun(ctx, 3, name) ? 1 : Fail(t, 1, "system-menu script cannot be loaded", k);
     case 10: return LoadAndRun(ctx, 10, name) ? 1 : Fail(t, 1, "settings script cannot be loaded", k);
@@ -72,7 +71,7 @@ int GroupRange(EngineContext& ctx, ScriptThread& t, int sub) {
   if (t.Overran()) return 0;
   if (!In(b, 1, kLayerCount)) return Fail(t, sub, "layer outside 1..310", b);
   ctx.script.config.groupRanges[size_t(sub - 5)] = {a, b};
-  if (ctx.script.hooks.setGroupRange) ctx.script.hooks.setGroupRange(ctx, sub - 3, a, b);  // groups 2, 3, 4
+  ctx.services.display.setGroupRange(ctx, sub - 3, a, b);  // groups 2, 3, 4
   return 1;
 }
 
@@ -196,12 +195,11 @@ bool LabelOffset(EngineContext& ctx, ScriptThread& t, int sub, uint32_t& offset)
 
 int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
   ScriptConfig& c = ctx.script.config;
-  VmHooks& hooks = ctx.script.hooks;
   switch (sub) {
     case 0:
       ReadString(c.windowTitle, t);
       if (t.Overran()) return 0;
-      if (hooks.setWindowTitle) hooks.setWindowTitle(ctx, c.windowTitle.data());
+      ctx.services.app.setWindowTitle(ctx, c.windowTitle.data());
       return 1;
     case 1: return ScriptNameCommand(ctx, t);
     case 2: {
@@ -292,7 +290,7 @@ int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
       if (t.Overran()) return 0;
       if (!In(p, 1, 12)) return Fail(t, 17, "page outside 1..12", p);
       ctx.script.slotPage = p - 1;
-      if (hooks.drawSlotList) hooks.drawSlotList(ctx);
+      ctx.services.save.drawSlotList(ctx);
       return 1;
     }
     case 18: return BacklogLayoutCommand(ctx, t);
@@ -300,10 +298,7 @@ int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
     case 20: {
       const int32_t d = ReadOperand(t, ctx);
       if (t.Overran()) return 0;
-      if (hooks.scrollBacklog)
-        hooks.scrollBacklog(ctx, d);
-      else
-        c.backlogScrollPending += d;
+      ctx.services.text.scrollBacklog(ctx, d);  // without a backlog: kept pending
       return 1;
     }
     case 21: return Folder(ctx, t);

@@ -98,7 +98,7 @@ int Jump(EngineContext& ctx, ScriptThread& t) {
   if (t.Overran()) return 0;
   if (!JumpToLabel(t, label)) return Fail(t, "jump to a label outside 1..2048", label);
   if (IsSceneThread(ctx, t)) {
-    if (ctx.script.hooks.clearSaveSummary) ctx.script.hooks.clearSaveSummary(ctx);
+    ctx.services.save.clearSaveSummary(ctx);
     ResumeSkipAfterScene(ctx);
   }
   return 1;
@@ -143,9 +143,9 @@ int ChangeMode(EngineContext& ctx, ScriptThread& t) {
     return 1;
   }
   if (mode == 100 && ctx.modes.screenReturnMode != 0)
-    ctx.script.hooks.enterMode(ctx, ctx.modes.screenReturnMode, 0);
+    ctx.services.modes.enterMode(ctx, ctx.modes.screenReturnMode, 0);
   else
-    ctx.script.hooks.enterMode(ctx, mode, 0);
+    ctx.services.modes.enterMode(ctx, mode, 0);
   return 1;
 }
 
@@ -159,7 +159,7 @@ int LoadScene(EngineContext& ctx, ScriptThread& t) {
   s.scriptNames[kSceneThread] = name;
   if (!LoadScript(ctx, name.data(), s.threads[kSceneThread]))
     return Fail(t, "scene script cannot be loaded", 0);
-  if (s.hooks.clearSaveSummary) s.hooks.clearSaveSummary(ctx);
+  ctx.services.save.clearSaveSummary(ctx);
   t.waiting = 1;
   ResumeSkipAfterScene(ctx);
   return 1;
@@ -170,15 +170,15 @@ int Quit(EngineContext& ctx, ScriptThread&) {
   return 1;
 }
 
+}  // namespace
+
 // 12: hide the message window while a message shows (the text subsystem hides it).
-int HideMessageWindow(EngineContext& ctx, ScriptThread& t) {
-  if (!ctx.script.hooks.hideMessageWindow) {
-    TV_DEBUG("vm", "%s: flow command 12 not built yet", t.traceName);
-    return 0;
-  }
-  if (ctx.modes.engineState == kModeGame && ctx.modes.messageActive) ctx.script.hooks.hideMessageWindow(ctx);
+int HideMessageWindowCommand(EngineContext& ctx, ScriptThread&) {
+  if (ctx.modes.engineState == kModeGame && ctx.modes.messageActive) ctx.services.text.hideMessageWindow(ctx);
   return 1;
 }
+
+namespace {
 
 int FrameSkip(EngineContext& ctx, ScriptThread& t) {
   const int allowed = ReadByte(t);
@@ -187,20 +187,20 @@ int FrameSkip(EngineContext& ctx, ScriptThread& t) {
   return 1;
 }
 
+}  // namespace
+
 // 23: wait for a layer's cell animation (the display answers whether it runs).
-int WaitLayer(EngineContext& ctx, ScriptThread& t) {
+int WaitLayerCommand(EngineContext& ctx, ScriptThread& t) {
   const int32_t layer = ReadOperand(t, ctx);
   if (t.Overran()) return 0;
-  if (!ctx.script.hooks.layerCellAnimActive) {
-    TV_DEBUG("vm", "%s: flow command 23 not built yet", t.traceName);
-    return 0;
-  }
   if (layer < 1 || layer > kLayerCount) return Fail(t, "layer outside 1..310", layer);
   t.waiting = 1;
   t.waitLayer = layer;
   if (DropsWaits(ctx, t)) t.waiting = 0;
   return 1;
 }
+
+namespace {
 
 // 32: slot, entry, loop, step-always.
 int ParallelSlotCommand(EngineContext& ctx, ScriptThread& t) {
@@ -219,12 +219,12 @@ int Nothing(EngineContext&, ScriptThread&) { return 1; }
 int OpenSystemMenuCommand(EngineContext& ctx, ScriptThread& t) {
   const int routine = ReadByte(t);
   if (t.Overran()) return 0;
-  ctx.script.hooks.openSystemMenu(ctx, routine);
+  ctx.services.modes.openSystemMenu(ctx, routine);
   return 1;
 }
 
 int CloseSystemMenuCommand(EngineContext& ctx, ScriptThread&) {
-  ctx.script.hooks.closeSystemMenu(ctx, 1);
+  ctx.services.modes.closeSystemMenu(ctx, 1);
   return 1;
 }
 
@@ -303,7 +303,7 @@ void ResumeSkipAfterScene(EngineContext& ctx) {
   ctx.modes.resumeSkipAfterScene = 0;
   if (!ctx.systemData.skipAfterChoice) return;
   ctx.modes.skipMode = 1;
-  if (ctx.script.hooks.triggerSkipHook) ctx.script.hooks.triggerSkipHook(ctx);
+  ctx.services.eventHooks.triggerSkipHook(ctx);
 }
 
 std::array<FlowCommand, 256> DefaultFlowCommands() {
@@ -320,7 +320,7 @@ std::array<FlowCommand, 256> DefaultFlowCommands() {
   t[9] = &Quit;
   t[10] = &OpenSystemMenuCommand;
   t[11] = &CloseSystemMenuCommand;
-  t[12] = &HideMessageWindow;
+  t[12] = &NotBuiltNoArgs<12>;  // the message window installs its own
   t[13] = &NotBuiltNoArgs<13>;
   t[14] = &NotBuiltNoArgs<14>;
   t[15] = &NotBuiltNoArgs<15>;
@@ -330,7 +330,7 @@ std::array<FlowCommand, 256> DefaultFlowCommands() {
   t[19] = &NotBuiltNoArgs<19>;
   t[20] = &NotBuiltNoArgs<20>;
   t[22] = &FrameSkip;
-  t[23] = &WaitLayer;
+  t[23] = &NotBuiltOperand<23>;  // the display installs its own
   t[32] = &ParallelSlotCommand;
   t[48] = &NotBuiltNoArgs<48>;
   t[49] = &Nothing;

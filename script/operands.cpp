@@ -54,7 +54,6 @@ int32_t ReadOperand(ScriptThread& t, EngineContext& ctx) {
   if (!Have(t, 5)) { MarkOverrun(t); return 0; }
   const int32_t value = LoadI32(t.Bytes() + t.cursor + 1);
   t.cursor += 5;
-  VmHooks& hooks = ctx.script.hooks;
   switch (tag) {
     case kTagConstant: return value;
     case kTagSceneVar:
@@ -65,7 +64,7 @@ int32_t ReadOperand(ScriptThread& t, EngineContext& ctx) {
     case kTagRandom: return RandomBelow(value);
     case kTagVar1101: return ctx.script.sceneVars[kSceneVarCount - 1];
     case kTagTextX:
-    case kTagTextY: return hooks.textPenPosition ? hooks.textPenPosition(ctx, tag - kTagTextX) : 0;
+    case kTagTextY: return ctx.services.text.textPenPosition(ctx, tag - kTagTextX);
     case kTagPointerX: return ctx.input.x;  // -1 outside the client area
     case kTagPointerY: return ctx.input.y;
     default: return SystemValue(ctx, tag, value);

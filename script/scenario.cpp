@@ -20,9 +20,8 @@ const char* SystemScriptName(const EngineContext& ctx) {
 void ApplyFrameRate(EngineContext& ctx) {
   const bool light = ctx.systemData.screenEffect == 1;
   ctx.modes.framesPerSecond = light ? 16 : 30;
-  VmHooks& hooks = ctx.script.hooks;
-  if (hooks.setSmoothing) hooks.setSmoothing(ctx, light ? 0 : 1);
-  if (hooks.setFramePeriod) hooks.setFramePeriod(ctx, ctx.modes.framesPerSecond);
+  ctx.services.display.setSmoothing(ctx, light ? 0 : 1);
+  ctx.services.app.setFramePeriod(ctx, ctx.modes.framesPerSecond);
 }
 
 int LoadScenario(EngineContext& ctx) {
@@ -47,8 +46,8 @@ int LoadScenario(EngineContext& ctx) {
   }
   // system.dat is read here once its reader exists; until then the defaults stay.
   if (ctx.modes.startSwitches.s) ctx.systemData.runWhenInactive = 1;
-  if (ctx.systemData.fullScreen && s.hooks.setFullScreen) {
-    s.hooks.setFullScreen(ctx, 1);
+  if (ctx.systemData.fullScreen) {
+    ctx.services.app.setFullScreen(ctx, 1);
     ctx.ui.menuState.fullScreen = 1;
   }
   ApplyFrameRate(ctx);

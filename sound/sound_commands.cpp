@@ -66,8 +66,7 @@ void SetNextVoice(EngineContext& ctx, const std::string& name) {
   StoreName(s.channelNames[kVoiceSlot], name);
   s.voiceQueuePos = s.voiceQueueCount = 0;
   for (ChannelName& n : s.voiceQueue) n.fill(0);
-  const SoundTextHooks& h = s.textHooks;
-  if (h.novelMode && h.recordNovelVoice && h.novelMode(ctx)) h.recordNovelVoice(ctx, name.c_str(), 1);
+  if (ctx.services.text.novelMode(ctx)) ctx.services.text.recordNovelVoice(ctx, name.c_str(), 1);
 }
 
 void LoadEffect(EngineContext& ctx, int n, const std::string& name) {
@@ -109,11 +108,10 @@ void PlaySetVoiceNow(EngineContext& ctx) {
 
 void ReplayBacklogVoices(EngineContext& ctx, int32_t row) {
   SoundSystem& s = ctx.soundSystem;
-  const SoundTextHooks& h = s.textHooks;
-  if (row < 1 || row > 11 || !h.backlogFirstShownEntry || !h.backlogEntryVoices) return;
-  const int32_t entry = std::max(0, h.backlogFirstShownEntry(ctx)) + row - 1;
+  if (row < 1 || row > 11) return;
+  const int32_t entry = std::max(0, ctx.services.text.backlogFirstShownEntry(ctx)) + row - 1;
   BacklogVoices voices;
-  if (!h.backlogEntryVoices(ctx, entry, voices)) return;
+  if (!ctx.services.text.backlogEntryVoices(ctx, entry, voices)) return;
   const int k = FindCharacter(ctx, voices.speaker.c_str());
   StopVoice(ctx);
   if (!LoadChannel(ctx, kVoiceSlot, voices.firstVoice.c_str())) return;
@@ -142,8 +140,7 @@ void WaitForEffect(EngineContext& ctx, ScriptThread& t, int n) {
 void QueueVoice(EngineContext& ctx, const std::string& name) {
   SoundSystem& s = ctx.soundSystem;
   if (s.voiceQueueCount < kVoiceQueueSize) StoreName(s.voiceQueue[size_t(s.voiceQueueCount++)], name);
-  const SoundTextHooks& h = s.textHooks;
-  if (h.novelMode && h.recordNovelVoice && h.novelMode(ctx)) h.recordNovelVoice(ctx, name.c_str(), 0);
+  if (ctx.services.text.novelMode(ctx)) ctx.services.text.recordNovelVoice(ctx, name.c_str(), 0);
 }
 
 void AddMusicWakeup(EngineContext& ctx, ScriptThread& t, int32_t time, int32_t label) {
@@ -269,17 +266,19 @@ int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int) {
 
 void InstallSoundCommands(EngineContext& ctx) {
   InstallGroupHandler(ctx, 6, &RunSoundCommand);
-  VmHooks& h = ctx.script.hooks;
-  h.soundChannelPlaying = &ChannelPlayingHook;
-  h.stopSoundChannel = &StopChannelHook;
-  h.clearChannelLoopMark = &ClearLoopMarkHook;
-  h.applyVolumes = &ApplyVolumesHook;
-  MessageSoundHooks& m = ctx.text.sound;
-  m.isVoicePlaying = &IsVoicePlaying;
-  m.setMessageSpeaker = &SetMessageSpeaker;
-  m.startMessageVoice = &StartMessageVoice;
-  m.playNextQueuedVoice = &PlayNextQueuedVoice;
-  m.cutVoiceOnClick = &CutVoiceOnClick;
+  SoundServices& s = ctx.services.sound;
+  s.soundChannelPlaying = &ChannelPlayingHook;
+  s.stopSoundChannel = &StopChannelHook;
+  s.clearChannelLoopMark = &ClearLoopMarkHook;
+  s.applyVolumes = &ApplyVolumesHook;
+  s.pauseAllChannels = [](EngineContext& c, int pause) { PauseAllChannels(c, pause != 0); };
+  s.releaseChannel = &ReleaseChannel;
+  s.isVoicePlaying = &IsVoicePlaying;
+  s.stopVoice = &StopVoice;
+  s.setMessageSpeaker = &SetMessageSpeaker;
+  s.startMessageVoice = &StartMessageVoice;
+  s.playNextQueuedVoice = &PlayNextQueuedVoice;
+  s.cutVoiceOnClick = &CutVoiceOnClick;
 }
 
 }  // namespace tavok

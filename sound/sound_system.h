@@ -10,8 +10,9 @@
 
 namespace tavok {
 
-struct EngineContext;
 class ISoundVoice;
+
+struct EngineContext;
 
 inline constexpr int kSoundSlots = 16;
 inline constexpr int kTestSlot = 0;
@@ -25,28 +26,6 @@ inline constexpr int kChannelNameBytes = 32;  // 31 bytes and a terminator
 inline constexpr float kFadeFloor = 38.0f;    // music fades start and end here
 
 using ChannelName = std::array<char, kChannelNameBytes>;
-
-// The voices of one backlog entry, as the backlog hands them to the replay.
-struct BacklogVoices {
-  std::string speaker;              // matched against the character table
-  std::string firstVoice;           // the voice set for the message
-  std::vector<std::string> queued;  // further voices of the message
-};
-
-// What the sound commands need from the message window and the backlog.
-// The text subsystem installs these; while they are null, the novel-page
-// records are skipped and a backlog replay finds no entry.
-struct SoundTextHooks {
-  // Novel mode: record `name` as the first voice of the current message
-  // (first = 1, resetting its count) or as its next voice.
-  void (*recordNovelVoice)(EngineContext&, const char* name, int first) = nullptr;
-  int (*novelMode)(EngineContext&) = nullptr;
-  // Backlog entry index shown in row 1 of the full-screen backlog page
-  // (max(0, backlogEnd - rowsPerPage)).
-  int32_t (*backlogFirstShownEntry)(EngineContext&) = nullptr;
-  // The voices of backlog entry `entry`; false when there is no such entry.
-  bool (*backlogEntryVoices)(EngineContext&, int32_t entry, BacklogVoices& out) = nullptr;
-};
 
 struct SoundSystem {
   uint32_t musicTime = 0;      // ms the music has played since it started, pauses excluded
@@ -80,7 +59,6 @@ struct SoundSystem {
   std::string messageVoiceName;
   int32_t speakerIndex = -1;
 
-  SoundTextHooks textHooks;
 };
 
 }  // namespace tavok

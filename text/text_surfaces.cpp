@@ -80,11 +80,7 @@ class EngineMessageOutput final : public MessageOutput {
   void ClearSurface() override { ClearMessageSurface(ctx_); }
   // The message window is overlay group 0 (its frame layers and the text surface).
   void ShowWindow(bool visible) override {
-    if (ctx_.ui.modeHooks.setOverlayGroupVisible) {
-      ctx_.ui.modeHooks.setOverlayGroupVisible(ctx_, 0, visible ? 1 : 0);
-    } else if (CNxSprite* group = ctx_.display.overlayGroups[0]) {
-      group->Show(visible ? 1 : 0);
-    }
+    ctx_.services.display.setOverlayGroupVisible(ctx_, 0, visible ? 1 : 0);
   }
   void ShowLayer(int layer, bool visible) override {
     if (layer < 0 || layer >= kLayerSlotCount) return;
@@ -176,7 +172,7 @@ std::unique_ptr<MessageOutput> MakeEngineMessageOutput(EngineContext& ctx) {
 
 void InstallTextDrawing(EngineContext& ctx) {
   InstallTextRenderer();
-  ctx.display.drawLayerText = &LayerTextService;
+  ctx.services.text.drawLayerText = &LayerTextService;
   ctx.text.output = MakeEngineMessageOutput(ctx);
 }
 

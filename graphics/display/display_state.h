@@ -61,12 +61,6 @@ struct DisplayState {
   std::array<std::array<char, 50>, kShownPictureCount> shownPictures{};
   int32_t filterRequest = 0, filterKind = 0;
 
-  // Services of other subsystems, installed at start-up; none: skipped.
-  // Text: draws a layer's text line into its surface (index 0-based).
-  int (*drawLayerText)(EngineContext& ctx, int layer, uint32_t colour, uint32_t shadow, int32_t x, int32_t y,
-                       int32_t size, const char* text) = nullptr;
-  // Event hooks: a load clears the hook record of layer index i.
-  void (*clearLayerHook)(EngineContext& ctx, int layer) = nullptr;
   // Save: the picture texts of the layers ("・text_r" each), until the save
   // subsystem keeps its own summary.
   std::string saveSummary;

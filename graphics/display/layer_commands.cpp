@@ -83,7 +83,7 @@ int Load(Command& c) {
   LayerSlot& s = *c.layer;
   if (c.t.waitLayer == number) c.t.waitLayer = 0;
   if (c.slot > 0 && c.marked && s.reloadPending) return 1;  // the main script's load stands
-  if (c.ctx.display.clearLayerHook) c.ctx.display.clearLayerHook(c.ctx, c.index);
+  c.ctx.services.eventHooks.clearLayerHook(c.ctx, c.index);
   s.reloadPending = 1;
   s.name = name;
   s.arc = s.easing = 0;

@@ -221,7 +221,7 @@ TEST(FlowScene, T7LoadingASceneContinuesAtItsFirstByteNextTurn) {
 TEST(FlowScene, AGameScriptLoadsTheSceneAndWaitsOneTurn) {
   static int summaryCleared = 0;
   VmContext vm;
-  vm->script.hooks.clearSaveSummary = [](EngineContext&) { ++summaryCleared; };
+  vm->services.save.clearSaveSummary = [](EngineContext&) { ++summaryCleared; };
   vm->modes.resumeSkipAfterScene = 1;
   vm->systemData.skipAfterChoice = 1;
   ScriptBuilder scene;

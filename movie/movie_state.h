@@ -1,8 +1,0 @@
-#pragma once
-// Movie playback state.
-
-namespace tavok {
-
-struct MovieState {};
-
-}  // namespace tavok

@@ -1,8 +1,0 @@
-#pragma once
-// Event hooks of layers 1..310.
-
-namespace tavok {
-
-struct HookState {};
-
-}  // namespace tavok
