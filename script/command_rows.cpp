@@ -35,20 +35,34 @@ void OperandCursor::String(char* dest, size_t size) {
   }
 }
 
+void OperandCursor::SkipRest() {
+  while (!Done() && !Overran()) {
+    switch (*next_) {
+      case 'b':
+      case 'h': Byte(); break;
+      case 'i': Int(); break;
+      case 's': String(0); break;
+      default: Number(); break;
+    }
+  }
+}
+
 bool OperandCursor::Overran() const { return t_.Overran(); }
 
-int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows, const char* group) {
+int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows, const char* group,
+                  const std::array<CommandHandler, 256>* handlers) {
   const uint32_t start = t.cursor;
   const int sub = ReadByte(t);
   if (t.Overran()) return 0;
   const CommandRow* row = rows.bySub[size_t(sub)];
-  if (!row) {
+  const CommandHandler handler = !row ? nullptr : handlers ? (*handlers)[size_t(sub)] : row->handler;
+  if (!handler) {
     TV_WARN("vm", "%s @%06x: %s sub-command %d is not defined", t.traceName, start, group, sub);
     return 0;
   }
   OperandCursor in(ctx, t, row->signature);
   CommandCall call{ctx, t, slot, sub, in};
-  const int result = row->handler(call);
+  const int result = handler(call);
   if (result && !in.Done() && !t.Overran()) {
     TV_ERROR("vm", "%s @%06x: %s left \"%s\" of its operands unread", t.traceName, start, row->mnemonic, in.Rest());
     return 0;

@@ -29,6 +29,10 @@ class OperandCursor {
   template <size_t N>
   void String(std::array<char, N>& dest) { String(dest.data(), N); }
 
+  // Reads whatever the signature still lists (a command that is not built
+  // yet still steps over its operands exactly).
+  void SkipRest();
+
   // A read passed the end of the code: the handler must not act.
   bool Overran() const;
   // Every letter of the signature has been read.
@@ -73,10 +77,12 @@ constexpr CommandRowIndex IndexRows(std::span<const CommandRow> rows) {
 }
 
 // Reads the sub-opcode (the group byte is already consumed), then runs its
-// row's handler with a cursor over the row's signature. An undefined
-// sub-opcode fails; so does a handler that reports success with operands of
-// its signature left unread, since the next command would start inside them.
-int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows,
-                  const char* group);
+// row's handler with a cursor over the row's signature; `handlers`, when
+// given, replaces the rows' handlers by sub-opcode (a null entry: undefined).
+// An undefined sub-opcode fails; so does a handler that reports success with
+// operands of its signature left unread, since the next command would start
+// inside them.
+int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows, const char* group,
+                  const std::array<CommandHandler, 256>* handlers = nullptr);
 
 }  // namespace tavok
