@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/engine_context.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "text/font_list.h"
 #include "text/nx_font.h"
 #include "text/text_raster.h"
@@ -107,7 +107,7 @@ TEST(FontList, HoldsShiftJisNamesOfFixedPitchJapaneseFaces) {
   ctx->text.fontNames = {"stale"};
   EXPECT_EQ(EnumerateFonts(*ctx), 1);
   std::string gothic;
-  ASSERT_TRUE(font::Utf8ToCp932("IPAゴシック", gothic));
+  ASSERT_TRUE(cp932::FromUtf8("IPAゴシック", gothic));
   const auto& names = ctx->text.fontNames;
   EXPECT_NE(std::find(names.begin(), names.end(), gothic), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "stale"), names.end());

@@ -27,7 +27,7 @@ int RunList(int argc, char** argv) {
   uint64_t fileSize = 0;
   if (!LoadArchiveIndex("list", argv[1], file, entries, fileSize)) return 1;
   for (const auto& e : entries)
-    std::printf("%s\t%u\t%u\n", NameForDisplay(e.name).c_str(), e.offset, e.size);
+    std::printf("%s\t%u\t%u\n", cp932::NameForDisplay(e.name).c_str(), e.offset, e.size);
   return 0;
 }
 
