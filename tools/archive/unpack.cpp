@@ -7,6 +7,7 @@
 
 #include "archive/archive_writer.h"
 #include "tools/archive/archive_tool_common.h"
+#include "tools/tool_args.h"
 #include "tools/tool_command.h"
 
 namespace tavok::tool {
@@ -14,16 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void PrintHelp() {
-  std::printf(
+constexpr const char* kHelp =
       "usage: tavok-tool unpack [--quiet] ARCHIVE FOLDER\n\n"
       "Writes every entry of ARCHIVE (.mpk) below FOLDER (created if missing), its\n"
       "stored name turned into a path with \"/\" and converted to UTF-8.\n"
       "An archive with a name that would leave FOLDER (\"..\", \".\", an empty part,\n"
       "a drive letter, no leading backslash) or that lies past the archive's end is\n"
       "refused before anything is written.\n"
-      "  --quiet   no progress lines on stderr\n");
-}
+      "  --quiet   no progress lines on stderr\n";
+constexpr const char* kUsage = "usage: tavok-tool unpack [--quiet] ARCHIVE FOLDER (see --help)\n";
 
 bool WriteEntry(FileRef& archive, const ArchiveEntry& entry, const fs::path& target) {
   std::error_code ec;
@@ -48,22 +48,19 @@ bool WriteEntry(FileRef& archive, const ArchiveEntry& entry, const fs::path& tar
 
 int RunUnpack(int argc, char** argv) {
   bool quiet = false;
-  std::vector<const char*> args;
-  for (int i = 1; i < argc; ++i) {
-    if (IsHelp(argv[i])) {
-      PrintHelp();
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--quiet")) quiet = true; else args.push_back(argv[i]);
-  }
+  ToolArgs parsed("unpack");
+  parsed.Flag("--quiet", &quiet);
+  int status = 0;
+  if (!parsed.ParseOrReport(argc, argv, kHelp, kUsage, status)) return status;
+  const std::vector<std::string>& args = parsed.Positional();
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: tavok-tool unpack [--quiet] ARCHIVE FOLDER (see --help)\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   FileRef archive;
   std::vector<ArchiveEntry> entries;
   uint64_t fileSize = 0;
-  if (!LoadArchiveIndex("unpack", args[0], archive, entries, fileSize)) return 1;
+  if (!LoadArchiveIndex("unpack", args[0].c_str(), archive, entries, fileSize)) return 1;
 
   // Check every entry first, so a bad archive writes nothing at all.
   std::vector<std::string> paths(entries.size());
@@ -71,10 +68,10 @@ int RunUnpack(int argc, char** argv) {
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string error;
     if (!HostPathForArchiveName(entries[i].name, paths[i], error)) {
-      std::fprintf(stderr, "unpack: %s: %s\n", args[0], error.c_str());
+      std::fprintf(stderr, "unpack: %s: %s\n", args[0].c_str(), error.c_str());
       ok = false;
     } else if (uint64_t(entries[i].offset) + entries[i].size > fileSize) {
-      std::fprintf(stderr, "unpack: %s: %s lies past the end of the archive\n", args[0],
+      std::fprintf(stderr, "unpack: %s: %s lies past the end of the archive\n", args[0].c_str(),
                    paths[i].c_str());
       ok = false;
     }
@@ -87,7 +84,7 @@ int RunUnpack(int argc, char** argv) {
     if (!WriteEntry(archive, entries[i], folder / paths[i])) return 1;
     progress.Step(i + 1);
   }
-  if (!quiet) std::fprintf(stderr, "unpack: %s: %zu files\n", args[1], entries.size());
+  if (!quiet) std::fprintf(stderr, "unpack: %s: %zu files\n", args[1].c_str(), entries.size());
   return 0;
 }
 
