@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "sound/voice_handle.h"
+
 namespace tavok {
 
-class ISoundVoice;
 
 struct EngineContext;
 
@@ -31,7 +32,7 @@ struct SoundSystem {
   uint32_t musicTime = 0;      // ms the music has played since it started, pauses excluded
   uint32_t musicLastTick = 0;  // clock reading of the last accounting
   int32_t deviceOpen = 0;
-  std::array<ISoundVoice*, kSoundSlots> voices{};
+  std::array<VoiceHandle, kSoundSlots> voices;
   std::array<std::vector<uint8_t>, kSoundSlots> data;  // each slot's file, kept while its voice lives
   std::array<float, kSoundSlots> volume{};              // last level set by the channel rule
 

@@ -84,7 +84,7 @@ class ChannelTest : public ::testing::Test {
     FireMusicWakeups(*ctx_);
   }
 
-  CSoundVoice* VoiceIn(int slot) { return dynamic_cast<CSoundVoice*>(ctx_->soundSystem.voices[size_t(slot)]); }
+  CSoundVoice* VoiceIn(int slot) { return dynamic_cast<CSoundVoice*>(ctx_->soundSystem.voices[size_t(slot)].get()); }
   int32_t Attenuation(int slot) {
     CSoundVoice* v = VoiceIn(slot);
     if (!v) return 1;  // no voice: never a valid attenuation
