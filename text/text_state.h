@@ -9,6 +9,7 @@
 
 #include "text/message_output.h"
 #include "text/message_types.h"
+#include "text/text_raster.h"
 #include "text/text_rect.h"
 
 namespace tavok {
@@ -31,6 +32,10 @@ struct TextState {
 
   // Where the message window draws; the engine installs its own at start-up.
   std::unique_ptr<MessageOutput> output = std::make_unique<NullMessageOutput>();
+
+  // The masks of the runs drawn lately, and the surfaces' text renderer over them.
+  TextRaster raster;
+  std::unique_ptr<INxTextRenderer> surfaceText;
 };
 
 }  // namespace tavok

@@ -32,7 +32,7 @@ void ShowDirty(CNxLayerSprite& sprite, const NxRect& dirty) {
 int DrawOnTextSurface(EngineContext& ctx, CNxLayerSprite* sprite, NxRect& dirty, TextDrawer kind,
                       const ColourPair& colours, int x, int y, int size, const char* text, int dropShadow) {
   if (!sprite || !sprite->HasPixels() || !text) return 1;
-  DrawShadowedText(*sprite, kind, Face(ctx), colours, x, y, size, text, dropShadow, &dirty);
+  DrawShadowedText(ctx.text.raster, *sprite, kind, Face(ctx), colours, x, y, size, text, dropShadow, &dirty);
   ShowDirty(*sprite, dirty);
   return 1;
 }
@@ -125,7 +125,7 @@ int DrawLayerText(EngineContext& ctx, int layer, const ColourPair& colours, int 
   if (layer < 0 || layer >= kLayerSlotCount || !text) return 1;
   LayerSlot& slot = ctx.display.layers[size_t(layer)];
   if (!slot.surface || !slot.surface->HasPixels() || slot.surface->GetBitCount() != 32) return 1;
-  DrawShadowedText(*slot.surface, TextDrawer::kLayer, Face(ctx), colours, x, y, size, text, dropShadow, nullptr);
+  DrawShadowedText(ctx.text.raster, *slot.surface, TextDrawer::kLayer, Face(ctx), colours, x, y, size, text, dropShadow, nullptr);
   // The layer's sprite spans the screen and draws its picture at the layer's
   // position: repaint it, but leave its rectangle alone (narrowing it to the
   // picture would clip away a picture placed anywhere but the top-left corner).
@@ -171,7 +171,7 @@ std::unique_ptr<MessageOutput> MakeEngineMessageOutput(EngineContext& ctx) {
 }
 
 void InstallTextDrawing(EngineContext& ctx) {
-  InstallTextRenderer();
+  ctx.text.surfaceText = InstallTextRenderer(ctx.text.raster);
   ctx.services.text.drawLayerText = &LayerTextService;
   ctx.text.output = MakeEngineMessageOutput(ctx);
 }

@@ -12,6 +12,13 @@
 namespace tavok {
 namespace {
 
+// The raster (masks and scratch) these draw with, as a text state owns one.
+TextRaster& Raster() {
+  static TextRaster raster;
+  return raster;
+}
+
+
 const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック"
 
 CNxFont Font(int size) {
@@ -67,7 +74,7 @@ TEST(TextRaster, ExtentOfSmoothedAndItalicText) {
 
 TEST(TextRaster, FullySupersampledCoverageIs246) {
   CNxFont f = Font(24);
-  const CoverageMask& m = RenderTextCoverage(f, true, "\x81\xA1");  // ■
+  const CoverageMask& m = Raster().Coverage(f, true, "\x81\xA1");  // ■
   ASSERT_EQ(m.boxWidth, 24);
   ASSERT_EQ(m.boxHeight, 24);
   ASSERT_GT(m.width, 12);
@@ -94,7 +101,7 @@ TEST(TextRaster, HeavyWeightCoversMore) {
     CNxFont f = Font(24);
     f.logFont.lfWeight = weight;
     f.dirty = 1;
-    const CoverageMask& m = RenderTextCoverage(f, true, "\x8A\xBF");  // 漢
+    const CoverageMask& m = Raster().Coverage(f, true, "\x8A\xBF");  // 漢
     long sum = 0;
     for (uint8_t v : m.pixels) sum += v;
     return sum;
@@ -112,6 +119,18 @@ TEST(FontList, HoldsShiftJisNamesOfFixedPitchJapaneseFaces) {
   EXPECT_NE(std::find(names.begin(), names.end(), gothic), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "stale"), names.end());
   EXPECT_LE(names.size(), 1000u);
+}
+
+TEST(TextRaster, ScratchSurfaceIsReusedWhileLargeEnough) {
+  TextRaster raster;
+  CNxSurface* a = raster.Scratch(64, 32);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetBitCount(), 8);
+  EXPECT_EQ(raster.Scratch(10, 10), a);
+  CNxSurface* b = raster.Scratch(65, 8);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetWidth(), 65);
+  EXPECT_EQ(b->GetHeight(), 8);
 }
 
 }  // namespace
