@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/frame_pacer.h"
+#include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "archive/file_access.h"
@@ -36,7 +37,15 @@ void HookSetWindowTitle(EngineContext& ctx, const char* title) {
   if (ctx.platform && title) ctx.platform->SetTitleShiftJis(title);
 }
 
-void HookSetFullScreen(EngineContext& ctx, int on) { SetFullScreenMode(ctx, on != 0); }
+// The screen-mode setting: the bar goes back on the window (a settings screen
+// may have taken it off), shows the new choice, then the switch.
+int HookSetFullScreen(EngineContext& ctx, int on) {
+  if (ctx.platform && ctx.ui.menuState.menu) ctx.platform->AttachMenuBar(true);
+  RefreshMenu(ctx);
+  return SetFullScreenMode(ctx, on != 0) ? 1 : 0;
+}
+
+void HookAttachMenuBar(EngineContext& ctx, int attach) { AttachMenuBar(ctx, attach); }
 
 }  // namespace
 
@@ -45,6 +54,8 @@ void InstallAppHooks(EngineContext& ctx) {
   app.setFramePeriod = &HookSetFramePeriod;
   app.setWindowTitle = &HookSetWindowTitle;
   app.setFullScreen = &HookSetFullScreen;
+  app.refreshMenu = &RefreshMenu;
+  app.attachMenuBar = &HookAttachMenuBar;
 }
 
 bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why) {
@@ -69,7 +80,8 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
     why = "cannot create the main window (see --log error)";
     return false;
   }
-  // The menu bar would be built here; this build has none.
+  // The headless backend has none; the engine runs the same without it.
+  BuildMenuBar(ctx);
   if (!SetupDisplay(ctx)) {
     why = "cannot set up the display";
     return false;

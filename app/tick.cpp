@@ -1,20 +1,22 @@
 #include "app/tick.h"
 
 #include "app/frame_pacer.h"
+#include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
 #include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
-#include "graphics/display/layer_update.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition.h"
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
 #include "text/message_engine.h"
+#include "text/reading_modes.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -40,9 +42,9 @@ void EndScene(EngineContext& ctx) {
   ctx.modes.fastForward = 0;
   ctx.modes.clickHoldFrames = 0;
   ctx.modes.stopSkipRequest = 0;
-  ctx.modes.autoMode = 0;
+  EndAutoMode(ctx);
   ctx.modes.resumeSkipAfterScene = ctx.modes.skipMode && !ctx.modes.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
-  ctx.modes.skipMode = 0;
+  EndSkipMode(ctx);
   ctx.modes.ctrlSkip = 0;
   ctx.modes.stopSkipRequest = 0;
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
@@ -106,6 +108,7 @@ void ApplyInputRules(EngineContext& ctx) {
     ctx.systemData.fullScreen = ctx.systemData.fullScreen ? 0 : 1;
     ctx.ui.menuState.fullScreen = ctx.systemData.fullScreen;
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
   }
   if (in.escapeKey && !(ctx.modes.engineState == kModeSettings && ctx.systemData.fullScreen)) {
     in.escapeKey = 0;
@@ -114,6 +117,7 @@ void ApplyInputRules(EngineContext& ctx) {
       ctx.ui.menuState.fullScreen = 0;
     }
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
     ctx.platform->ShowMinimized();
   }
 }
@@ -195,14 +199,14 @@ bool ApplyFrameInput(EngineContext& ctx) {
   if (ctx.modes.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
-    ctx.modes.autoMode = 0;
+    EndAutoMode(ctx);
     return false;
   }
   if (ctx.modes.skipMode &&
       (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || ctx.modes.stopSkipRequest)) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
-    ctx.modes.skipMode = 0;
+    EndSkipMode(ctx);
     ctx.modes.stopSkipRequest = 0;
     RestartLoopingCellAnimations(ctx);
     ctx.modes.ctrlSkip = 0;
@@ -226,6 +230,7 @@ int Tick(EngineContext& ctx) {
   if (screenFull != (ctx.systemData.fullScreen != 0)) {
     ctx.systemData.fullScreen = 0;
     ctx.ui.menuState.fullScreen = 0;
+    RefreshMenu(ctx);
   }
 
   PumpSoundOutput(ctx);
@@ -255,6 +260,7 @@ int Tick(EngineContext& ctx) {
   }
 
   RunParallelSlots(ctx);
+  ClickReadingButtonsByKey(ctx);  // Ctrl and A that no skip or auto button took
 
   if (ctx.modes.textUpdateDelay > 0) ctx.modes.textUpdateDelay -= 1;
 
@@ -263,9 +269,8 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.modes.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
-  // No transition or effect can run yet, so the step before the layer
-  // update always lets it run.
-  UpdateLayers(ctx);
+  // The transition step, then the layer update.
+  UpdateDisplay(ctx);
 
   if (!ctx.modes.fastForward && !ctx.modes.moviePlaying) {
     PaceFrame(ctx.app->framePacer, platform.clock());

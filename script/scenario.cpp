@@ -46,9 +46,11 @@ int LoadScenario(EngineContext& ctx) {
   }
   // system.dat is read here once its reader exists; until then the defaults stay.
   if (ctx.modes.startSwitches.s) ctx.systemData.runWhenInactive = 1;
-  if (ctx.systemData.fullScreen) {
-    ctx.services.app.setFullScreen(ctx, 1);
+  // The menu shows full screen only once the switch happened; a refused one
+  // is put right (setting back to window) by the first tick.
+  if (ctx.systemData.fullScreen && ctx.services.app.setFullScreen(ctx, 1)) {
     ctx.ui.menuState.fullScreen = 1;
+    ctx.services.app.refreshMenu(ctx);
   }
   ApplyFrameRate(ctx);
   // The text drawers take the face (at most 31 bytes) and the shadow style.

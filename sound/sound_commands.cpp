@@ -306,6 +306,7 @@ void InstallSoundCommands(EngineContext& ctx) {
   s.startMessageVoice = &StartMessageVoice;
   s.playNextQueuedVoice = &PlayNextQueuedVoice;
   s.cutVoiceOnClick = &CutVoiceOnClick;
+  s.restoreChannels = &RestoreChannels;
 }
 
 }  // namespace tavok

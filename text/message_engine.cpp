@@ -11,6 +11,7 @@
 #include "text/message_env.h"
 #include "text/font_list.h"
 #include "text/message_typewriter.h"
+#include "text/reading_modes.h"
 #include "text/text_surfaces.h"
 
 namespace tavok {
@@ -106,6 +107,7 @@ bool ShouldLogMessage(std::string_view text) { return text != "\\n" && text != "
 void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int logIt) {
   SyncMessageConfig(ctx);
   MessageEnv env = GatherMessageEnv(ctx);
+  if (logIt && !ctx.script.backlogMode) env.readColours = DecideMessageRead(ctx, id) ? 1 : 0;
   StartMessageText(ctx.text, env, ctx.modes.messageActive, text, id);
   // The speaker's voice: the one set for this message by the voice command.
   MessageText& m = ctx.text.message;
@@ -115,8 +117,8 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   ctx.services.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
     m.speakerIndex = ctx.services.sound.startMessageVoice(ctx, voice);
-  // The backlog entry (logIt && ShouldLogMessage), the read-flag colours and
-  // the voice button's hook join with the backlog, read-flag and hook code.
+  // The backlog entry (logIt && ShouldLogMessage) and the voice button's
+  // hook join with the backlog and hook code.
   (void)logIt;
 }
 
@@ -142,10 +144,9 @@ void UpdateMessageWindow(EngineContext& ctx) {
   const SystemData& sd = ctx.systemData;
   const MessageEnv env = GatherMessageEnv(ctx);
 
-  // Hold-to-skip counts how long the primary button is held (0 = pressed this frame).
-  ctx.modes.fastForward = 0;
-  if (in.leftDown && ctx.modes.clickHoldFrames <= ctx.modes.framesPerSecond) ++ctx.modes.clickHoldFrames;
-  if (ctx.modes.skipMode) ctx.modes.fastForward = 1;
+  if (CountAutoWait(ctx)) return;
+  SkipByClickFunction(ctx);
+  HoldToSkip(ctx);
 
   // Hiding the window by a click function or X/Space, and showing it again.
   if (ctx.modes.messageActive && ts.windowVisible) {
@@ -215,6 +216,7 @@ void InstallMessageWindow(EngineContext& ctx) {
   ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
   InstallFlowCommand(ctx, 12, &HideMessageWindowCommand);
+  InstallReadingModes(ctx);
   TextServices& text = ctx.services.text;
   text.hideMessageWindow = &HideMessageWindow;
   text.textPenPosition = &PenPosition;

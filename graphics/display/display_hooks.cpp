@@ -5,6 +5,8 @@
 #include "graphics/display/layer_commands.h"
 #include "graphics/display/layer_store.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition.h"
+#include "graphics/display/transition_commands.h"
 #include "script/command_groups.h"
 #include "script/flow_commands.h"
 
@@ -34,11 +36,13 @@ void ResetSceneFilter(EngineContext& ctx) {
 
 void InstallDisplayHooks(EngineContext& ctx) {
   InstallGroupHandler(ctx, 2, &RunLayerCommand);
+  InstallGroupHandler(ctx, 3, &RunTransitionCommand);
   InstallFlowCommand(ctx, 23, &WaitLayerCommand);
   DisplayServices& d = ctx.services.display;
   d.layerCellAnimActive = &LayerCellAnimActive;
   d.finishLayerCellAnim = &FinishLayerCellAnim;
   d.setSmoothing = &SetSmoothing;
+  d.cancelTransition = &CancelTransition;  // hold-to-skip
   d.setGroupRange = [](EngineContext& c, int group, int32_t a, int32_t b) { SetGroupRange(c, group, a, b); };
   d.unloadAllLayers = &UnloadAllLayers;
   d.resetSceneFilter = &ResetSceneFilter;

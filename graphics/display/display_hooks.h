@@ -5,8 +5,8 @@ namespace tavok {
 
 struct EngineContext;
 
-// Installs the group 2 handler, flow command 23 (wait for a layer) and
-// ctx.services.display.
+// Installs the group 2 and 3 handlers, flow command 23 (wait for a layer)
+// and ctx.services.display.
 void InstallDisplayHooks(EngineContext& ctx);
 
 // The page text surface cleared (through the text drawers' hook), and every

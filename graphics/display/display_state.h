@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "graphics/display/layer_slot.h"
+#include "graphics/display/transition_state.h"
 #include "graphics/nx/nx_surface.h"
 #include "graphics/sprite/nx_extend_sprite.h"
 #include "graphics/sprite/nx_filter_sprite.h"
@@ -60,6 +61,7 @@ struct DisplayState {
   int32_t shownPictureCount = 0;
   std::array<std::array<char, 50>, kShownPictureCount> shownPictures{};
   int32_t filterRequest = 0, filterKind = 0;
+  TransitionRecord transition;  // scene transitions and screen effects
 
   // Save: the picture texts of the layers ("・text_r" each), until the save
   // subsystem keeps its own summary.

@@ -13,7 +13,7 @@
 
 namespace tavok {
 
-class HeadlessPlatform final : public Platform {
+class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(std::unique_ptr<Clock> clock, std::vector<ScriptedEvent> script = {});
 

@@ -10,8 +10,9 @@ struct AppServices {
   void (*setFramePeriod)(EngineContext&, int framesPerSecond) = &fallback::LayerVoid;
   // Main window caption (Shift JIS).
   void (*setWindowTitle)(EngineContext&, const char* title) = &fallback::NameVoid;
-  // Re-attach the menu bar, refresh it, then switch full screen on or off.
-  void (*setFullScreen)(EngineContext&, int on) = &fallback::LayerVoid;
+  // Re-attach the menu bar, refresh it, then switch full screen on or off;
+  // 0 when the switch was refused (without an app: always).
+  int (*setFullScreen)(EngineContext&, int on) = &fallback::LayerZero;
   // Apply the menuState flags to the menu bar.
   void (*refreshMenu)(EngineContext&) = &fallback::ContextVoid;
   void (*attachMenuBar)(EngineContext&, int attach) = &fallback::LayerVoid;

@@ -24,6 +24,8 @@ struct DisplayServices {
   int (*overlayGroupVisible)(EngineContext&, int group) = &fallback::OverlayGroupShown;
   void (*clearScreenGroup)(EngineContext&) = &fallback::ContextVoid;  // page surface + group 3
   void (*paintWindow)(EngineContext&) = &fallback::ContextVoid;
+  // End a running transition at once (not a screen effect): hold-to-skip.
+  void (*cancelTransition)(EngineContext&) = &fallback::CancelTransition;
 };
 
 }  // namespace tavok

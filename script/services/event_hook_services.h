@@ -16,6 +16,9 @@ struct EventHookServices {
   void (*setHookRoleLayerVisible)(EngineContext&, int role, int visible) = &fallback::RoleValue;
   // A layer load clears the hook record of layer index i.
   void (*clearLayerHook)(EngineContext&, int layer) = &fallback::LayerVoid;
+  // Start the leave routine (kind 0) of the hook of a role and run it one turn
+  // (forced auto mode sets the auto and skip buttons' look).
+  void (*runHookRoleLeaveRoutine)(EngineContext&, int role) = &fallback::RunHookRoleLeaveRoutine;
 };
 
 }  // namespace tavok

@@ -16,6 +16,8 @@ int LayerCellAnimActive(EngineContext&, int) { return 0; }
 void LayerVoid(EngineContext&, int) {}
 void ContextVoid(EngineContext&) {}
 bool ContextFalse(EngineContext&) { return false; }
+bool ContextTrue(EngineContext&) { return true; }
+int LayerZero(EngineContext&, int) { return 0; }
 int ContextZero(EngineContext&) { return 0; }
 int ContextOne(EngineContext&) { return 1; }
 void NameVoid(EngineContext&, const char*) {}
@@ -39,6 +41,18 @@ int OverlayGroupShown(EngineContext& ctx, int group) {
 }
 
 void ScrollBacklog(EngineContext& ctx, int32_t d) { ctx.script.config.backlogScrollPending += d; }
+
+void AppendBacklogNote(EngineContext&, const char* text) {
+  TV_DEBUG("vm", "no backlog: the note \"%s\" is not kept", text ? text : "");
+}
+
+void CancelTransition(EngineContext&) {
+  TV_DEBUG("vm", "no transitions: nothing running to cancel");
+}
+
+void RunHookRoleLeaveRoutine(EngineContext&, int role) {
+  TV_DEBUG("vm", "no event hooks: the leave routine of button role %d does not run", role);
+}
 
 bool BacklogEntryVoices(EngineContext&, int32_t entry, BacklogVoices&) {
   TV_DEBUG("vm", "no backlog: entry %d has no voices to replay", entry);

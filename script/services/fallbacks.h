@@ -18,6 +18,8 @@ void LayerVoid(EngineContext&, int);
 void NameVoid(EngineContext&, const char*);
 void RoleValue(EngineContext&, int role, int value);
 bool ContextFalse(EngineContext&);
+bool ContextTrue(EngineContext&);
+int LayerZero(EngineContext&, int);
 int ContextZero(EngineContext&);
 int ContextOne(EngineContext&);
 
@@ -26,6 +28,10 @@ int LayerCellAnimActive(EngineContext&, int layer);
 void SetGroupRange(EngineContext&, int group, int32_t a, int32_t b);
 void ShowOverlayGroup(EngineContext&, int group, int visible);
 int OverlayGroupShown(EngineContext&, int group);
+void CancelTransition(EngineContext&);
+
+// Event hooks.
+void RunHookRoleLeaveRoutine(EngineContext&, int role);
 
 // Sound.
 int ChannelPlaying(EngineContext&, int channel);
@@ -34,6 +40,7 @@ int StartMessageVoice(EngineContext&, const char* voice);
 // Text.
 int32_t TextPenPosition(EngineContext&, int axis);
 void ScrollBacklog(EngineContext&, int32_t d);
+void AppendBacklogNote(EngineContext&, const char* text);
 void RecordNovelVoice(EngineContext&, const char* name, int first);
 int32_t BacklogFirstShownEntry(EngineContext&);
 bool BacklogEntryVoices(EngineContext&, int32_t entry, BacklogVoices& out);

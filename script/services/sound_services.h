@@ -30,6 +30,10 @@ struct SoundServices {
   bool (*playNextQueuedVoice)(EngineContext&) = &fallback::ContextFalse;
   // A click ends a message whose voice still plays.
   void (*cutVoiceOnClick)(EngineContext&) = &fallback::ContextVoid;
+  // The jump to unread text: the music marked on and the looping effects
+  // named at the point reached play again; false when that music cannot be
+  // loaded (without sounds there is nothing to restore).
+  bool (*restoreChannels)(EngineContext&) = &fallback::ContextTrue;
 };
 
 }  // namespace tavok

@@ -34,6 +34,8 @@ struct TextServices {
   void (*clearBacklog)(EngineContext&) = &fallback::ContextVoid;
   void (*resetBacklogPage)(EngineContext&) = &fallback::ContextVoid;
   void (*openWindowBacklog)(EngineContext&) = &fallback::ContextVoid;  // returns via backlogMode
+  // Append an entry with this text and an empty name and voice.
+  void (*appendBacklogNote)(EngineContext&, const char* text) = &fallback::AppendBacklogNote;
   int (*backlogCount)(EngineContext&) = &fallback::ContextZero;
   // Backlog entry index shown in row 1 of the full-screen backlog page.
   int32_t (*backlogFirstShownEntry)(EngineContext&) = &fallback::BacklogFirstShownEntry;

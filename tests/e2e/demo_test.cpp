@@ -62,8 +62,9 @@ TEST(E2eDemo, TitleWaitsForTheClickThenTheSceneRuns) {
 }
 
 // The reader's run: title, the scene with Mina typing, the page wait, the
-// gaiji, Sora's line with a hanging full stop, the bird flapping down, Mina's
-// line broken before an opening bracket, the closing line.
+// gaiji, Sora's line with a hanging full stop, a gust shaking the hill, the
+// bird flapping down, Mina's line broken before an opening bracket, the
+// closing line, the night sliding down and the end card's rule wipe.
 TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   SKIP_WITHOUT_ENGINE();
   Game game = CopyGame(kDemoDir / "game", "demo");
@@ -71,13 +72,16 @@ TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   const fs::path frames = game.dir / "frames";
   fs::remove_all(frames);
   fs::create_directories(frames);
-  const std::vector<std::string> ticks = {"000035", "000100", "000165", "000210", "000360", "000400", "000480", "000600"};
+  const std::vector<std::string> ticks = {"000035", "000100", "000165", "000210", "000360", "000375",
+                                           "000400", "000480", "000600", "000620"};
   RunResult r = RunGame(game, {620, "debug",
                                {"--input", kPlayInput.string(), "--dump-frames", frames.string(), "--dump-at",
-                                "35,100,165,210,360,400,480,600"}});
+                                "35,100,165,210,360,375,400,480,600,620"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  // Every picture, sound, voice and gaiji the story names is there and reads.
-  for (const char* problem : {"not found: ", "not found;", "cannot read", "cannot be decoded", "not an image pack"})
+  // Every picture, sound, voice and gaiji the story names is there and reads,
+  // and every voice plays (Sora's is 16-bit at 11,025 Hz).
+  for (const char* problem : {"not found: ", "not found;", "cannot read", "cannot be decoded", "not an image pack",
+                              "no output buffer"})
     EXPECT_EQ(r.stderrText.find(problem), std::string::npos) << problem << " in:\n" << r.stderrText;
   for (const std::string& t : ticks) {
     SCOPED_TRACE(t);

@@ -15,65 +15,13 @@
 
 #include "graphics/nx/png_io.h"
 #include "tests/e2e/e2e_harness.h"
-#include "tests/platform/xwd_image.h"
+#include "tests/graphics_display/display_game.h"
+#include "tests/graphics_display/x_session.h"
 
 namespace tavok::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
-constexpr const char* kXwd = "/usr/bin/xwd";
-
-// A child process that is ended (by its own id) when this goes.
-struct Child {
-  pid_t pid = -1;
-  ~Child() { Stop(); }
-  void Stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-  }
-};
-
-// Starts Xvfb at 1024x768 on a display of its own (numbers from the process
-// id, so parallel runs do not meet) and returns the number, or -1.
-int StartXvfb(Child& server) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    int number = 300 + int((getpid() * 7 + attempt * 131) % 4000);
-    std::string name = ":" + std::to_string(number);
-    fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (fs::exists(socket)) continue;
-    server.pid = fork();
-    if (server.pid == 0) {
-      execl(kXvfb, kXvfb, name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int wait = 0; wait < 50; ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      int status = 0;
-      if (waitpid(server.pid, &status, WNOHANG) == server.pid) {  // it gave up on this number
-        server.pid = -1;
-        break;
-      }
-      if (fs::exists(socket)) return number;
-    }
-    server.Stop();
-  }
-  return -1;
-}
-
-using Capture = test::XwdImage;
-
-// One capture of the whole X screen.
-bool CaptureScreen(const std::string& display, const fs::path& file, Capture& out) {
-  std::string command = std::string(kXwd) + " -root -silent -display " + display + " > '" + file.string() + "'";
-  if (std::system(command.c_str()) != 0) return false;
-  return test::ReadXwd(file.string(), out).empty();
-}
 
 // Where the picture's top-left pixel could be: the first place whose first
 // row equals the picture's first row; then the whole picture must match.
@@ -105,13 +53,7 @@ TEST(E2eDisplayWindow, TheWindowShowsTheHeadlessPicture) {
 
   Game game = BuildGame("display_layers");
   ASSERT_EQ(game.error, "");
-  for (const auto& e : fs::directory_iterator(game.dir / "Scenario")) {
-    if (e.path().extension() != ".png") continue;
-    fs::path pack = e.path();
-    pack.replace_extension(".mgr");
-    std::string command = "'" + ToolPath().string() + "' img -o '" + pack.string() + "' '" + e.path().string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  ASSERT_EQ(PackPictures(game.dir / "Scenario"), "");
 
   Child server;
   int number = StartXvfb(server);
@@ -119,15 +61,7 @@ TEST(E2eDisplayWindow, TheWindowShowsTheHeadlessPicture) {
   std::string display = ":" + std::to_string(number);
 
   Child engine;
-  engine.pid = fork();
-  if (engine.pid == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
-    if (chdir(game.dir.c_str()) != 0) _exit(127);
-    std::string enginePath = EnginePath().string();
-    execl(enginePath.c_str(), enginePath.c_str(), "--max-frames", "600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  StartEngineWindowed(engine, display, game.dir, 600, EnginePath().string());
   // The scene ends after a few frames; its last picture stays on screen.
   bool found = false;
   Capture capture;

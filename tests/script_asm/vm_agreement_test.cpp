@@ -150,11 +150,11 @@ TEST(VmAgreement, TracedOffsetsAreTheTableBoundaries) {
   EXPECT_EQ(ctx->script.sceneVars[5 - 1], 10);
 }
 
-// The groups the subsystems install (2 layers, 5 message text, 6 sound) on a
-// wired engine with an unattached display: each program's commands succeed,
-// so the VM must step from boundary to boundary through all of them. Groups 3
-// (transitions) and 4 (event hooks) have no handler yet: their first command
-// stops the thread where it starts.
+// The groups the subsystems install (2 layers, 3 transitions, 5 message text,
+// 6 sound) on a wired engine with an unattached display: each program's
+// commands succeed, so the VM must step from boundary to boundary through all
+// of them. Group 4 (event hooks) has no handler yet: its first command stops
+// the thread where it starts.
 TEST(VmAgreement, EveryGroupStepsAlongItsTable) {
   struct Case {
     const char* group;
@@ -180,7 +180,8 @@ TEST(VmAgreement, EveryGroupStepsAlongItsTable) {
        {"snd.music_stop", "snd.voice", "snd.voice_queue", "snd.voice_clear", "snd.stop", "snd.test_end",
         "snd.wakeup", "end"},
        false},
-      {"transitions", "    fx.effect 1, 0, 0\n    end\n", {"fx.effect"}, true},
+      {"transitions", "    fx.filter 2\n    fx.effect 1, 0, 1\n    fx.filter 0\n    end\n",
+       {"fx.filter 2", "fx.effect", "fx.filter 0", "end"}, false},
       {"event hooks", "    hook.trigger 5, 1\n    end\n", {"hook.trigger"}, true},
   };
   for (const Case& c : cases) {
