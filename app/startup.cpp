@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
+#include "movie/movie_playback.h"
 #include "platform/platform.h"
 #include "script/scenario.h"
 #include "sound/channels.h"
@@ -94,9 +95,9 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
     return false;
   }
 
-  if (!LoadScenario(ctx)) {
-    why = std::string("cannot load the scenario: the system script \"") + SystemScriptName(ctx) +
-          "\" (or the library script it names) is missing or invalid; --log info says more";
+  std::string reason;
+  if (!LoadScenario(ctx, &reason)) {
+    why = "cannot load the scenario: " + reason;
     return false;
   }
   // The text drawers take the stored face (cut to 31 bytes) and the shadow style.
@@ -111,6 +112,7 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
 void StopEngine(EngineContext& ctx) {
   SetMissingFileReporter(nullptr);
   g_messagePlatform = nullptr;
+  CloseMovie(ctx);  // its sound lives on the device closed below
   if (ctx.platform) {
     ctx.platform->SetWindowProc(nullptr);
     ctx.platform->CloseAudio();  // runs CloseSoundSystem

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_hooks.h"
+#include "movie/movie_commands.h"
 #include "sound/sound_commands.h"
 #include "text/message_engine.h"
 #include "ui/mode/mode_change.h"
@@ -18,6 +19,7 @@ void InstallSubsystems(EngineContext& ctx) {
   InstallDisplayHooks(ctx);   // group 2, layer waits, overlay groups, screen clears
   InstallMessageWindow(ctx);  // group 5
   InstallSoundCommands(ctx);  // group 6
+  InstallMovie(ctx);          // the play-movie command, repaints while a movie plays
 }
 
 }  // namespace tavok

@@ -1,15 +1,20 @@
 #include "app/tick.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/frame_pacer.h"
 #include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
 #include "app/app_state.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_wait.h"
 #include "graphics/display/transition.h"
+#include "movie/movie_playback.h"
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
@@ -67,8 +72,10 @@ void RunGameMode(EngineContext& ctx) {
   } else {
     // Skipping: as many turns as the frame allows (a click wait is passed:
     // the dispatcher does not keep it, only this step does).
-    while (!ctx.modes.skipBarrier && t7.running && !ctx.modes.messageActive && !ctx.modes.moviePlaying) {
-      RunThread(ctx, t7, 0);
+    TurnBudget budget;  // all of this frame's turns together
+    while (!ctx.modes.skipBarrier && t7.running && !ctx.modes.messageActive && !ctx.modes.moviePlaying &&
+           !QuitSignalled()) {
+      RunThread(ctx, t7, 0, budget);
     }
     ctx.modes.transitionActive = 0;
     if (ctx.modes.messageActive && ctx.modes.skipMode) SetMessageWindowSpriteVisible(ctx, 1);
@@ -269,14 +276,19 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.modes.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
+  // The movie's frames reach the window through repaints, not the present.
+  if (ctx.modes.moviePlaying && StepMovie(ctx, ctx.app->tickNumber)) {
+    ctx.app->presentedThisTick = true;
+    platform.FlushPresent();
+  }
+
   // The transition step, then the layer update.
   UpdateDisplay(ctx);
 
-  if (!ctx.modes.fastForward && !ctx.modes.moviePlaying) {
-    PaceFrame(ctx.app->framePacer, platform.clock());
-  } else if (ctx.modes.moviePlaying) {
-    platform.clock().Sleep(0);
-  }
+  // A movie keeps the frame pace rather than spinning: its frames are shown
+  // by the next tick, the virtual clock moves the movie one frame period a
+  // tick, and no core is burnt waiting for the decoder.
+  if (!ctx.modes.fastForward || ctx.modes.moviePlaying) PaceFrame(ctx.app->framePacer, platform.clock());
 
   if (!ctx.modes.moviePlaying && (ctx.app->framePacer.onTime || !ctx.modes.frameSkipAllowed)) {
     ctx.app->presentedThisTick = true;
@@ -289,7 +301,11 @@ int Tick(EngineContext& ctx) {
     ctx.app->presentedThisTick = true;
     PresentFrame(ctx);
     platform.FlushPresent();
-    WriteScreenshot(ctx.display, "screenshot.bmp");
+    std::string why;
+    if (!WriteScreenshot(ctx.display, "screenshot.bmp", &why)) {
+      std::fprintf(stderr, "tavok: cannot write screenshot.bmp: %s\n", why.c_str());
+      ctx.app->deliveryFailed = true;
+    }
     return 0;
   }
 

@@ -7,6 +7,7 @@
 #include "archive/archive_state.h"
 #include "engine/mode_flags.h"
 #include "graphics/display/display_state.h"
+#include "movie/movie_state.h"
 #include "save/system_data.h"
 #include "script/script_state.h"
 #include "script/services/services.h"
@@ -32,6 +33,7 @@ struct EngineContext {
   ArchiveState archives;
   ScriptState script;            // threads, scene variables, entries, parallel slots
   TextState text;                // message window, colour table, backlog
+  MovieState movie;
   UiState ui;
   Services services;             // calls up to the subsystems above the caller
 };

@@ -1,7 +1,12 @@
 ; Tavok demo: the title mode script (T1): the title picture, the game's name
 ; written on a translucent band, the music, and a click starts the game.
+; The first time, an opening movie comes before it.
 .label start 1
 start:
+    if g91 == 1 jump title                  ; the opening plays once a run
+    assign g91 = 1
+    fx.movie "Scenario\movie\opening.mpg", 1   ; a click skips it
+title:
     lay.load 1, "Scenario\title\title.mgr"  ; 24-bit night landscape
     lay.load 2, "Scenario\title\banner.mgr" ; 32-bit translucent band
     lay.pos 2, 140, 190

@@ -30,6 +30,7 @@ constexpr int32_t kPageSurfaceZ = 315;
 
 class PlatformScreenWindow;
 struct EngineContext;
+struct ScriptThread;
 
 struct DisplayState {
   DisplayState();

@@ -1,5 +1,6 @@
 #include "graphics/display/screen_effect.h"
 
+#include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/transition.h"
 
@@ -20,13 +21,16 @@ void Freeze(EngineContext& ctx) {
   if (window->Visible()) window->Show(d.transition.keepText);
   TakeSnapshot(ctx, *d.workSurfaces[0]);
   CNxExtendSprite* e = d.effectSprites[0];
+  d.effectSprites[1]->Show(0);  // the new picture of an interrupted transition
   e->Show(1);
   e->SetZ(0);
   e->SetBlt(nullptr);
   e->SetScale(1, 1);
   e->SetPicturePosition(0, 0);
   e->SetWave(e->WavePhase(), 0, 0);
-  d.filterSprite->Show(0);
+  if (d.transition.kind < 0 || d.transition.kind >= kScreenEffectKindCount)
+    TV_DEBUG("display", "screen effect kind %d is not one of 0..5: the scene stays frozen", d.transition.kind);
+  HideLiveScene(d);
 }
 
 void ApplyKind(DisplayState& d, int32_t counter) {
@@ -63,8 +67,7 @@ void StepScreenEffect(EngineContext& ctx) {
   if (r.counter == 0) Freeze(ctx);
   if (r.counter >= r.frames) {
     ctx.modes.transitionActive = 0;
-    d.effectSprites[0]->Show(0);
-    d.filterSprite->Show(1);
+    ShowLiveScene(d);
     return;
   }
   r.counter += 1;

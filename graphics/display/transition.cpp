@@ -69,20 +69,32 @@ bool SetUp(EngineContext& ctx) {
   PrepareEffectSprite(d, d.effectSprites[0], kOldZ);
   PrepareEffectSprite(d, d.effectSprites[1], kNewZ);
   if (r.kind == 2 || r.kind == 46) LoadRule(ctx);
-  d.filterSprite->Show(0);
+  if (r.kind < 0 || r.kind >= kTransitionKindCount)
+    TV_DEBUG("display", "transition kind %d is not one of 0..46: the new scene shows at the end", r.kind);
+  HideLiveScene(d);
   return true;
 }
 
 void End(EngineContext& ctx) {
   DisplayState& d = ctx.display;
   ctx.modes.transitionActive = 0;
-  d.effectSprites[0]->Show(0);
-  d.effectSprites[1]->Show(0);
-  d.filterSprite->Show(1);
+  ShowLiveScene(d);
   d.shownPictureCount = 0;
 }
 
 }  // namespace
+
+void HideLiveScene(DisplayState& d) {
+  d.filterSprite->Show(0);
+  d.transition.sceneHidden = true;
+}
+
+void ShowLiveScene(DisplayState& d) {
+  d.effectSprites[0]->Show(0);
+  d.effectSprites[1]->Show(0);
+  d.filterSprite->Show(1);
+  d.transition.sceneHidden = false;
+}
 
 void StartTransition(EngineContext& ctx, int32_t kind, const char* ruleImage, int32_t frames, int32_t keepText) {
   Record(ctx, kTransitionScene, kind, frames, keepText);
@@ -107,7 +119,16 @@ void TakeSnapshot(EngineContext& ctx, CNxSurface& surface) {
 int StepTransition(EngineContext& ctx) {
   DisplayState& d = ctx.display;
   TransitionRecord& r = d.transition;
-  if (!ctx.modes.transitionActive) return 1;
+  if (!ctx.modes.transitionActive) {
+    // Skipping clears the flag of a running transition or effect: the live
+    // scene must not stay hidden behind its pictures.
+    if (r.sceneHidden && d.screen) {
+      TV_DEBUG("display", "transition kind %d stopped at step %d of %d: the live scene shows", r.kind, r.counter,
+               r.frames);
+      ShowLiveScene(d);
+    }
+    return 1;
+  }
   if (!d.screen || !d.workSurfaces[0] || !d.workSurfaces[1]) {
     TV_WARN("display", "no screen or work surfaces: transition kind %d ends at once", r.kind);
     ctx.modes.transitionActive = 0;
@@ -137,10 +158,7 @@ void CancelTransition(EngineContext& ctx) {
   DisplayState& d = ctx.display;
   if (!ctx.modes.transitionActive || d.transition.type != kTransitionScene) return;
   ctx.modes.transitionActive = 0;
-  if (!d.screen) return;
-  d.effectSprites[0]->Show(0);
-  d.effectSprites[1]->Show(0);
-  d.filterSprite->Show(1);
+  if (d.screen) ShowLiveScene(d);
 }
 
 }  // namespace tavok

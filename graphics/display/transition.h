@@ -12,6 +12,7 @@
 namespace tavok {
 
 class CNxSurface;
+struct DisplayState;
 struct EngineContext;
 
 inline constexpr int kTransitionKindCount = 47;  // 0..46; others change nothing
@@ -38,5 +39,9 @@ void CancelTransition(EngineContext& ctx);
 
 // The main layer group as last drawn over opaque black, into an 800x600 surface.
 void TakeSnapshot(EngineContext& ctx, CNxSurface& surface);
+
+// The live scene behind the pictures of a transition or effect, and back.
+void HideLiveScene(DisplayState& d);
+void ShowLiveScene(DisplayState& d);  // hides both effect sprites
 
 }  // namespace tavok

@@ -115,12 +115,11 @@ int Filter(CommandCall& c) {
 }  // namespace
 
 int PlayMovieCommand(CommandCall& c) {
-  ScriptThread& t = c.t;
   std::string name = c.in.String(kMovieNameBytes);
   uint8_t skippable = c.in.Byte();
   if (c.in.Overran()) return 0;
-  TV_DEBUG("display", "%s @%06x: movie \"%s\" (skippable %d): movies are not built yet; the thread stops",
-           t.traceName, t.cursor, name.c_str(), skippable);
+  // Without a movie player the thread stops (the fallback says so).
+  return c.ctx.services.movie.playMovie(c.ctx, c.t, name.c_str(), skippable != 0);
   return 0;
 }
 

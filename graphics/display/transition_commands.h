@@ -13,8 +13,8 @@ struct CommandCall;
 // command cut off by the end of the code.
 int RunTransitionCommand(EngineContext& ctx, ScriptThread& t, int slot);
 
-// Sub-command 3. Until movies are built it reads its operands and stops the
-// thread; the movie player replaces this function.
+// Sub-command 3: reads its operands and hands them to the movie player
+// (ctx.services.movie.playMovie); without one the thread stops.
 int PlayMovieCommand(CommandCall& c);
 
 }  // namespace tavok

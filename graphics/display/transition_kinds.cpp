@@ -77,7 +77,10 @@ void Copy(CNxSurface& to, const CNxSurface& from) {
 void Mosaic(CNxSurface& to, const CNxSurface& from, const NxRect& area, int32_t w, int32_t h) {
   if (w <= 0 || h <= 0) return;
   CNxSurface small(32);
-  if (!small.Create(w, h)) return;
+  if (!small.Create(w, h)) {
+    TV_WARN("display", "mosaic step: no %dx%d picture; the step keeps the last one", w, h);
+    return;
+  }
   NxRect whole{0, 0, w, h};
   small.Blt(&whole, &from, &area, nullptr);
   to.SetOrigin(0, 0);

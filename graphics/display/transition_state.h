@@ -17,6 +17,8 @@ struct TransitionRecord {
   int32_t kind = 0;     // 0..46 for a transition, 0..5 for an effect
   std::array<char, 256> ruleImage{};  // pack of the rule picture (kinds 2 and 46)
   int32_t keepText = 0;               // 0: the message window is hidden meanwhile
+  // The live scene is hidden behind the pictures (from the set-up to the end).
+  bool sceneHidden = false;
   // Shake offsets and row jitter; any uniform source will do.
   std::minstd_rand random{20261221u};
 };

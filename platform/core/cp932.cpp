@@ -211,16 +211,20 @@ bool CharToUtf8Exact(std::string_view character, std::string& utf8) {
 }
 
 std::string NameForDisplay(std::string_view name) {
+  std::string text;
+  const bool converted = ToUtf8(name, text, Mode::kStrict);
+  if (!converted) text.assign(name);
+  // Control characters (and, when the name is no code page 932, every byte
+  // above ASCII) are shown as \xNN: a name must not move the cursor of the
+  // terminal that prints it.
   std::string out;
-  if (ToUtf8(name, out, Mode::kStrict)) return out;
-  out.clear();
-  for (unsigned char c : name) {
-    if (c < 0x80) {
-      out += char(c);
-    } else {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F || (!converted && c >= 0x80)) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
+    } else {
+      out += char(c);
     }
   }
   return out;

@@ -41,7 +41,8 @@ bool FromUtf8(std::string_view utf8, std::string& out, size_t* badOffset = nullp
 bool CharToUtf8Exact(std::string_view character, std::string& utf8);
 
 // A UTF-8 form of a name for messages and logs: the strict conversion when it
-// succeeds, otherwise the name with every byte above 0x7F written as \xHH.
+// succeeds, otherwise the name with every byte above 0x7F written as \xHH;
+// control characters are written as \xHH either way.
 std::string NameForDisplay(std::string_view name);
 
 }  // namespace tavok::cp932

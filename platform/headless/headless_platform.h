@@ -48,9 +48,8 @@ class HeadlessPlatform : public Platform {
 
   const std::string& title() const { return title_; }
 
-  // SIGINT and SIGTERM end the main loop as a quit request would (the window
-  // backend gets the same from SDL). Installed by the program, not by tests.
-  static void InstallQuitSignals();
+  // SIGINT and SIGTERM end the main loop as a quit request would
+  // (common/quit_signal.h; installed by the program, not by tests).
   static bool QuitSignalled();
   bool shown() const { return shown_; }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "common/log.h"
+#include "common/quit_signal.h"
 #include "platform/core/letterbox.h"
 #include "platform/core/cp932.h"
 #include "platform/sdl/menu_bar_view.h"
@@ -368,12 +369,14 @@ void SdlPlatform::FlushPresent() {
 }
 
 bool SdlPlatform::EventWaiting() {
+  if (QuitSignalled()) return true;
   FlushPresent();
   if (!havePending_) havePending_ = SDL_PollEvent(&pending_) != 0;
   return havePending_;
 }
 
 bool SdlPlatform::DispatchEvent() {
+  if (QuitSignalled()) return false;
   if (!havePending_ && !EventWaiting()) return true;
   havePending_ = false;
   const SDL_Event& e = pending_;
@@ -557,6 +560,9 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::s
   }
   // Closing the window asks the game's script; it must not quit the process.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SIGINT and SIGTERM are the program's own (common/quit_signal.h): SDL's
+  // handlers would only queue a quit event, which a long script turn never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The engine forbids the screen saver while it runs.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   // Only the display the environment names: SDL would otherwise fall back to

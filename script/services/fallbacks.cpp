@@ -64,6 +64,14 @@ int DrawLayerText(EngineContext&, int layer, uint32_t, uint32_t, int32_t, int32_
   return 0;
 }
 
+int PaintMovie(EngineContext&) { return -1; }
+
+int PlayMovie(EngineContext&, ScriptThread& t, const char* name, int skippable) {
+  TV_DEBUG("display", "%s @%06x: movie \"%s\" (skippable %d): no movie player; the thread stops", t.traceName,
+           t.cursor, name, skippable);
+  return 0;
+}
+
 void EnterMode(EngineContext&, int mode, int) { TV_WARN("vm", "no mode changes installed: mode %d not entered", mode); }
 void OpenSystemMenu(EngineContext&, int routine) {
   TV_WARN("vm", "no mode changes installed: system-menu routine %d not opened", routine);

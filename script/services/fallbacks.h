@@ -9,6 +9,7 @@ namespace tavok {
 
 struct EngineContext;
 struct BacklogVoices;
+struct ScriptThread;
 
 namespace fallback {
 
@@ -46,6 +47,10 @@ int32_t BacklogFirstShownEntry(EngineContext&);
 bool BacklogEntryVoices(EngineContext&, int32_t entry, BacklogVoices& out);
 int DrawLayerText(EngineContext&, int layer, uint32_t colour, uint32_t shadow, int32_t x, int32_t y,
                   int32_t size, const char* text);
+
+// Movies.
+int PaintMovie(EngineContext&);
+int PlayMovie(EngineContext&, ScriptThread& t, const char* name, int skippable);
 
 // Modes.
 void EnterMode(EngineContext&, int mode, int page);

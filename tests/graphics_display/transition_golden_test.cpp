@@ -82,7 +82,10 @@ class TransitionGolden : public TransitionFixture {
   }
 
   void CompareSheet(int rows, const std::string& name) {
-    std::string path = (dir_ / name).string(), error;
+    // In the build tree, so that a sheet that differs stays there to look at.
+    const std::filesystem::path out = std::filesystem::path(TAVOK_BINARY_DIR) / "e2e" / "transitions";
+    std::filesystem::create_directories(out);
+    std::string path = (out / name).string(), error;
     ASSERT_TRUE(png::WriteBgra(path, sheet.data(), 3 * kThumbW, rows * kThumbH, 3 * kThumbW * 4, false, &error))
         << error;
     EXPECT_EQ(e2e::CompareWithGolden(path, "transitions", name), "");

@@ -203,6 +203,38 @@ TEST_F(Transitions, CancelShowsTheLiveSceneAndKeepsTheShownPictureCount) {
   }
 }
 
+TEST_F(Transitions, ClearingTheFlagMidWayShowsTheLiveScene) {
+  // Skipping clears the running flag without cancelling: the scene must not
+  // stay hidden behind the pictures.
+  for (bool effect : {false, true}) {
+    SCOPED_TRACE(effect);
+    PrepareScenes();
+    if (effect) Effect(4, 10);
+    else Transition(37, 10);
+    Tick();
+    Tick();
+    ASSERT_FALSE(ctx->display.filterSprite->Visible());
+    ctx->modes.transitionActive = 0;
+    Tick();
+    EXPECT_TRUE(ctx->display.filterSprite->Visible());
+    EXPECT_FALSE(Old()->Visible());
+    EXPECT_FALSE(New()->Visible());
+    EXPECT_EQ(window.At(400, 300), kNew);
+  }
+}
+
+TEST_F(Transitions, AnEffectDuringATransitionHidesItsNewPicture) {
+  PrepareScenes();
+  Transition(33, 10);
+  Tick();
+  Tick();
+  Effect(4, 3);
+  Tick();
+  EXPECT_FALSE(New()->Visible());
+  EXPECT_EQ(window.At(100, 300), 0xFFFF0000u);
+  EXPECT_EQ(window.At(700, 300), 0xFFFF0000u);
+}
+
 TEST_F(Transitions, AFailedLayerUpdateRetriesTheWholeSetUp) {
   WriteSolidPack("two.mgr", 800, 600, kNew);
   PrepareScenes();
