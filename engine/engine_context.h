@@ -9,6 +9,7 @@
 #include "graphics/display/display_state.h"
 #include "movie/movie_state.h"
 #include "save/system_data.h"
+#include "script/hook_state.h"
 #include "script/script_state.h"
 #include "script/services/services.h"
 #include "sound/sound_system.h"
@@ -33,6 +34,7 @@ struct EngineContext {
   ArchiveState archives;
   ScriptState script;            // threads, scene variables, entries, parallel slots
   TextState text;                // message window, colour table, backlog
+  HookState hooks;               // the layers' event hooks
   MovieState movie;
   UiState ui;
   Services services;             // calls up to the subsystems above the caller

@@ -39,8 +39,10 @@ void OperandCursor::String(char* dest, size_t size) {
 void OperandCursor::SkipRest() {
   while (!Done() && !Overran()) {
     switch (*next_) {
-      case 'b':
-      case 'h': Byte(); break;
+      case 'b': Byte(); break;
+      case 'h':
+        if (Byte() <= 4) Number();  // kinds 0..4 bring a label
+        break;
       case 'i': Int(); break;
       case 's': String(0); break;
       default: Number(); break;

@@ -30,8 +30,13 @@ class OperandCursor {
   // the code) read on the spot: the VM reads every operand through these.
   int32_t Number() {  // 'n', 'l' or 'e': a 5-byte operand (an unknown tag: 1 byte)
     const char k = *next_;
-    if (k != 'n' && k != 'l' && k != 'e') return Mismatch("n");
-    ++next_;
+    if (k == 'n' || k == 'l' || k == 'e') {
+      ++next_;
+    } else if (hookLabel_) {
+      hookLabel_ = false;  // the label an 'h' kind byte brings
+    } else {
+      return Mismatch("n");
+    }
     if (Within(5) && t_.Bytes()[t_.cursor] == commands::kTagConstant) return TakeI32(1, 5);
     return ReadOperand(t_, ctx_);
   }
@@ -39,6 +44,7 @@ class OperandCursor {
     const char k = *next_;
     if (k != 'b' && k != 'h') return uint8_t(Mismatch("b"));
     ++next_;
+    hookLabel_ = k == 'h';
     return Within(1) ? t_.Bytes()[t_.cursor++] : ReadByte(t_);
   }
   int32_t Int() {  // 'i'
@@ -74,6 +80,7 @@ class OperandCursor {
   EngineContext& ctx_;
   ScriptThread& t_;
   const char* next_;
+  bool hookLabel_ = false;  // after an 'h' kind byte: one label may follow
 };
 
 // One command being run.

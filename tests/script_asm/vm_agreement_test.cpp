@@ -150,11 +150,10 @@ TEST(VmAgreement, TracedOffsetsAreTheTableBoundaries) {
   EXPECT_EQ(ctx->script.sceneVars[5 - 1], 10);
 }
 
-// The groups the subsystems install (2 layers, 3 transitions, 5 message text,
-// 6 sound) on a wired engine with an unattached display: each program's
-// commands succeed, so the VM must step from boundary to boundary through all
-// of them. Group 4 (event hooks) has no handler yet: its first command stops
-// the thread where it starts.
+// The groups the subsystems install (2 layers, 3 transitions, 4 event hooks,
+// 5 message text, 6 sound) on a wired engine with an unattached display: each
+// program's commands succeed, so the VM must step from boundary to boundary
+// through all of them (a hook kind above 4 brings no label).
 TEST(VmAgreement, EveryGroupStepsAlongItsTable) {
   struct Case {
     const char* group;
@@ -182,7 +181,10 @@ TEST(VmAgreement, EveryGroupStepsAlongItsTable) {
        false},
       {"transitions", "    fx.filter 2\n    fx.effect 1, 0, 1\n    fx.filter 0\n    end\n",
        {"fx.filter 2", "fx.effect", "fx.filter 0", "end"}, false},
-      {"event hooks", "    hook.trigger 5, 1\n    end\n", {"hook.trigger"}, true},
+      {"event hooks",
+       "    hook.trigger 5, 1\n    hook.role 5, 2\n    hook.on 5, 2, there\n    hook.on 6, 9\n"
+       "    hook.slot_element 5, 1\nthere:\n    end\n",
+       {"hook.trigger", "hook.role", "hook.on 5", "hook.on 6", "hook.slot_element", "end"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
