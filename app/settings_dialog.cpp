@@ -8,7 +8,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "platform/platform.h"
 #include "script/scenario.h"
 #include "sound/channels.h"
@@ -68,12 +68,12 @@ class SettingsDialog final : public DialogBody {
           d.backlogInWindow};
     const std::string face(d.fontFace.data());
     for (size_t i = 0; i < ctx.text.fontNames.size(); ++i) {
-      fontNames_.push_back(font::Cp932ToUtf8(ctx.text.fontNames[i]));
+      fontNames_.push_back(cp932::ToUtf8Lenient(ctx.text.fontNames[i]));
       if (ctx.text.fontNames[i] == face) p_.fontIndex = int(i);
     }
     const CharacterTable& table = ctx.script.characters;
     for (int i = 0; i < table.characterCount; ++i)
-      characterNames_.push_back(font::Cp932ToUtf8(table.characters[size_t(i)].displayName.data()));
+      characterNames_.push_back(cp932::ToUtf8Lenient(table.characters[size_t(i)].displayName.data()));
     ctx.ui.settingsTab = page;
   }
 
@@ -196,7 +196,7 @@ class SettingsDialog final : public DialogBody {
   }
 
   bool MusicPlaying() {
-    ISoundVoice* v = ctx_.soundSystem.voices[kMusicSlot];
+    ISoundVoice* v = ctx_.soundSystem.voices[kMusicSlot].get();
     return v && v->IsPlaying() && !v->IsPaused();
   }
 
@@ -281,15 +281,15 @@ class SettingsDialog final : public DialogBody {
 
     // In the game the menu button's hook and the hide button's swap roles
     // with the click functions.
-    const ModeChangeHooks& hooks = ctx_.ui.modeHooks;
-    if (ctx_.modes.engineState == kGameMode && hooks.clearHookRole && hooks.setHookRoleTrigger) {
+    const EventHookServices& hooks = ctx_.services.eventHooks;
+    if (ctx_.modes.engineState == kGameMode) {
       const bool hides = d.rightClickFunction == 1 || d.middleClickFunction == 1;
       hooks.clearHookRole(ctx_, hides ? 0 : 1);
       hooks.setHookRoleTrigger(ctx_, hides ? 1 : 0, 1);
     }
     StopTestSound();
     ctx_.ui.menuState.fullScreen = d.fullScreen;
-    if (screenChanged && ctx_.script.hooks.setFullScreen) ctx_.script.hooks.setFullScreen(ctx_, d.fullScreen);
+    if (screenChanged) ctx_.services.app.setFullScreen(ctx_, d.fullScreen);
     ApplyFrameRate(ctx_);
     ApplyCommittedVolumes(ctx_);
     TV_DEBUG("ui", "settings dialog: OK (screen effect %d, %d frames a second, transparency %d)", d.screenEffect,

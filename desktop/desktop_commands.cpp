@@ -12,7 +12,7 @@
 #include "engine/engine_context.h"
 #include "platform/desktop/desktop_background.h"
 #include "platform/desktop/user_dirs.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 
 namespace tavok {
 
@@ -35,7 +35,7 @@ std::string CopyOut(EngineContext& ctx, const std::string& base, const std::stri
   }
   // The folders the kept part names are made inside the player's folder, so
   // that the copy lands and the desktop is never pointed at a missing file.
-  const std::string destination = base + "/" + font::Cp932ToUtf8(relative);
+  const std::string destination = base + "/" + cp932::ToUtf8Lenient(relative);
   std::error_code ec;
   fs::create_directories(fs::path(destination).parent_path(), ec);
   if (!WriteFileAtomic(destination, bytes.data(), bytes.size(), &why)) {
@@ -105,7 +105,7 @@ bool SetEventSound(EngineContext& ctx, const std::string& eventName, const std::
             music.c_str());
     return false;
   }
-  const std::string base = folder.empty() ? music : music + "/" + font::Cp932ToUtf8(folder);
+  const std::string base = folder.empty() ? music : music + "/" + cp932::ToUtf8Lenient(folder);
   const std::string copy = CopyOut(ctx, base, fileName);
   if (copy.empty()) return false;
   if (eventName.empty()) return true;  // only copied
@@ -113,12 +113,12 @@ bool SetEventSound(EngineContext& ctx, const std::string& eventName, const std::
     TV_WARN("desktop", "event name with a tab or line break refused");
     return false;
   }
-  return RecordEventSound(font::Cp932ToUtf8(eventName), copy);
+  return RecordEventSound(cp932::ToUtf8Lenient(eventName), copy);
 }
 
 void InstallDesktopCommands(EngineContext& ctx) {
-  ctx.script.hooks.setWallpaper = &HookSetWallpaper;
-  ctx.script.hooks.setEventSound = &HookSetEventSound;
+  ctx.services.desktop.setWallpaper = &HookSetWallpaper;
+  ctx.services.desktop.setEventSound = &HookSetEventSound;
 }
 
 }  // namespace tavok

@@ -88,8 +88,6 @@ class LevelVoice : public ISoundVoice {
   bool TogglePause() override { return true; }
   bool SetVolume(float v) override { level = v; return true; }
   bool SetPan(float) override { return true; }
-  bool Release() override { return true; }
-  bool AddRef() override { return true; }
   void WaitIdle() override {}
   float level = -1;
   bool playing = true;
@@ -111,16 +109,16 @@ class SettingsDialogTest : public ::testing::Test {
     ctx.app = &app;
     ctx.systemData.musicVolume = 8;
     ctx.systemData.masterVolume = 10;
-    ctx.soundSystem.voices[kMusicSlot] = &music;
+    music = new LevelVoice();  // owned by the channel
+    ctx.soundSystem.voices[kMusicSlot].reset(music);
     ctx.text.fontNames = {"IPAGothic", "Takao"};
     std::strcpy(ctx.systemData.fontFace.data(), "Takao");
-    ctx.ui.modeHooks.clearHookRole = &ClearRole;
-    ctx.ui.modeHooks.setHookRoleTrigger = &TriggerRole;
-    ctx.script.hooks.setFramePeriod = &RecordFramePeriod;
+    ctx.services.eventHooks.clearHookRole = &ClearRole;
+    ctx.services.eventHooks.setHookRoleTrigger = &TriggerRole;
+    ctx.services.app.setFramePeriod = &RecordFramePeriod;
     HookLog::calls.clear();
     g_framesPerSecondSet = 0;
   }
-  void TearDown() override { ctx.soundSystem.voices[kMusicSlot] = nullptr; }
 
   // One drawn frame; false once the dialog ended.
   bool Frame() {
@@ -134,7 +132,7 @@ class SettingsDialogTest : public ::testing::Test {
 
   AppState app;
   EngineContext ctx;
-  LevelVoice music;
+  LevelVoice* music = nullptr;
   ScriptedUi ui;
   std::unique_ptr<DialogBody> body;
 };
@@ -158,21 +156,20 @@ TEST_F(SettingsDialogTest, OpensOnTheRequestedPageAndSwitchesTabs) {
 
 TEST_F(SettingsDialogTest, MusicSliderIsHeardAtOnceAndCancelPutsItBack) {
   Open(1);
-  ctx.script.hooks.applyVolumes = nullptr;
   ui.set["##BGM"] = 2;
   ASSERT_TRUE(Frame());
-  const float preview = music.level;
+  const float preview = music->level;
   // (2+1)(10+1)(10+1)/1000 of the range above 55.
   EXPECT_NEAR(preview, 55.0f + 45.0f * 0.363f, 0.01f);
   EXPECT_EQ(ctx.systemData.musicVolume, 8) << "nothing is committed before OK";
 
   ui.set["##on BGM"] = 0;  // music off: silent at once
   ASSERT_TRUE(Frame());
-  EXPECT_EQ(music.level, 0.0f);
+  EXPECT_EQ(music->level, 0.0f);
 
   ui.press.insert("取り消し");
   EXPECT_FALSE(Frame());
-  EXPECT_NEAR(music.level, 55.0f + 45.0f * 1.089f, 0.01f);
+  EXPECT_NEAR(music->level, 55.0f + 45.0f * 1.089f, 0.01f);
   EXPECT_EQ(ctx.systemData.musicVolume, 8);
   EXPECT_EQ(ctx.systemData.musicEnabled, 1);
 }
@@ -182,7 +179,7 @@ TEST_F(SettingsDialogTest, ClosingTheWindowIsCancel) {
   ui.set["##BGM"] = 0;
   ASSERT_TRUE(Frame());
   body->Dismiss();
-  EXPECT_NEAR(music.level, 55.0f + 45.0f * 1.089f, 0.01f);
+  EXPECT_NEAR(music->level, 55.0f + 45.0f * 1.089f, 0.01f);
   EXPECT_EQ(ctx.systemData.musicVolume, 8);
 }
 
@@ -231,7 +228,7 @@ TEST_F(SettingsDialogTest, OkCommitsEveryPage) {
   EXPECT_EQ(g_framesPerSecondSet, 16);
   // The hide button's hook takes the clicks the menu button's had.
   EXPECT_EQ(HookLog::calls, (std::vector<std::string>{"clear 0", "trigger 1=1"}));
-  EXPECT_NEAR(music.level, 55.0f + 45.0f * 0.605f, 0.01f);
+  EXPECT_NEAR(music->level, 55.0f + 45.0f * 0.605f, 0.01f);
 }
 
 TEST_F(SettingsDialogTest, MenuClickFunctionKeepsTheMenuHookOutsideHideMode) {

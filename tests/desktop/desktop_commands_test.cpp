@@ -108,8 +108,7 @@ TEST_F(DesktopCommandsTest, WallpaperIsCopiedIntoThePictureFolderAndSet) {
 
 TEST_F(DesktopCommandsTest, ConfigurationCommandReachesTheDesktop) {
   InstallDesktopCommands(ctx);
-  ASSERT_NE(ctx.script.hooks.setWallpaper, nullptr);
-  ctx.script.hooks.setWallpaper(ctx, "Scenario\\wall.bmp", 0);
+  ctx.services.desktop.setWallpaper(ctx, "Scenario\\wall.bmp", 0);
   EXPECT_EQ(Slurp(home / "Bilder" / "wall.bmp"), "picture one");
 }
 
