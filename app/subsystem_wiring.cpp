@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_hooks.h"
+#include "save/game/save_game.h"
 #include "sound/channels.h"
 #include "sound/sound_commands.h"
 #include "text/message_engine.h"
@@ -25,6 +26,7 @@ void InstallSubsystems(EngineContext& ctx) {
   InstallDisplayHooks(ctx);   // group 2, layer waits, overlay groups, screen clears
   InstallMessageWindow(ctx);  // group 5
   InstallSoundCommands(ctx);  // group 6
+  InstallSaveGame(ctx);       // save files, slot list, system.dat
 
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.pauseAllChannels = &PauseAll;

@@ -9,6 +9,7 @@
 #include "graphics/display/layer_update.h"
 #include "graphics/display/layer_wait.h"
 #include "platform/platform.h"
+#include "save/game/save_steps.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
 #include "script/parallel_slots.h"
@@ -127,8 +128,14 @@ void RunModeThread(EngineContext& ctx) {
     case kModeGame: RunGameMode(ctx); break;
     case kModeSystemMenu: RunOnce(ctx, 3); break;
     case kModeBacklog: RunOnce(ctx, 6); break;
-    case kModeSave: RunOnce(ctx, 4); break;
-    case kModeLoad: RunOnce(ctx, 5); break;
+    case kModeSave:
+      RunOnce(ctx, 4);
+      DrawSlotListOnce(ctx, kModeSave);
+      break;
+    case kModeLoad:
+      RunOnce(ctx, 5);
+      DrawSlotListOnce(ctx, kModeLoad);
+      break;
     case kModeScript8:
       if (!ctx.moviePlaying) RunOnce(ctx, 9);
       break;
@@ -244,6 +251,7 @@ int Tick(EngineContext& ctx) {
 
   if (ctx.engineState == kModeQuit) {
     TV_INFO("app", "tick %u: quit", ctx.app.tickNumber);
+    WriteSystemDataAtQuit(ctx);
     return 0;
   }
   RunModeThread(ctx);
@@ -295,6 +303,7 @@ int Tick(EngineContext& ctx) {
 
   if (ctx.engineState == kModeGame || ctx.engineState == kModeBacklog) StepVoiceQueues(ctx);
   FireMusicWakeups(ctx);
+  RunAutoSave(ctx);
   return 1;
 }
 

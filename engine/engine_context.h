@@ -9,6 +9,7 @@
 #include "desktop/desktop_state.h"
 #include "graphics/display/display_state.h"
 #include "movie/movie_state.h"
+#include "save/game/save_state.h"
 #include "save/system_data.h"
 #include "script/hook_state.h"
 #include "script/script_state.h"
@@ -64,6 +65,7 @@ struct EngineContext {
   MovieState movie;
   UiState ui;
   DesktopState desktop;
+  SaveState saves;
 };
 
 }  // namespace tavok

@@ -6,6 +6,7 @@
 #include "engine/engine_context.h"
 #include "script/loader.h"
 #include "script/operands.h"
+#include "script/flow_save_commands.h"
 #include "script/parallel_slots.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -279,8 +280,6 @@ int NotBuilt(ScriptThread& t, int subop) {
 }
 template <int Subop>
 int NotBuiltNoArgs(EngineContext&, ScriptThread& t) { return NotBuilt(t, Subop); }
-template <int Subop>
-int NotBuiltOperand(EngineContext& ctx, ScriptThread& t) { ReadOperand(t, ctx); return NotBuilt(t, Subop); }
 int ForcedAuto(EngineContext& ctx, ScriptThread& t) {
   ReadByte(t);
   ReadOperand(t, ctx);
@@ -326,22 +325,17 @@ std::array<FlowCommand, 256> DefaultFlowCommands() {
   t[13] = &NotBuiltNoArgs<13>;
   t[14] = &NotBuiltNoArgs<14>;
   t[15] = &NotBuiltNoArgs<15>;
-  t[16] = &NotBuiltOperand<16>;
-  t[17] = &NotBuiltOperand<17>;
-  t[18] = &NotBuiltNoArgs<18>;
-  t[19] = &NotBuiltNoArgs<19>;
-  t[20] = &NotBuiltNoArgs<20>;
   t[22] = &FrameSkip;
   t[23] = &WaitLayer;
   t[32] = &ParallelSlotCommand;
   t[48] = &NotBuiltNoArgs<48>;
   t[49] = &Nothing;
-  t[50] = &NotBuiltNoArgs<50>;
   t[51] = &JumpIfArchiveFailed;
   t[52] = &RightClickLabel;
   t[53] = &WaitClick;
   t[54] = &SkipBarrier;
   t[55] = &ForcedAuto;
+  InstallSaveFlowCommands(t);
   return t;
 }
 

@@ -45,7 +45,8 @@ int LoadScenario(EngineContext& ctx) {
     TV_ERROR("vm", "cannot load the library script \"%s\"", library.data());
     return 0;
   }
-  // system.dat is read here once its reader exists; until then the defaults stay.
+  // The settings of the last run, now that the system script named the save folder.
+  if (s.hooks.loadSystemData) s.hooks.loadSystemData(ctx);
   if (ctx.startSwitches.s) ctx.systemData.runWhenInactive = 1;
   if (ctx.systemData.fullScreen && s.hooks.setFullScreen) {
     s.hooks.setFullScreen(ctx, 1);

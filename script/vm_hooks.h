@@ -48,6 +48,13 @@ struct VmHooks {
   void (*refreshMenu)(EngineContext&) = nullptr;
   // Save: redraw the slot list (configuration 17 changes the page).
   void (*drawSlotList)(EngineContext&) = nullptr;
+  // Save: write the story to a save file, read one (apply 0: only test it and
+  // keep its record; 1: restore the story), capture the next save's
+  // thumbnail, and read system.dat once the save folder is known.
+  int (*saveGame)(EngineContext&, const char* fileName) = nullptr;
+  int (*loadGame)(EngineContext&, const char* fileName, int apply) = nullptr;
+  void (*captureThumbnail)(EngineContext&) = nullptr;
+  void (*loadSystemData)(EngineContext&) = nullptr;
   // Text: configuration 20 scrolls the backlog by d; without it the amount
   // is kept in config.backlogScrollPending.
   void (*scrollBacklog)(EngineContext&, int32_t d) = nullptr;

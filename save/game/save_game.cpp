@@ -1,0 +1,135 @@
+#include "save/game/save_game.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "archive/file_access.h"
+#include "archive/write_folder.h"
+#include "common/file_util.h"
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "save/game/save_record.h"
+#include "save/game/slot_list.h"
+#include "save/game/thumbnail.h"
+#include "save/record_file/record_file.h"
+#include "save/system_data/system_data_file.h"
+
+namespace tavok {
+namespace {
+
+constexpr int kReadBackAttempts = 3;
+
+std::span<uint8_t, kSaveRecordSize> Image(EngineContext& ctx) {
+  return std::span<uint8_t, kSaveRecordSize>(ctx.saves.saveImage.data(), kSaveRecordSize);
+}
+
+int64_t Now(const EngineContext& ctx) { return ctx.saves.now ? ctx.saves.now() : int64_t(std::time(nullptr)); }
+
+// Reads a save into a scratch record and tests it; saveImage changes only
+// when the whole file is good.
+bool ReadSave(EngineContext& ctx, const std::string& path, std::vector<uint8_t>& record) {
+  const RecordRead how = ReadRecordFile(path, kSaveRecordSize, record);
+  if (how == RecordRead::kMissing) return false;
+  if (how != RecordRead::kComplete) {
+    TV_DEBUG("save", "%s: refused (%s)", path.c_str(), how == RecordRead::kShort ? "record cut short" : "unreadable");
+    return false;
+  }
+  std::string why;
+  if (!CheckSaveRecord(std::span<const uint8_t, kSaveRecordSize>(record.data(), kSaveRecordSize), why)) {
+    TV_DEBUG("save", "%s: refused: %s", path.c_str(), why.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ScriptExists(EngineContext& ctx, const std::string& name) {
+  FileRef file;
+  return OpenResource(name.c_str(), &ctx.archives, file, 0, 0) != 0;
+}
+
+int HookSaveGame(EngineContext& ctx, const char* name) { return SaveGame(ctx, name); }
+int HookLoadGame(EngineContext& ctx, const char* name, int apply) { return LoadGame(ctx, name, apply); }
+void HookCapture(EngineContext& ctx) { CaptureThumbnail(ctx); }
+void HookClearSummary(EngineContext& ctx) { ctx.display.saveSummary.clear(); }
+int HookQuickSaveExists(EngineContext& ctx) { return LoadGame(ctx, SlotFileName(kQuickSaveNumber), 0); }
+void HookLoadSystemData(EngineContext& ctx) {
+  const std::string folder = SaveFolderPath(ctx);
+  if (!folder.empty()) LoadSystemData(ctx.systemData, folder);
+}
+
+}  // namespace
+
+std::string SlotFileName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "scene%03d.dat", number);
+  return name;
+}
+
+std::string SaveFolderPath(EngineContext& ctx) {
+  return ResolveWriteFolder("", ctx.script.config.saveFolder.data(), ctx.archives.writeFolders);
+}
+
+int SaveGame(EngineContext& ctx, const std::string& fileName) {
+  BuildSaveRecord(ctx, Now(ctx), Image(ctx));
+  const std::string folder = SaveFolderPath(ctx);
+  const std::string path = JoinPath(folder, fileName);
+  if (folder.empty() || !WriteRecordFile(path, ctx.saves.saveImage)) {
+    TV_WARN("save", "%s: the game could not be saved", path.c_str());
+    return 0;
+  }
+  TV_INFO("save", "saved %s", path.c_str());
+  for (int i = 0; i < kReadBackAttempts; ++i)
+    if (LoadGame(ctx, fileName, 0)) return 1;
+  TV_WARN("save", "%s: written but does not read back", path.c_str());
+  return 1;
+}
+
+int LoadGame(EngineContext& ctx, const std::string& fileName, int apply) {
+  const std::string path = JoinPath(SaveFolderPath(ctx), fileName);
+  std::vector<uint8_t> record;
+  if (!ReadSave(ctx, path, record)) return 0;
+  if (apply) {
+    const std::string scene = RecordString(record, save_offset::kSceneScript, save_offset::kFieldName);
+    if (!ScriptExists(ctx, scene)) {
+      TV_WARN("save", "%s: its scene script \"%s\" is missing; not loaded", path.c_str(), scene.c_str());
+      return 0;
+    }
+  }
+  ctx.saves.saveImage.swap(record);
+  if (apply) {
+    TV_INFO("save", "loading %s", path.c_str());
+    ApplySaveRecord(ctx, Image(ctx));
+  }
+  return 1;
+}
+
+void AutoSave(EngineContext& ctx) {
+  ctx.autoSaveRequest = 0;
+  const std::string folder = SaveFolderPath(ctx);
+  if (folder.empty()) return;
+  for (int n = kOldestAutoSaveNumber; n > kQuickSaveNumber; --n) {
+    std::vector<uint8_t> bytes;
+    const std::string from = JoinPath(folder, SlotFileName(n - 1));
+    if (!ReadWholeFile(from, bytes)) continue;  // a missing source is skipped
+    if (!WriteFileAtomic(JoinPath(folder, SlotFileName(n)), bytes.data(), bytes.size()))
+      TV_WARN("save", "auto save: cannot move %s on", from.c_str());
+  }
+  CaptureThumbnail(ctx);
+  SaveGame(ctx, SlotFileName(kQuickSaveNumber));
+}
+
+void InstallSaveGame(EngineContext& ctx) {
+  VmHooks& h = ctx.script.hooks;
+  h.saveGame = &HookSaveGame;
+  h.loadGame = &HookLoadGame;
+  h.captureThumbnail = &HookCapture;
+  h.clearSaveSummary = &HookClearSummary;
+  h.drawSlotList = &DrawSlotList;
+  h.loadSystemData = &HookLoadSystemData;
+  ModeChangeHooks& m = ctx.ui.modeHooks;
+  m.captureThumbnail = &HookCapture;
+  m.quickSaveExists = &HookQuickSaveExists;
+  m.resetSlotList = &ResetSlotList;
+}
+
+}  // namespace tavok
