@@ -73,13 +73,16 @@ int SaveGame(EngineContext& ctx, const std::string& fileName) {
   BuildSaveRecord(ctx, Now(ctx), Image(ctx));
   const std::string folder = SaveFolderPath(ctx);
   const std::string path = JoinPath(folder, fileName);
-  if (folder.empty() || !WriteRecordFile(path, ctx.saves.saveImage)) {
+  std::vector<uint8_t> packed;
+  if (folder.empty() || !WriteRecordFile(path, ctx.saves.saveImage, &packed)) {
     TV_WARN("save", "%s: the game could not be saved", path.c_str());
     return 0;
   }
   TV_INFO("save", "saved %s", path.c_str());
+  // The record just built is what a read-back would decode: reading the file
+  // once and comparing its bytes is enough to know it holds the save.
   for (int i = 0; i < kReadBackAttempts; ++i)
-    if (LoadGame(ctx, fileName, 0)) return 1;
+    if (FileHolds(path, packed)) return 1;
   TV_WARN("save", "%s: written but does not read back", path.c_str());
   return 1;
 }

@@ -31,9 +31,11 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool WriteRecordFile(const std::string& path, std::span<const uint8_t> record) {
+bool WriteRecordFile(const std::string& path, std::span<const uint8_t> record, std::vector<uint8_t>* packedOut) {
   if (record.empty() || record.size() > UINT_MAX) return false;
-  std::vector<uint8_t> packed(record.size());
+  std::vector<uint8_t> local;
+  std::vector<uint8_t>& packed = packedOut ? *packedOut : local;
+  packed.assign(record.size(), 0);
   const unsigned got = lzf_compress(record.data(), unsigned(record.size()), packed.data(), unsigned(packed.size()));
   if (got == 0) {
     // An empty file would lose the previous one; keep that instead.
@@ -41,9 +43,15 @@ bool WriteRecordFile(const std::string& path, std::span<const uint8_t> record) {
             record.size());
     return false;
   }
+  packed.resize(got);
   if (!WriteFileAtomic(path, packed.data(), got)) return false;
   SyncFolderOf(path);
   return true;
+}
+
+bool FileHolds(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> stored;
+  return ReadWholeFile(path, stored) && stored == bytes;
 }
 
 RecordRead ReadRecordFile(const std::string& path, size_t recordSize, std::vector<uint8_t>& out) {

@@ -13,8 +13,12 @@ namespace tavok {
 
 // Compresses the record (the output may not exceed the record's own size)
 // and writes it to `path` through a temporary file, flushed and renamed, and
-// the folder synced. False (logged) when nothing was replaced.
-bool WriteRecordFile(const std::string& path, std::span<const uint8_t> record);
+// the folder synced. False (logged) when nothing was replaced. `packed`,
+// when given, receives the bytes written.
+bool WriteRecordFile(const std::string& path, std::span<const uint8_t> record, std::vector<uint8_t>* packed = nullptr);
+
+// True when the file holds exactly `bytes` (the read-back after a write).
+bool FileHolds(const std::string& path, const std::vector<uint8_t>& bytes);
 
 enum class RecordRead {
   kMissing,   // no such file (not logged: slot tests rely on it)
