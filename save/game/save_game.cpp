@@ -8,6 +8,7 @@
 #include "common/file_util.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "platform/platform.h"
 #include "save/game/save_record.h"
 #include "save/game/slot_list.h"
 #include "save/game/thumbnail.h"
@@ -23,7 +24,13 @@ std::span<uint8_t, kSaveRecordSize> Image(EngineContext& ctx) {
   return std::span<uint8_t, kSaveRecordSize>(ctx.saves.saveImage.data(), kSaveRecordSize);
 }
 
-int64_t Now(const EngineContext& ctx) { return ctx.saves.now ? ctx.saves.now() : int64_t(std::time(nullptr)); }
+// The save time; on the virtual clock it is the clock's, so a scripted run
+// writes the same files every time.
+int64_t Now(EngineContext& ctx) {
+  if (ctx.saves.now) return ctx.saves.now();
+  if (ctx.platform && ctx.platform->clock().IsVirtual()) return int64_t(ctx.platform->clock().TimeMs() / 1000);
+  return int64_t(std::time(nullptr));
+}
 
 // Reads a save into a scratch record and tests it; saveImage changes only
 // when the whole file is good.
@@ -98,10 +105,17 @@ int LoadGame(EngineContext& ctx, const std::string& fileName, int apply) {
       return 0;
     }
   }
+  if (apply && ctx.saves.applying) {
+    // A game script that loads a save would load it again and again.
+    TV_WARN("save", "%s: a load while a load is being applied is refused", path.c_str());
+    return 0;
+  }
   ctx.saves.saveImage.swap(record);
   if (apply) {
     TV_INFO("save", "loading %s", path.c_str());
+    ctx.saves.applying = 1;
     ApplySaveRecord(ctx, Image(ctx));
+    ctx.saves.applying = 0;
   }
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "save/game/thread_record.h"
 #include "script/loader.h"
 #include "sound/channels.h"
+#include "sound/sound_voice.h"
 #include "text/message_engine.h"
 #include "text/text_surfaces.h"
 #include "ui/mode/mode_change.h"
@@ -71,6 +72,12 @@ void RestoreSound(EngineContext& ctx, const uint8_t* rec) {
     s.channelLoop[size_t(i)] = Word(rec, off::kChannelLoop, i);
   }
   RestoreChannels(ctx);
+  for (int slot : {kMusicSlot, kFirstEffectSlot, kFirstEffectSlot + 1, kFirstEffectSlot + 2, kFirstEffectSlot + 3,
+                   kFirstEffectSlot + 4, kFirstEffectSlot + 5, kFirstEffectSlot + 6, kFirstEffectSlot + 7}) {
+    ISoundVoice* v = s.voices[size_t(slot)];
+    if (v) TV_DEBUG("save", "sound channel %d: \"%s\" %s", slot, s.channelNames[size_t(slot)].data(),
+                    v->IsPlaying() ? "playing" : "loaded");
+  }
 }
 
 void RestoreSlots(EngineContext& ctx, const uint8_t* rec) {

@@ -18,7 +18,10 @@ namespace off = save_offset;
 // reloads its picture and applies every value again.
 constexpr size_t kLayerWordsZero[] = {0x004, 0x40C, 0x410, 0x574};
 constexpr size_t kLayerWordsOne[] = {0x414, 0x458, 0x460, 0x46C, 0x474, 0x488, 0x498,
-                                     0x4B0, 0x4C0, 0x4D0, 0x530, 0x590, 0x6E0};
+                                     0x4B0, 0x4C0, 0x4D0, 0x590, 0x6E0};
+// The mask word keeps its value: set on a layer without a mask it would make
+// the restored layer look for a mask picture with no name.
+constexpr size_t kMaskActiveWord = 0x530;
 
 void PutString(uint8_t* rec, size_t offset, size_t field, const char* text) {
   const size_t n = strnlen(text, field - 1);
@@ -51,6 +54,7 @@ void PutLayers(const EngineContext& ctx, uint8_t* rec) {
     SerializeLayerSlot(slot, std::span<uint8_t, kLayerSlotRecordSize>(out, kLayerSlotRecordSize));
     for (size_t w : kLayerWordsZero) StoreU32(out + w, 0);
     for (size_t w : kLayerWordsOne) StoreU32(out + w, 1);
+    StoreU32(out + kMaskActiveWord, slot.maskActive ? 1 : 0);
   }
   for (int i = 0; i < kDrawRequestCount; ++i) {
     const DrawRequest& r = ctx.display.drawHistory[size_t(i)];

@@ -20,7 +20,8 @@ struct SaveState {
   // A bitmap info header: 40 bytes, 80x60, 1 plane, 24 bits; 4 zero bytes after.
   std::array<uint8_t, kThumbnailHeaderSize> thumbnailHeader{40, 0, 0, 0, 80, 0, 0, 0, 60, 0, 0, 0, 1, 0, 24};
   std::array<uint8_t, kThumbnailPixelsSize> thumbnailPixels{};  // BGR, bottom row first
-  int32_t slotListDrawn = 0;  // modes 5 and 6 draw the list once after their script's turn
+  int32_t slotListDrawn = 0;
+  int32_t applying = 0;       // a load is restoring the story  // modes 5 and 6 draw the list once after their script's turn
   // Injected clock for the save time (tests); null: the system's time.
   int64_t (*now)() = nullptr;
 };

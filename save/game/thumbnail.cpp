@@ -64,6 +64,8 @@ bool TryPrepared(EngineContext& ctx, const char* pictureName, bool& decided) {
 }
 
 bool CapturePrepared(EngineContext& ctx) {
+  // Without a folder the names would start at the root of the file system.
+  if (!ctx.script.config.thumbnailFolder[0]) return false;
   bool decided = false;
   for (int i = 0; i < kLayerCount && !decided; ++i)
     if (TryPrepared(ctx, ctx.display.layers[size_t(i)].name.data(), decided)) return true;

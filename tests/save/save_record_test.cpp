@@ -130,8 +130,9 @@ TEST(SaveRecord, ASaveOfAKnownStateHoldsItAtTheStatedOffsets) {
   EXPECT_EQ(StrAt(r, l1 + 0x418), "Scenario\\bg.mgr");
   EXPECT_EQ(I32At(r, l1 + 0x464), 5);
   for (size_t w : {0x004, 0x40C, 0x410, 0x574}) EXPECT_EQ(I32At(r, l1 + w), 0) << std::hex << w;
-  for (size_t w : {0x414, 0x458, 0x460, 0x46C, 0x474, 0x488, 0x498, 0x4B0, 0x4C0, 0x4D0, 0x530, 0x590, 0x6E0})
+  for (size_t w : {0x414, 0x458, 0x460, 0x46C, 0x474, 0x488, 0x498, 0x4B0, 0x4C0, 0x4D0, 0x590, 0x6E0})
     EXPECT_EQ(I32At(r, l1 + w), 1) << std::hex << w;
+  EXPECT_EQ(I32At(r, l1 + 0x530), 0);  // no mask: none to reload
   // Layer 2 is an overlay layer: its record stays zero.
   const size_t l2 = l1 + 1768;
   EXPECT_TRUE(std::all_of(&r[l2], &r[l2 + 1768], [](uint8_t b) { return b == 0; }));
