@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 #include <lzf.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "common/bytes.h"
 #include "common/file_util.h"
@@ -47,7 +54,7 @@ std::string Tick(int n) {
 
 std::vector<uint8_t> Unpacked(const fs::path& file, size_t size) {
   std::vector<uint8_t> packed, out(size);
-  if (!ReadWholeFile(file.string(), packed)) return {};
+  if (!ReadWholeFile(file.string(), packed) || packed.empty()) return {};  // liblzf reads a first byte
   out.resize(lzf_decompress(packed.data(), unsigned(packed.size()), out.data(), unsigned(size)));
   return out;
 }
@@ -99,6 +106,58 @@ TEST(E2eSaveStory, ALoadInANewProcessShowsTheSavedFrameAndPlaysOn) {
                                              "--dump-at", "3"}});
   ASSERT_EQ(r3.exitStatus, 0) << r3.stderrText;
   EXPECT_EQ(CompareWithGolden(third / Tick(3), "save_story", "load_screen.png"), "");
+}
+
+}  // namespace
+}  // namespace tavok::e2e
+
+namespace tavok::e2e {
+namespace {
+
+// Starts the engine on the game with an unlimited number of frames.
+pid_t StartEngine(const Game& game) {
+  const std::string engine = EnginePath().string(), dir = game.dir.string();
+  std::vector<std::string> args = {engine, "--game", dir, "--headless", "--virtual-clock", "--log", "off"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  setenv("TAVOK_LOCK_DIR", dir.c_str(), 1);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, engine.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// A kill -9 at any moment of a save leaves every save file either as it was
+// or complete: never cut off, never half old and half new.
+TEST(E2eSaveStory, AKillDuringSavesLeavesOnlyCompleteFiles) {
+  if (!EngineExists() || !fs::is_directory(kDemoScenario)) GTEST_SKIP() << "the engine or the demo is not built";
+  Game game = BuildGame("save_kill");
+  ASSERT_EQ(game.error, "");
+  fs::copy(kDemoScenario / "bg", game.dir / "Scenario" / "bg", fs::copy_options::recursive);
+  std::mt19937 random(12345);
+  int killedWithSaves = 0;
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t pid = StartEngine(game);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60 + random() % 400));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the engine ended before the kill";
+    int files = 0;
+    for (int n = 100; n <= 110; ++n) {
+      const fs::path file = game.dir / "save" / ("scene" + std::to_string(n) + ".dat");
+      if (!fs::exists(file)) continue;
+      ++files;
+      const std::vector<uint8_t> record = Unpacked(file, 685304);
+      ASSERT_EQ(record.size(), 685304u) << file;
+      EXPECT_EQ(LoadU32(&record[0x8E470]), 40u) << file;  // the thumbnail header: a whole record
+      EXPECT_STREQ(reinterpret_cast<const char*>(&record[0xD4]), "Scenario\\scene1.msc") << file;
+    }
+    if (files > 0) ++killedWithSaves;
+  }
+  EXPECT_GE(killedWithSaves, 20) << "most kills should land after the saving began";
 }
 
 }  // namespace
