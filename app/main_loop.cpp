@@ -3,6 +3,7 @@
 #include "app/frame_dump.h"
 #include "app/tick.h"
 #include "common/log.h"
+#include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "platform/platform.h"
 
@@ -11,16 +12,16 @@ namespace tavok {
 LoopEnd RunMainLoop(EngineContext& ctx, const LoopOptions& options) {
   Platform& platform = *ctx.platform;
   for (;;) {
-    platform.BeforeTick(ctx.app.tickNumber + 1);
+    platform.BeforeTick(ctx.app->tickNumber + 1);
     if (platform.EventWaiting()) {
       if (!platform.DispatchEvent()) return LoopEnd::Quit;
       continue;
     }
-    ctx.app.tickNumber += 1;
-    const uint32_t tick = ctx.app.tickNumber;
+    ctx.app->tickNumber += 1;
+    const uint32_t tick = ctx.app->tickNumber;
     int more = Tick(ctx);
     if (!options.dumpDir.empty()) {
-      bool wanted = options.dumpAt.empty() ? ctx.app.presentedThisTick : options.dumpAt.count(tick) != 0;
+      bool wanted = options.dumpAt.empty() ? ctx.app->presentedThisTick : options.dumpAt.count(tick) != 0;
       if (wanted && !WriteFrameDump(options.dumpDir, tick, platform)) return LoopEnd::DumpFailed;
     }
     if (!more) return LoopEnd::TickEnded;

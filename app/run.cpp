@@ -14,6 +14,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "common/log.h"
+#include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "platform/core/instance_lock.h"
 #include "platform/headless/headless_platform.h"
@@ -115,6 +116,8 @@ int RunTavok(int argc, char** argv) {
 
   // One engine record for the whole run; it is large, so it lives on the heap.
   auto ctx = std::make_unique<EngineContext>();
+  AppState app;
+  ctx->app = &app;
   int status = kExitNormal;
   if (!StartEngine(*ctx, *platform, cl, why)) {
     status = Fail(why);
@@ -124,7 +127,7 @@ int RunTavok(int argc, char** argv) {
     loop.dumpDir = cl.dumpDir;
     loop.dumpAt = cl.dumpAt;
     LoopEnd end = RunMainLoop(*ctx, loop);
-    TV_INFO("app", "main loop ended after %u ticks", ctx->app.tickNumber);
+    TV_INFO("app", "main loop ended after %u ticks", ctx->app->tickNumber);
     if (end == LoopEnd::DumpFailed) status = kExitStartupFailed;
   }
   // The sound output and the window procedure refer to the context: close

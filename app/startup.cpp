@@ -8,6 +8,7 @@
 #include "app/window_proc.h"
 #include "archive/file_access.h"
 #include "common/log.h"
+#include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "platform/platform.h"
@@ -28,7 +29,7 @@ void ShowMissingFile(const char* textUtf8, const char* captionUtf8) {
 }
 
 void HookSetFramePeriod(EngineContext& ctx, int framesPerSecond) {
-  SetFramePeriod(ctx.app.framePacer, framesPerSecond);
+  SetFramePeriod(ctx.app->framePacer, framesPerSecond);
 }
 
 void HookSetWindowTitle(EngineContext& ctx, const char* title) {
@@ -48,9 +49,9 @@ void InstallAppHooks(EngineContext& ctx) {
 
 bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why) {
   ctx.platform = &platform;
-  ctx.startSwitches.s = cl.switchS;
-  ctx.startSwitches.p = cl.switchP;
-  ctx.startSwitches.e = cl.switchE;
+  ctx.modes.startSwitches.s = cl.switchS;
+  ctx.modes.startSwitches.p = cl.switchP;
+  ctx.modes.startSwitches.e = cl.switchE;
   reportMissingFiles = cl.switchF ? 1 : 0;
   // Random operands: seeded with the clock's time in seconds. On the virtual
   // clock that is 0, so a run gives the same numbers every time.
@@ -71,7 +72,7 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   }
   InstallTextDrawing(ctx);  // the drawers need the display's surfaces
   SetFullScreenMode(ctx, false);
-  if (!ctx.startSwitches.s) platform.CenterAndShowWindow();
+  if (!ctx.modes.startSwitches.s) platform.CenterAndShowWindow();
   if (!OpenSoundSystem(ctx)) {
     why = "cannot open the sound output, not even the null device";
     return false;
@@ -87,7 +88,7 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   for (size_t i = 0; i + 1 < ctx.text.textFace.size() && ctx.systemData.fontFace[i]; ++i)
     ctx.text.textFace[i] = ctx.systemData.fontFace[i];
   ctx.text.dropShadow = ctx.systemData.dropShadow;
-  TV_INFO("app", "start-up done: %d frames per second", ctx.framesPerSecond);
+  TV_INFO("app", "start-up done: %d frames per second", ctx.modes.framesPerSecond);
   return true;
 }
 

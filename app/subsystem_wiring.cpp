@@ -7,6 +7,7 @@
 #include "sound/channels.h"
 #include "sound/sound_commands.h"
 #include "text/message_engine.h"
+#include "ui/mode/mode_change.h"
 
 namespace tavok {
 
@@ -23,6 +24,7 @@ int WindowVisible(EngineContext& ctx) { return ctx.text.windowVisible; }
 
 void InstallSubsystems(EngineContext& ctx) {
   InstallAppHooks(ctx);
+  InstallModeChanges(ctx);    // flow commands 7, 10, 11
   InstallDisplayHooks(ctx);   // group 2, layer waits, overlay groups, screen clears
   InstallMessageWindow(ctx);  // group 5
   InstallSoundCommands(ctx);  // group 6

@@ -4,6 +4,7 @@
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
+#include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_update.h"
@@ -36,22 +37,22 @@ void DropPress(int32_t& press, int32_t& upMemory) {
 
 // The scene script of game mode ended: skip and auto end with it.
 void EndScene(EngineContext& ctx) {
-  TV_DEBUG("app", "tick %u: scene thread T7 ended", ctx.app.tickNumber);
-  ctx.fastForward = 0;
-  ctx.clickHoldFrames = 0;
-  ctx.stopSkipRequest = 0;
-  ctx.autoMode = 0;
-  ctx.resumeSkipAfterScene = ctx.skipMode && !ctx.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
-  ctx.skipMode = 0;
-  ctx.ctrlSkip = 0;
-  ctx.stopSkipRequest = 0;
+  TV_DEBUG("app", "tick %u: scene thread T7 ended", ctx.app->tickNumber);
+  ctx.modes.fastForward = 0;
+  ctx.modes.clickHoldFrames = 0;
+  ctx.modes.stopSkipRequest = 0;
+  ctx.modes.autoMode = 0;
+  ctx.modes.resumeSkipAfterScene = ctx.modes.skipMode && !ctx.modes.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
+  ctx.modes.skipMode = 0;
+  ctx.modes.ctrlSkip = 0;
+  ctx.modes.stopSkipRequest = 0;
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
   SetMessageWindowSpriteVisible(ctx, 0);
   ClearInput(ctx.input);
 }
 
 void RunGameMode(EngineContext& ctx) {
-  if (ctx.moviePlaying) return;
+  if (ctx.modes.moviePlaying) return;
   ScriptThread& t2 = T(ctx, 2);
   ScriptThread& t7 = T(ctx, kSceneThread);
   if (t2.running) {
@@ -60,16 +61,16 @@ void RunGameMode(EngineContext& ctx) {
   }
   if (!t7.running || t7.waitClick) return;
   const bool cut = ctx.systemData.screenEffect == 2;
-  if (!ctx.skipMode && !cut) {
-    if (!ctx.messageActive) RunThread(ctx, t7, 0);
+  if (!ctx.modes.skipMode && !cut) {
+    if (!ctx.modes.messageActive) RunThread(ctx, t7, 0);
   } else {
     // Skipping: as many turns as the frame allows (a click wait is passed:
     // the dispatcher does not keep it, only this step does).
-    while (!ctx.skipBarrier && t7.running && !ctx.messageActive && !ctx.moviePlaying) {
+    while (!ctx.modes.skipBarrier && t7.running && !ctx.modes.messageActive && !ctx.modes.moviePlaying) {
       RunThread(ctx, t7, 0);
     }
-    ctx.transitionActive = 0;
-    if (ctx.messageActive && ctx.skipMode) SetMessageWindowSpriteVisible(ctx, 1);
+    ctx.modes.transitionActive = 0;
+    if (ctx.modes.messageActive && ctx.modes.skipMode) SetMessageWindowSpriteVisible(ctx, 1);
   }
   if (!t7.running) EndScene(ctx);
 }
@@ -77,18 +78,18 @@ void RunGameMode(EngineContext& ctx) {
 // Input rules that turn keys into engine actions, in their order.
 void ApplyInputRules(EngineContext& ctx) {
   InputRecord& in = ctx.input;
-  if (in.keyClick) ctx.stopSkipRequest = 0;
-  if (ctx.forcedAutoMode && in.hideKey) DropPress(in.hideKey, in.hideKeyUp);
+  if (in.keyClick) ctx.modes.stopSkipRequest = 0;
+  if (ctx.modes.forcedAutoMode && in.hideKey) DropPress(in.hideKey, in.hideKeyUp);
   const bool visible = ctx.text.windowVisible != 0;
   if (!visible && in.ctrlKey) DropPress(in.ctrlKey, in.ctrlKeyUp);
   if (ctx.script.backlogMode && in.keyHeld) ctx.script.backlogClosePending = 1;
-  if (in.hideKey && !(ctx.engineState == kModeGame && visible && !ctx.autoMode && !ctx.skipMode)) {
+  if (in.hideKey && !(ctx.modes.engineState == kModeGame && visible && !ctx.modes.autoMode && !ctx.modes.skipMode)) {
     in.hideKey = 0;  // a cancel: acts as a right click
     in.rightPress = 1;
     in.rightUp = 0;
     in.selection = 0;
   }
-  if (in.shiftKey && ctx.engineState == kModeGame && !ctx.moviePlaying) {
+  if (in.shiftKey && ctx.modes.engineState == kModeGame && !ctx.modes.moviePlaying) {
     in.shiftKey = 0;
     OpenSystemMenu(ctx, 5);  // jump to unread text
   }
@@ -100,14 +101,14 @@ void ApplyInputRules(EngineContext& ctx) {
     in.loadKey = 0;
     EnterMode(ctx, kModeLoad);
   }
-  if (in.fullScreenKey && ctx.engineState != kModeSettings) {
+  if (in.fullScreenKey && ctx.modes.engineState != kModeSettings) {
     in.fullScreenKey = 0;
     ctx.platform->ShowNormal();
     ctx.systemData.fullScreen = ctx.systemData.fullScreen ? 0 : 1;
     ctx.ui.menuState.fullScreen = ctx.systemData.fullScreen;
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
   }
-  if (in.escapeKey && !(ctx.engineState == kModeSettings && ctx.systemData.fullScreen)) {
+  if (in.escapeKey && !(ctx.modes.engineState == kModeSettings && ctx.systemData.fullScreen)) {
     in.escapeKey = 0;
     if (ctx.systemData.fullScreen) {
       ctx.systemData.fullScreen = 0;
@@ -120,10 +121,10 @@ void ApplyInputRules(EngineContext& ctx) {
 
 // The thread of the current engine mode takes its turn.
 void RunModeThread(EngineContext& ctx) {
-  switch (ctx.engineState) {
+  switch (ctx.modes.engineState) {
     case kModeScript0:
     case kModeTitle:
-      if (!ctx.moviePlaying) RunOnce(ctx, ctx.engineState);
+      if (!ctx.modes.moviePlaying) RunOnce(ctx, ctx.modes.engineState);
       break;
     case kModeGame: RunGameMode(ctx); break;
     case kModeSystemMenu: RunOnce(ctx, 3); break;
@@ -137,7 +138,7 @@ void RunModeThread(EngineContext& ctx) {
       DrawSlotListOnce(ctx, kModeLoad);
       break;
     case kModeScript8:
-      if (!ctx.moviePlaying) RunOnce(ctx, 9);
+      if (!ctx.modes.moviePlaying) RunOnce(ctx, 9);
       break;
     case kModeSettings: RunOnce(ctx, 10); break;
     default: break;
@@ -148,11 +149,11 @@ void RunModeThread(EngineContext& ctx) {
 // ran. Returns false when the tick ends here.
 bool ApplyFrameInput(EngineContext& ctx) {
   InputRecord& in = ctx.input;
-  if (!ctx.textUpdateDelay && !ctx.stopSkipRequest) {
+  if (!ctx.modes.textUpdateDelay && !ctx.modes.stopSkipRequest) {
     UpdateMessageText(ctx);
     UpdateMessageWindow(ctx);
   }
-  if (ctx.engineState == kModeSystemMenu) {
+  if (ctx.modes.engineState == kModeSystemMenu) {
     if (in.rightPress) {
       in.rightPress = 0;
       CloseSystemMenu(ctx, 1);
@@ -162,7 +163,7 @@ bool ApplyFrameInput(EngineContext& ctx) {
       CloseSystemMenu(ctx, 1);
     }
   }
-  if (ctx.engineState == kModeScript8 && in.rightPress) {
+  if (ctx.modes.engineState == kModeScript8 && in.rightPress) {
     in.rightPress = 0;
     int32_t label = ctx.script.rightClickLabel;
     if (label >= 1 && label <= kLabelCount) {
@@ -173,13 +174,13 @@ bool ApplyFrameInput(EngineContext& ctx) {
     }
     return false;
   }
-  if (ctx.screenActive && in.rightPress) {
+  if (ctx.modes.screenActive && in.rightPress) {
     in.rightPress = 0;
-    EnterMode(ctx, ctx.screenReturnMode);
+    EnterMode(ctx, ctx.modes.screenReturnMode);
     PaintWindow(ctx);
     return false;
   }
-  if (ctx.engineState == kModeGame && !ctx.moviePlaying && !ctx.autoMode && !ctx.skipMode) {
+  if (ctx.modes.engineState == kModeGame && !ctx.modes.moviePlaying && !ctx.modes.autoMode && !ctx.modes.skipMode) {
     if (in.rightPress && ctx.systemData.rightClickFunction == 0) {
       in.rightPress = 0;
       OpenSystemMenu(ctx, 0);
@@ -192,26 +193,26 @@ bool ApplyFrameInput(EngineContext& ctx) {
       in.menuKey = 0;
       OpenSystemMenu(ctx, 0);
     }
-    if (in.wheelUp && !ctx.transitionActive) {
+    if (in.wheelUp && !ctx.modes.transitionActive) {
       in.wheelUp = 0;
       EnterMode(ctx, kModeBacklog);
     }
   }
-  StepMusicFades(ctx, ctx.fastForward != 0);
-  if (ctx.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
+  StepMusicFades(ctx, ctx.modes.fastForward != 0);
+  if (ctx.modes.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
     ClearInput(in);
-    ctx.clickHoldFrames = 0;
-    ctx.autoMode = 0;
+    ctx.modes.clickHoldFrames = 0;
+    ctx.modes.autoMode = 0;
     return false;
   }
-  if (ctx.skipMode &&
-      (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || ctx.stopSkipRequest)) {
+  if (ctx.modes.skipMode &&
+      (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || ctx.modes.stopSkipRequest)) {
     ClearInput(in);
-    ctx.clickHoldFrames = 0;
-    ctx.skipMode = 0;
-    ctx.stopSkipRequest = 0;
+    ctx.modes.clickHoldFrames = 0;
+    ctx.modes.skipMode = 0;
+    ctx.modes.stopSkipRequest = 0;
     RestartLoopingCellAnimations(ctx);
-    ctx.ctrlSkip = 0;
+    ctx.modes.ctrlSkip = 0;
     return false;
   }
   return true;
@@ -222,9 +223,9 @@ bool ApplyFrameInput(EngineContext& ctx) {
 int Tick(EngineContext& ctx) {
   Platform& platform = *ctx.platform;
   InputRecord& in = ctx.input;
-  ctx.app.presentedThisTick = false;
+  ctx.app->presentedThisTick = false;
 
-  if (ctx.forcedAutoMode) ctx.clickHoldFrames = 0;
+  if (ctx.modes.forcedAutoMode) ctx.modes.clickHoldFrames = 0;
 
   // A full-screen switch that was refused (or left by the system) shows as
   // window mode again.
@@ -237,71 +238,71 @@ int Tick(EngineContext& ctx) {
   PumpSoundOutput(ctx);
   UpdateMusicClock(ctx);
 
-  if (ctx.engineState != kModeQuit && !ctx.windowActive && !ctx.systemData.runWhenInactive) {
+  if (ctx.modes.engineState != kModeQuit && !ctx.modes.windowActive && !ctx.systemData.runWhenInactive) {
     platform.clock().Sleep(1);
     return 1;
   }
 
-  if (ctx.windowActive) {
+  if (ctx.modes.windowActive) {
     PollInput(in, platform, ctx.script.backlogMode, ctx.ui.variantGame);
   } else {
     ClearInput(in);
   }
   ApplyInputRules(ctx);
 
-  if (ctx.engineState == kModeQuit) {
-    TV_INFO("app", "tick %u: quit", ctx.app.tickNumber);
+  if (ctx.modes.engineState == kModeQuit) {
+    TV_INFO("app", "tick %u: quit", ctx.app->tickNumber);
     WriteSystemDataAtQuit(ctx);
     return 0;
   }
   RunModeThread(ctx);
 
-  if (ctx.skipRestOfFrame) {
-    ctx.skipRestOfFrame = 0;
+  if (ctx.modes.skipRestOfFrame) {
+    ctx.modes.skipRestOfFrame = 0;
     return 1;
   }
 
   RunParallelSlots(ctx);
 
-  if (ctx.textUpdateDelay > 0) ctx.textUpdateDelay -= 1;
+  if (ctx.modes.textUpdateDelay > 0) ctx.modes.textUpdateDelay -= 1;
 
   ScriptThread& t7 = T(ctx, kSceneThread);
-  if (ctx.engineState == kModeGame && t7.waitClick && (in.leftPress || ctx.fastForward)) t7.waitClick = 0;
+  if (ctx.modes.engineState == kModeGame && t7.waitClick && (in.leftPress || ctx.modes.fastForward)) t7.waitClick = 0;
 
-  if (!ctx.moviePlaying && !ApplyFrameInput(ctx)) return 1;
+  if (!ctx.modes.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
   // No transition or effect can run yet, so the step before the layer
   // update always lets it run.
   UpdateLayers(ctx);
 
-  if (!ctx.fastForward && !ctx.moviePlaying) {
-    PaceFrame(ctx.app.framePacer, platform.clock());
-  } else if (ctx.moviePlaying) {
+  if (!ctx.modes.fastForward && !ctx.modes.moviePlaying) {
+    PaceFrame(ctx.app->framePacer, platform.clock());
+  } else if (ctx.modes.moviePlaying) {
     platform.clock().Sleep(0);
   }
 
-  if (!ctx.moviePlaying && (ctx.app.framePacer.onTime || !ctx.frameSkipAllowed)) {
-    ctx.app.presentedThisTick = true;
+  if (!ctx.modes.moviePlaying && (ctx.app->framePacer.onTime || !ctx.modes.frameSkipAllowed)) {
+    ctx.app->presentedThisTick = true;
     PresentFrame(ctx);
     platform.FlushPresent();
   }
 
-  if (ctx.engineState == kModeGame && ctx.startSwitches.s && !t7.running) {
-    TV_INFO("app", "tick %u: scene ended in an unattended run", ctx.app.tickNumber);
-    ctx.app.presentedThisTick = true;
+  if (ctx.modes.engineState == kModeGame && ctx.modes.startSwitches.s && !t7.running) {
+    TV_INFO("app", "tick %u: scene ended in an unattended run", ctx.app->tickNumber);
+    ctx.app->presentedThisTick = true;
     PresentFrame(ctx);
     platform.FlushPresent();
     WriteScreenshot(ctx.display, "screenshot.bmp");
     return 0;
   }
 
-  if (!ctx.ctrlSkip) ctx.stopSkipRequest = 0;
-  if (ctx.skipBarrier || (ctx.ctrlSkip && !in.ctrlKey && MessageWindowSpriteVisible(ctx))) {
-    ctx.ctrlSkip = 0;
-    ctx.stopSkipRequest = 1;
+  if (!ctx.modes.ctrlSkip) ctx.modes.stopSkipRequest = 0;
+  if (ctx.modes.skipBarrier || (ctx.modes.ctrlSkip && !in.ctrlKey && MessageWindowSpriteVisible(ctx))) {
+    ctx.modes.ctrlSkip = 0;
+    ctx.modes.stopSkipRequest = 1;
   }
 
-  if (ctx.engineState == kModeGame || ctx.engineState == kModeBacklog) StepVoiceQueues(ctx);
+  if (ctx.modes.engineState == kModeGame || ctx.modes.engineState == kModeBacklog) StepVoiceQueues(ctx);
   FireMusicWakeups(ctx);
   RunAutoSave(ctx);
   return 1;

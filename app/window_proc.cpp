@@ -1,6 +1,7 @@
 #include "app/window_proc.h"
 
 #include "common/log.h"
+#include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/sprite/nx_screen.h"
@@ -29,38 +30,38 @@ void PauseAll(EngineContext& ctx, int pause) {
 void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
   static const char* const kNames[] = {"activate", "deactivate", "paint", "close", "minimise", "restore", "wheel",
                                        "display change"};
-  TV_DEBUG("app", "tick %u: window event %s %d", ctx.app.tickNumber, kNames[int(event.type)], event.value);
+  TV_DEBUG("app", "tick %u: window event %s %d", ctx.app->tickNumber, kNames[int(event.type)], event.value);
   switch (event.type) {
     case WindowEventType::Activate:
-      if (!ctx.windowActive && !ctx.app.windowMinimized) {
-        ctx.windowActive = 1;
+      if (!ctx.modes.windowActive && !ctx.app->windowMinimized) {
+        ctx.modes.windowActive = 1;
         // The backlog screen resumes only its music and the settings screen only
         // its test sound; those channel-wise resumes join with the sound channels.
-        bool heldBySystemMenu = ctx.forcedAutoMode && ctx.engineState == kModeSystemMenu;
-        if (!heldBySystemMenu && ctx.engineState != kModeBacklog && ctx.engineState != kModeSettings) PauseAll(ctx, 0);
+        bool heldBySystemMenu = ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeSystemMenu;
+        if (!heldBySystemMenu && ctx.modes.engineState != kModeBacklog && ctx.modes.engineState != kModeSettings) PauseAll(ctx, 0);
       }
       break;
     case WindowEventType::Deactivate:
       // A full-screen picture gives the desktop back when the window loses focus.
       if (ctx.display.screen) ctx.display.screen->OnActivateApp(false);
-      if (ctx.windowActive) {
-        ctx.windowActive = 0;
+      if (ctx.modes.windowActive) {
+        ctx.modes.windowActive = 0;
         if (!ctx.systemData.runWhenInactive) PauseAll(ctx, 1);
       }
       break;
     case WindowEventType::Minimize:
-      ctx.app.windowMinimized = 1;
-      if (ctx.windowActive) {
-        ctx.windowActive = 0;
+      ctx.app->windowMinimized = 1;
+      if (ctx.modes.windowActive) {
+        ctx.modes.windowActive = 0;
         if (!ctx.systemData.runWhenInactive) PauseAll(ctx, 1);
       }
       break;
     case WindowEventType::Restore:
-      ctx.app.windowMinimized = 0;
-      if (!ctx.windowActive) {
-        ctx.windowActive = 1;
-        bool heldBySystemMenu = ctx.forcedAutoMode && ctx.engineState == kModeSystemMenu;
-        if (!heldBySystemMenu && ctx.engineState != kModeSettings) PauseAll(ctx, 0);
+      ctx.app->windowMinimized = 0;
+      if (!ctx.modes.windowActive) {
+        ctx.modes.windowActive = 1;
+        bool heldBySystemMenu = ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeSystemMenu;
+        if (!heldBySystemMenu && ctx.modes.engineState != kModeSettings) PauseAll(ctx, 0);
       }
       break;
     case WindowEventType::Paint:
@@ -75,8 +76,8 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       StoreWheelDelta(ctx.input, event.value);
       break;
     case WindowEventType::DisplayChange:
-      if (ctx.engineState == kModeSettings) EnterMode(ctx, ctx.screenReturnMode);
-      if (ctx.engineState != kModeQuit) PaintWindow(ctx);
+      if (ctx.modes.engineState == kModeSettings) EnterMode(ctx, ctx.modes.screenReturnMode);
+      if (ctx.modes.engineState != kModeQuit) PaintWindow(ctx);
       break;
   }
 }

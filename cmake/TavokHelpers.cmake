@@ -10,12 +10,11 @@ function(tavok_library name)
   set_property(GLOBAL APPEND PROPERTY TAVOK_ENGINE_LIBS ${name})
 endfunction()
 
-# tavok_link_engine(TARGET): link every engine library as one rescanned group, so
-# the order of libraries and calls between subsystems never matter.
+# tavok_link_engine(TARGET): link every engine library; the layer edges
+# (cmake/TavokLayers.cmake) give the linker their order.
 function(tavok_link_engine target)
   get_property(libs GLOBAL PROPERTY TAVOK_ENGINE_LIBS)
-  string(REPLACE ";" "," joined "${libs}")
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
+  target_link_libraries(${target} PRIVATE ${libs})
 endfunction()
 
 # tavok_add_child_folders([EXCLUDE name...]): add_subdirectory for every child

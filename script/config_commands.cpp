@@ -8,7 +8,6 @@
 #include "archive/write_folder.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
-#include "graphics/display/display_setup.h"
 #include "script/dispatcher.h"
 #include "script/loader.h"
 #include "script/operands.h"
@@ -53,7 +52,7 @@ int ScriptNameCommand(EngineContext& ctx, ScriptThread& t) {
     case 2:
       s.config.nameLayer = s.config.nameLayer2 = -1;
       if (!LoadAndRun(ctx, 2, name)) return Fail(t, 1, "game script cannot be loaded", k);
-      if (ctx.engineState == kModeGame && !ctx.jumpToUnread && (ctx.autoMode || ctx.skipMode) &&
+      if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread && (ctx.modes.autoMode || ctx.modes.skipMode) &&
           s.hooks.rearmAutoSkipHooks)
         s.hooks.rearmAutoSkipHooks(ctx);
       return 1;
@@ -72,7 +71,7 @@ int GroupRange(EngineContext& ctx, ScriptThread& t, int sub) {
   if (t.Overran()) return 0;
   if (!In(b, 1, kLayerCount)) return Fail(t, sub, "layer outside 1..310", b);
   ctx.script.config.groupRanges[size_t(sub - 5)] = {a, b};
-  SetGroupRange(ctx, sub - 3, a, b);  // groups 2, 3, 4
+  if (ctx.script.hooks.setGroupRange) ctx.script.hooks.setGroupRange(ctx, sub - 3, a, b);  // groups 2, 3, 4
   return 1;
 }
 

@@ -30,8 +30,8 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
       }
     }
     if (t.waitLayer > 0) {
-      const bool hurry = ctx.skipMode || ctx.systemData.screenEffect == 2 || ctx.jumpToUnread ||
-                         ctx.instantRun;
+      const bool hurry = ctx.modes.skipMode || ctx.systemData.screenEffect == 2 || ctx.modes.jumpToUnread ||
+                         ctx.modes.instantRun;
       if (hurry && hooks.finishLayerCellAnim) hooks.finishLayerCellAnim(ctx, t.waitLayer);
       if (hooks.layerCellAnimActive && hooks.layerCellAnimActive(ctx, t.waitLayer)) return true;
       t.waitLayer = 0;
@@ -39,7 +39,7 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
   }
   if (t.waitSoundChannel > 0) {
     const int channel = t.waitSoundChannel;
-    if (!ctx.jumpToUnread && !ctx.fastForward && !ctx.skipMode) {
+    if (!ctx.modes.jumpToUnread && !ctx.modes.fastForward && !ctx.modes.skipMode) {
       if (hooks.soundChannelPlaying && hooks.soundChannelPlaying(ctx, channel)) return true;
     } else if (channel <= 8 && hooks.stopSoundChannel) {
       hooks.stopSoundChannel(ctx, channel);
@@ -62,7 +62,7 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
     if (++commands > kTurnCommandLimit) {
       t.running = 0;
       TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, t.cursor,
-              kTurnCommandLimit, ctx.instantRun ? " (run to completion)" : "");
+              kTurnCommandLimit, ctx.modes.instantRun ? " (run to completion)" : "");
       break;
     }
     if (t.cursor >= t.codeSize) {
@@ -93,10 +93,10 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
 }
 
 void RunThreadToEnd(EngineContext& ctx, ScriptThread& t, int slot) {
-  const int32_t saved = ctx.instantRun;
-  ctx.instantRun = 1;
+  const int32_t saved = ctx.modes.instantRun;
+  ctx.modes.instantRun = 1;
   while (t.running) RunThread(ctx, t, slot);
-  ctx.instantRun = saved;
+  ctx.modes.instantRun = saved;
 }
 
 }  // namespace tavok

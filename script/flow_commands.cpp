@@ -8,22 +8,20 @@
 #include "script/operands.h"
 #include "script/flow_save_commands.h"
 #include "script/parallel_slots.h"
-#include "ui/mode/mode_change.h"
-#include "ui/mode/system_menu.h"
 
 namespace tavok {
 namespace {
 
 int FramesFor(const EngineContext& ctx, int32_t ms) {
-  const int fps = ctx.framesPerSecond > 0 ? ctx.framesPerSecond : 30;
+  const int fps = ctx.modes.framesPerSecond > 0 ? ctx.modes.framesPerSecond : 30;
   return ms / (1000 / fps);
 }
 
 // Waits are not kept while a thread runs to its end, nor by the scene thread
 // while skipping or with screen effects cut.
 bool DropsWaits(const EngineContext& ctx, const ScriptThread& t) {
-  if (ctx.instantRun) return true;
-  return IsSceneThread(ctx, t) && (ctx.skipMode || ctx.systemData.screenEffect == 2);
+  if (ctx.modes.instantRun) return true;
+  return IsSceneThread(ctx, t) && (ctx.modes.skipMode || ctx.systemData.screenEffect == 2);
 }
 
 int Fail(const ScriptThread& t, const char* what, int32_t value) {
@@ -145,10 +143,10 @@ int ChangeMode(EngineContext& ctx, ScriptThread& t) {
     ctx.script.backlogClosePending = 1;  // the in-window backlog closes first
     return 1;
   }
-  if (mode == 100 && ctx.screenReturnMode != 0)
-    EnterMode(ctx, ctx.screenReturnMode, 0);
+  if (mode == 100 && ctx.modes.screenReturnMode != 0)
+    ctx.script.hooks.enterMode(ctx, ctx.modes.screenReturnMode, 0);
   else
-    EnterMode(ctx, mode, 0);
+    ctx.script.hooks.enterMode(ctx, mode, 0);
   return 1;
 }
 
@@ -169,7 +167,7 @@ int LoadScene(EngineContext& ctx, ScriptThread& t) {
 }
 
 int Quit(EngineContext& ctx, ScriptThread&) {
-  ctx.engineState = kModeQuit;
+  ctx.modes.engineState = kModeQuit;
   return 1;
 }
 
@@ -179,14 +177,14 @@ int HideMessageWindow(EngineContext& ctx, ScriptThread& t) {
     TV_DEBUG("vm", "%s: flow command 12 not built yet", t.traceName);
     return 0;
   }
-  if (ctx.engineState == kModeGame && ctx.messageActive) ctx.script.hooks.hideMessageWindow(ctx);
+  if (ctx.modes.engineState == kModeGame && ctx.modes.messageActive) ctx.script.hooks.hideMessageWindow(ctx);
   return 1;
 }
 
 int FrameSkip(EngineContext& ctx, ScriptThread& t) {
   const int allowed = ReadByte(t);
   if (t.Overran()) return 0;
-  ctx.frameSkipAllowed = allowed;
+  ctx.modes.frameSkipAllowed = allowed;
   return 1;
 }
 
@@ -222,12 +220,12 @@ int Nothing(EngineContext&, ScriptThread&) { return 1; }
 int OpenSystemMenuCommand(EngineContext& ctx, ScriptThread& t) {
   const int routine = ReadByte(t);
   if (t.Overran()) return 0;
-  OpenSystemMenu(ctx, routine);
+  ctx.script.hooks.openSystemMenu(ctx, routine);
   return 1;
 }
 
 int CloseSystemMenuCommand(EngineContext& ctx, ScriptThread&) {
-  CloseSystemMenu(ctx, 1);
+  ctx.script.hooks.closeSystemMenu(ctx, 1);
   return 1;
 }
 
@@ -253,7 +251,7 @@ int RightClickLabel(EngineContext& ctx, ScriptThread& t) {
 // 53: wait for a click (in auto mode, one second instead).
 int WaitClick(EngineContext& ctx, ScriptThread& t) {
   t.waiting = 1;
-  if (ctx.autoMode)
+  if (ctx.modes.autoMode)
     t.waitFrames = FramesFor(ctx, 1000);
   else
     t.waitClick = 1;
@@ -264,9 +262,9 @@ int WaitClick(EngineContext& ctx, ScriptThread& t) {
 int SkipBarrier(EngineContext& ctx, ScriptThread& t) {
   const int barrier = ReadByte(t);
   if (t.Overran()) return 0;
-  ctx.skipBarrier = barrier;
-  ctx.fastForward = 0;
-  ctx.clickHoldFrames = 0;
+  ctx.modes.skipBarrier = barrier;
+  ctx.modes.fastForward = 0;
+  ctx.modes.clickHoldFrames = 0;
   t.waiting = 1;
   return 1;
 }
@@ -300,10 +298,10 @@ int JumpToLabel(ScriptThread& t, int32_t label) {
 }
 
 void ResumeSkipAfterScene(EngineContext& ctx) {
-  if (!ctx.resumeSkipAfterScene) return;
-  ctx.resumeSkipAfterScene = 0;
+  if (!ctx.modes.resumeSkipAfterScene) return;
+  ctx.modes.resumeSkipAfterScene = 0;
   if (!ctx.systemData.skipAfterChoice) return;
-  ctx.skipMode = 1;
+  ctx.modes.skipMode = 1;
   if (ctx.script.hooks.triggerSkipHook) ctx.script.hooks.triggerSkipHook(ctx);
 }
 

@@ -6,7 +6,6 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/operands.h"
-#include "ui/mode/system_menu.h"
 
 namespace tavok {
 namespace {
@@ -32,8 +31,8 @@ void Save(EngineContext& ctx, const char* name) {
 int SaveToSlot(EngineContext& ctx, ScriptThread& t) {
   const int32_t slot = ReadOperand(t, ctx);
   if (t.Overran() || !SavesBuilt(ctx, t, 16)) return 0;
-  if (ctx.engineState != kModeSave) {
-    TV_DEBUG("vm", "%s: flow command 16 outside the save screen (mode %d)", t.traceName, ctx.engineState);
+  if (ctx.modes.engineState != kModeSave) {
+    TV_DEBUG("vm", "%s: flow command 16 outside the save screen (mode %d)", t.traceName, ctx.modes.engineState);
     return 0;
   }
   ScriptState& s = ctx.script;
@@ -45,7 +44,7 @@ int SaveToSlot(EngineContext& ctx, ScriptThread& t) {
   if (s.hooks.loadGame(ctx, name, 0)) {
     s.pendingSaveName.fill(0);
     std::memcpy(s.pendingSaveName.data(), name, std::strlen(name));
-    OpenSystemMenu(ctx, kOverwriteRoutine);
+    s.hooks.openSystemMenu(ctx, kOverwriteRoutine);
     return 1;
   }
   Save(ctx, name);
@@ -56,8 +55,8 @@ int SaveToSlot(EngineContext& ctx, ScriptThread& t) {
 int LoadFromSlot(EngineContext& ctx, ScriptThread& t) {
   const int32_t slot = ReadOperand(t, ctx);
   if (t.Overran() || !SavesBuilt(ctx, t, 17)) return 0;
-  if (ctx.engineState != kModeLoad) {
-    TV_DEBUG("vm", "%s: flow command 17 outside the load screen (mode %d)", t.traceName, ctx.engineState);
+  if (ctx.modes.engineState != kModeLoad) {
+    TV_DEBUG("vm", "%s: flow command 17 outside the load screen (mode %d)", t.traceName, ctx.modes.engineState);
     return 0;
   }
   char name[32];
@@ -75,7 +74,7 @@ int SavePending(EngineContext& ctx, ScriptThread& t) {
 
 int QuickSave(EngineContext& ctx, ScriptThread& t) {
   if (!SavesBuilt(ctx, t, 19)) return 0;
-  if (ctx.engineState != kModeGame) return 1;
+  if (ctx.modes.engineState != kModeGame) return 1;
   char name[32];
   FileName(name, kQuickSave);
   ctx.script.hooks.captureThumbnail(ctx);
@@ -92,7 +91,7 @@ int QuickLoad(EngineContext& ctx, ScriptThread& t) {
 }
 
 int RequestAutoSave(EngineContext& ctx, ScriptThread&) {
-  if (ctx.engineState == kModeGame && !ctx.jumpToUnread) ctx.autoSaveRequest = 1;
+  if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread) ctx.modes.autoSaveRequest = 1;
   return 1;
 }
 

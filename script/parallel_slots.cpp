@@ -16,8 +16,8 @@ void StopParallelSlot(EngineContext& ctx, int k) {
   ParallelSlot& slot = ctx.script.parallelSlots[size_t(k - 1)];
   if (slot.active) {
     RunThreadToEnd(ctx, slot.thread, k);
-    ctx.instantRun = 0;
-    ctx.transitionActive = 0;
+    ctx.modes.instantRun = 0;
+    ctx.modes.transitionActive = 0;
   }
   slot.active = 0;
 }
@@ -62,21 +62,21 @@ void MarkLayerInSlots(EngineContext& ctx, int layer) {
 }
 
 void RunParallelSlots(EngineContext& ctx) {
-  if (ctx.engineState != kModeTitle && ctx.engineState != kModeGame) return;
-  if (ctx.moviePlaying) return;
+  if (ctx.modes.engineState != kModeTitle && ctx.modes.engineState != kModeGame) return;
+  if (ctx.modes.moviePlaying) return;
   for (int k = 1; k <= kSlotCount; ++k) {
     ParallelSlot& slot = ctx.script.parallelSlots[size_t(k - 1)];
     if (!slot.active) continue;
-    const bool hurry = ctx.skipMode || Cut(ctx);
+    const bool hurry = ctx.modes.skipMode || Cut(ctx);
     if (!slot.stepAlways && hurry) {
       RunThreadToEnd(ctx, slot.thread, k);
-      ctx.instantRun = 0;
-      ctx.transitionActive = 0;
+      ctx.modes.instantRun = 0;
+      ctx.modes.transitionActive = 0;
     } else {
       RunThread(ctx, slot.thread, k);
     }
     if (slot.thread.running) continue;
-    if (slot.loop && !ctx.skipMode && !Cut(ctx))
+    if (slot.loop && !ctx.modes.skipMode && !Cut(ctx))
       StartThreadAt(slot.thread, slot.startOffset);
     else
       slot.active = 0;

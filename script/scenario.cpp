@@ -13,16 +13,16 @@
 namespace tavok {
 
 const char* SystemScriptName(const EngineContext& ctx) {
-  const StartSwitches& s = ctx.startSwitches;
+  const StartSwitches& s = ctx.modes.startSwitches;
   return s.s || s.p || s.e ? "system_edit.msc" : "Scenario\\system.msc";
 }
 
 void ApplyFrameRate(EngineContext& ctx) {
   const bool light = ctx.systemData.screenEffect == 1;
-  ctx.framesPerSecond = light ? 16 : 30;
+  ctx.modes.framesPerSecond = light ? 16 : 30;
   VmHooks& hooks = ctx.script.hooks;
   if (hooks.setSmoothing) hooks.setSmoothing(ctx, light ? 0 : 1);
-  if (hooks.setFramePeriod) hooks.setFramePeriod(ctx, ctx.framesPerSecond);
+  if (hooks.setFramePeriod) hooks.setFramePeriod(ctx, ctx.modes.framesPerSecond);
 }
 
 int LoadScenario(EngineContext& ctx) {
@@ -47,7 +47,7 @@ int LoadScenario(EngineContext& ctx) {
   }
   // The settings of the last run, now that the system script named the save folder.
   if (s.hooks.loadSystemData) s.hooks.loadSystemData(ctx);
-  if (ctx.startSwitches.s) ctx.systemData.runWhenInactive = 1;
+  if (ctx.modes.startSwitches.s) ctx.systemData.runWhenInactive = 1;
   if (ctx.systemData.fullScreen && s.hooks.setFullScreen) {
     s.hooks.setFullScreen(ctx, 1);
     ctx.ui.menuState.fullScreen = 1;

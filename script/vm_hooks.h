@@ -19,6 +19,8 @@ struct VmHooks {
   void (*finishLayerCellAnim)(EngineContext&, int layer) = nullptr;
   // Display: light (0) or smooth (1) drawing mode, chosen with the frame rate.
   void (*setSmoothing)(EngineContext&, int on) = nullptr;
+  // Display: layer range a..b of overlay group 2, 3 or 4 (configuration 5..7).
+  void (*setGroupRange)(EngineContext&, int group, int32_t a, int32_t b) = nullptr;
 
   // Sound: effect channel 1..8 playing, stopping it, clearing its looping mark.
   int (*soundChannelPlaying)(EngineContext&, int channel) = nullptr;
@@ -58,6 +60,12 @@ struct VmHooks {
   // Text: configuration 20 scrolls the backlog by d; without it the amount
   // is kept in config.backlogScrollPending.
   void (*scrollBacklog)(EngineContext&, int32_t d) = nullptr;
+
+  // Modes (ui/mode, always installed): flow command 7 changes the mode, 10
+  // and 11 open and close a system-menu routine.
+  void (*enterMode)(EngineContext&, int mode, int page) = nullptr;
+  void (*openSystemMenu)(EngineContext&, int routine) = nullptr;
+  void (*closeSystemMenu)(EngineContext&, int resume) = nullptr;
 };
 
 }  // namespace tavok

@@ -304,7 +304,7 @@ void StopSceneEffects(EngineContext& ctx) {
 
 void StepVoiceQueues(EngineContext& ctx) {
   SoundSystem& s = ctx.soundSystem;
-  if (ctx.engineState == kModeGame && s.autoVoiceQueue && !IsVoicePlaying(ctx) && s.voiceQueuePos < s.voiceQueueCount) {
+  if (ctx.modes.engineState == kModeGame && s.autoVoiceQueue && !IsVoicePlaying(ctx) && s.voiceQueuePos < s.voiceQueueCount) {
     StopVoice(ctx);
     if (LoadChannel(ctx, kVoiceSlot, s.voiceQueue[size_t(s.voiceQueuePos)].data())) {
       ApplyVoiceVolume(ctx, s.speakerIndex);
@@ -312,7 +312,7 @@ void StepVoiceQueues(EngineContext& ctx) {
     }
     ++s.voiceQueuePos;
   }
-  if (ctx.engineState == kModeBacklog && s.backlogVoiceActive && !IsVoicePlaying(ctx) &&
+  if (ctx.modes.engineState == kModeBacklog && s.backlogVoiceActive && !IsVoicePlaying(ctx) &&
       s.backlogVoicePos < s.backlogVoiceCount) {
     StopVoice(ctx);
     const size_t i = size_t(s.backlogVoicePos);
@@ -331,7 +331,7 @@ void FireMusicWakeups(EngineContext& ctx) {
   for (MusicWakeup& w : ctx.script.musicWakeups) {
     if (!w.active || m < w.time) continue;
     w.active = 0;
-    ctx.messageActive = 0;
+    ctx.modes.messageActive = 0;
     if (w.thread) {
       w.thread->running = 1;
       w.thread->waiting = 0;

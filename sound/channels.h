@@ -6,7 +6,7 @@
 //               InstallSoundCommands(ctx) (group 6 and the VM's sound hooks);
 //   each tick:  PumpSoundOutput and UpdateMusicClock early in the tick,
 //               StopSceneEffects when the scene thread stopped in game mode,
-//               StepMusicFades(ctx, ctx.fastForward) with the other fades,
+//               StepMusicFades(ctx, ctx.modes.fastForward) with the other fades,
 //               StepVoiceQueues after the message window,
 //               FireMusicWakeups at the end of the tick;
 //   shutdown:   CloseSoundSystem(ctx) (also run by the platform's audio hook).

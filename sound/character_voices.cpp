@@ -38,7 +38,7 @@ int StartMessageVoice(EngineContext& ctx, const char* voiceName) {
       ApplyVoiceVolume(ctx, k);
     else
       StopVoice(ctx);
-    const bool held = (ctx.fastForward || ctx.script.backlogMode) && !ctx.stopSkipRequest;
+    const bool held = (ctx.modes.fastForward || ctx.script.backlogMode) && !ctx.modes.stopSkipRequest;
     if (!held) PlayVoice(ctx);
   }
   s.autoVoiceQueue = 0;
@@ -54,7 +54,7 @@ void ClearSetVoice(EngineContext& ctx) {
 
 bool PlayNextQueuedVoice(EngineContext& ctx) {
   SoundSystem& s = ctx.soundSystem;
-  if (s.voiceQueuePos >= s.voiceQueueCount || ctx.fastForward) return false;
+  if (s.voiceQueuePos >= s.voiceQueueCount || ctx.modes.fastForward) return false;
   StopVoice(ctx);
   if (LoadChannel(ctx, kVoiceSlot, s.voiceQueue[size_t(s.voiceQueuePos)].data())) {
     ApplyVoiceVolume(ctx, s.speakerIndex);

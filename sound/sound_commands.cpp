@@ -22,12 +22,12 @@ void StoreName(ChannelName& dest, const std::string& name) {
 
 // A duration in milliseconds as frames: t / (1000 / framesPerSecond).
 int DurationFrames(const EngineContext& ctx, int32_t ms) {
-  const int fps = ctx.framesPerSecond > 0 ? ctx.framesPerSecond : 30;
+  const int fps = ctx.modes.framesPerSecond > 0 ? ctx.modes.framesPerSecond : 30;
   return ms / (1000 / fps);
 }
 
 bool MusicFadesAllowed(const EngineContext& ctx) {
-  return !ctx.skipMode && !ctx.fastForward && ctx.systemData.soundEnabled && ctx.systemData.musicEnabled;
+  return !ctx.modes.skipMode && !ctx.modes.fastForward && ctx.systemData.soundEnabled && ctx.systemData.musicEnabled;
 }
 
 void ClearWakeups(EngineContext& ctx) {
@@ -42,7 +42,7 @@ void PlayMusic(EngineContext& ctx, const std::string& name, int loop, int32_t du
   if (name == s.channelNames[kMusicSlot].data()) return;  // the current music goes on
   StoreName(s.channelNames[kMusicSlot], name);
   const int frames = MusicFadesAllowed(ctx) ? DurationFrames(ctx, duration) : 0;
-  if (ctx.jumpToUnread) return;
+  if (ctx.modes.jumpToUnread) return;
   if (LoadChannel(ctx, kMusicSlot, name.c_str())) {
     ApplyMusicVolume(ctx);
     FadeInMusic(ctx, frames, loop);
@@ -53,7 +53,7 @@ void StopMusic(EngineContext& ctx, int32_t duration) {
   SoundSystem& s = ctx.soundSystem;
   ClearWakeups(ctx);
   const int frames = MusicFadesAllowed(ctx) ? DurationFrames(ctx, duration) : 0;
-  if (!ctx.jumpToUnread) FadeOutMusic(ctx, frames);
+  if (!ctx.modes.jumpToUnread) FadeOutMusic(ctx, frames);
   s.channelNames[kMusicSlot].fill(0);
   s.channelOn[kMusicSlot] = 0;
   s.channelLoop[kMusicSlot] = 0;
@@ -76,7 +76,7 @@ void LoadEffect(EngineContext& ctx, int n, const std::string& name) {
   StoreName(s.channelNames[size_t(n + 3)], name);
   s.channelOn[size_t(n + 3)] = 0;
   s.channelLoop[size_t(n + 3)] = 0;
-  if (!ctx.jumpToUnread) LoadChannel(ctx, n + 3, name.c_str());
+  if (!ctx.modes.jumpToUnread) LoadChannel(ctx, n + 3, name.c_str());
 }
 
 void StartEffect(EngineContext& ctx, int n, int loop) {
@@ -84,14 +84,14 @@ void StartEffect(EngineContext& ctx, int n, int loop) {
   SoundSystem& s = ctx.soundSystem;
   s.channelOn[size_t(n + 3)] = 1;
   s.channelLoop[size_t(n + 3)] = loop;
-  if (ctx.jumpToUnread) return;
+  if (ctx.modes.jumpToUnread) return;
   ApplyEffectVolume(ctx, n);
   PlayEffect(ctx, n, loop);
 }
 
 void EndEffect(EngineContext& ctx, int n) {
   if (n < 1 || n > kEffectCount) return;
-  if (!ctx.jumpToUnread) StopEffect(ctx, n);
+  if (!ctx.modes.jumpToUnread) StopEffect(ctx, n);
   ctx.soundSystem.channelOn[size_t(n + 3)] = 0;
   ctx.soundSystem.channelLoop[size_t(n + 3)] = 0;
 }
@@ -130,8 +130,8 @@ void ReplayBacklogVoices(EngineContext& ctx, int32_t row) {
 void WaitForEffect(EngineContext& ctx, ScriptThread& t, int n) {
   t.waiting = 1;
   t.waitSoundChannel = n;
-  const bool sceneOrInstant = &t == &Thread(ctx.script, kSceneThread) || ctx.instantRun;
-  const bool hurry = ctx.instantRun || ctx.skipMode || ctx.fastForward || ctx.systemData.screenEffect == 2;
+  const bool sceneOrInstant = &t == &Thread(ctx.script, kSceneThread) || ctx.modes.instantRun;
+  const bool hurry = ctx.modes.instantRun || ctx.modes.skipMode || ctx.modes.fastForward || ctx.systemData.screenEffect == 2;
   if (sceneOrInstant && hurry) {
     StopEffect(ctx, n);
     if (n >= 1 && n <= kEffectCount) ctx.soundSystem.channelLoop[size_t(n + 3)] = 0;
@@ -274,6 +274,12 @@ void InstallSoundCommands(EngineContext& ctx) {
   h.stopSoundChannel = &StopChannelHook;
   h.clearChannelLoopMark = &ClearLoopMarkHook;
   h.applyVolumes = &ApplyVolumesHook;
+  MessageSoundHooks& m = ctx.text.sound;
+  m.isVoicePlaying = &IsVoicePlaying;
+  m.setMessageSpeaker = &SetMessageSpeaker;
+  m.startMessageVoice = &StartMessageVoice;
+  m.playNextQueuedVoice = &PlayNextQueuedVoice;
+  m.cutVoiceOnClick = &CutVoiceOnClick;
 }
 
 }  // namespace tavok

@@ -60,7 +60,7 @@ int ShowMessage(EngineContext& ctx, ScriptThread& t) {
   std::array<char, kTextBytes> text{};
   ReadString(text, t);
   if (t.Overran()) return 0;
-  if (!ctx.jumpToUnread) {
+  if (!ctx.modes.jumpToUnread) {
     std::string prepared = msg::ApplyGaijiPairs(text.data(), ctx.script.config.gaijiPairs);
     StartMessage(ctx, prepared, id, 1);
     if (ts.window.novelMode) StoreNovelMessage(ts.novel, id, text.data());
@@ -70,10 +70,10 @@ int ShowMessage(EngineContext& ctx, ScriptThread& t) {
   ts.held.seen = 1;
   ts.held.id = id;
   ts.held.text = text;
-  if (ctx.startSwitches.s) return 1;
+  if (ctx.modes.startSwitches.s) return 1;
   if (ts.window.novelMode) StoreNovelMessage(ts.novel, id, text.data());
   // Until read flags exist every message counts as unread: the jump stops here.
-  if (!ctx.forcedAutoMode) ctx.jumpToUnread = 0;
+  if (!ctx.modes.forcedAutoMode) ctx.modes.jumpToUnread = 0;
   return 1;
 }
 

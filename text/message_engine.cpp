@@ -6,8 +6,6 @@
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
 #include "script/dispatcher.h"
-#include "sound/channels.h"
-#include "sound/character_voices.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/font_list.h"
@@ -30,7 +28,7 @@ void RunWaitHook(EngineContext& ctx, const std::shared_ptr<ScriptThread>& thread
 
 void ClearMessageState(EngineContext& ctx) {
   ctx.text.message = MessageText{};
-  ctx.messageActive = 0;
+  ctx.modes.messageActive = 0;
 }
 
 int WindowShown(EngineContext& ctx) { return ctx.text.windowVisible; }
@@ -68,17 +66,17 @@ int32_t PenPosition(EngineContext& ctx, int axis) {
 MessageEnv GatherMessageEnv(EngineContext& ctx) {
   MessageEnv env;
   const SystemData& sd = ctx.systemData;
-  env.engineState = ctx.engineState;
-  env.framesPerSecond = ctx.framesPerSecond;
+  env.engineState = ctx.modes.engineState;
+  env.framesPerSecond = ctx.modes.framesPerSecond;
   env.textSpeed = sd.textSpeed;
   env.autoCharSpeed = sd.autoCharSpeed;
   env.forcedAutoCharSpeed = ctx.script.forcedAutoCharSpeed;
-  env.skipMode = ctx.skipMode;
-  env.autoMode = ctx.autoMode;
-  env.forcedAutoMode = ctx.forcedAutoMode;
+  env.skipMode = ctx.modes.skipMode;
+  env.autoMode = ctx.modes.autoMode;
+  env.forcedAutoMode = ctx.modes.forcedAutoMode;
   env.screenEffect = sd.screenEffect;
   env.backlogShown = ctx.script.backlogMode;
-  env.voicePlaying = IsVoicePlaying(ctx) ? 1 : 0;
+  env.voicePlaying = ctx.text.sound.isVoicePlaying(ctx) ? 1 : 0;
   env.windowTransparency = sd.windowTransparency;
   env.fontFace.assign(CString(sd.fontFace));
   env.dropShadow = sd.dropShadow;
@@ -107,15 +105,15 @@ bool ShouldLogMessage(std::string_view text) { return text != "\\n" && text != "
 void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int logIt) {
   SyncMessageConfig(ctx);
   MessageEnv env = GatherMessageEnv(ctx);
-  StartMessageText(ctx.text, env, ctx.messageActive, text, id);
+  StartMessageText(ctx.text, env, ctx.modes.messageActive, text, id);
   // The speaker's voice: the one set for this message by the voice command.
   MessageText& m = ctx.text.message;
   SoundSystem& snd = ctx.soundSystem;
   const char* voice = m.voiceName.data();
   if (!*voice) snd.channelOn[kVoiceSlot] = 0;
-  SetMessageSpeaker(ctx, voice);
-  if (snd.channelOn[kVoiceSlot] && (!(ctx.fastForward || ctx.skipMode) || ctx.stopSkipRequest))
-    m.speakerIndex = StartMessageVoice(ctx, voice);
+  ctx.text.sound.setMessageSpeaker(ctx, voice);
+  if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
+    m.speakerIndex = ctx.text.sound.startMessageVoice(ctx, voice);
   // The backlog entry (logIt && ShouldLogMessage), the read-flag colours and
   // the voice button's hook join with the backlog, read-flag and hook code.
   (void)logIt;
@@ -123,7 +121,7 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
 
 void UpdateMessageText(EngineContext& ctx) {
   MessageEnv env = GatherMessageEnv(ctx);
-  TypeMessageText(ctx.text, env, ctx.messageActive);
+  TypeMessageText(ctx.text, env, ctx.modes.messageActive);
 }
 
 void HideMessageWindow(EngineContext& ctx) {
@@ -132,9 +130,9 @@ void HideMessageWindow(EngineContext& ctx) {
 }
 
 void UpdateMessageWindow(EngineContext& ctx) {
-  if (ctx.engineState != kModeGame) {
-    ctx.fastForward = 0;
-    ctx.clickHoldFrames = 0;
+  if (ctx.modes.engineState != kModeGame) {
+    ctx.modes.fastForward = 0;
+    ctx.modes.clickHoldFrames = 0;
     return;
   }
   TextState& ts = ctx.text;
@@ -144,14 +142,14 @@ void UpdateMessageWindow(EngineContext& ctx) {
   const MessageEnv env = GatherMessageEnv(ctx);
 
   // Hold-to-skip counts how long the primary button is held (0 = pressed this frame).
-  ctx.fastForward = 0;
-  if (in.leftDown && ctx.clickHoldFrames <= ctx.framesPerSecond) ++ctx.clickHoldFrames;
-  if (ctx.skipMode) ctx.fastForward = 1;
+  ctx.modes.fastForward = 0;
+  if (in.leftDown && ctx.modes.clickHoldFrames <= ctx.modes.framesPerSecond) ++ctx.modes.clickHoldFrames;
+  if (ctx.modes.skipMode) ctx.modes.fastForward = 1;
 
   // Hiding the window by a click function or X/Space, and showing it again.
-  if (ctx.messageActive && ts.windowVisible) {
+  if (ctx.modes.messageActive && ts.windowVisible) {
     bool hide = false;
-    if (!ctx.forcedAutoMode) {
+    if (!ctx.modes.forcedAutoMode) {
       if (in.middlePress && sd.middleClickFunction == 1) {
         in.middlePress = 0;
         hide = true;
@@ -166,26 +164,26 @@ void UpdateMessageWindow(EngineContext& ctx) {
     }
     if (hide) HideMessageWindow(ctx);
   }
-  if (ctx.messageActive && !ts.windowVisible) {
+  if (ctx.modes.messageActive && !ts.windowVisible) {
     if (in.leftDown || in.middlePress || in.rightPress) {
       in.leftDown = in.middlePress = in.rightPress = 0;
-      ctx.clickHoldFrames = 0;
+      ctx.modes.clickHoldFrames = 0;
       ts.windowVisible = 1;
       ts.output->ShowWindow(true);
     }
     return;
   }
 
-  if (!in.leftDown) ctx.clickHoldFrames = -1;
-  const bool request = ctx.clickHoldFrames == 0 || in.wheelDown || ctx.fastForward || ctx.forcedAutoMode ||
-                       ctx.autoMode || env.backlogShown || m.proceedRequested;
-  if (request && ctx.messageActive) {
+  if (!in.leftDown) ctx.modes.clickHoldFrames = -1;
+  const bool request = ctx.modes.clickHoldFrames == 0 || in.wheelDown || ctx.modes.fastForward || ctx.modes.forcedAutoMode ||
+                       ctx.modes.autoMode || env.backlogShown || m.proceedRequested;
+  if (request && ctx.modes.messageActive) {
     m.proceedRequested = 0;
     const bool leavesWait = m.clickWait != 0;
-    if (leavesWait) PlayNextQueuedVoice(ctx);
-    AdvanceMessage(ts, env, ctx.messageActive);
+    if (leavesWait) ctx.text.sound.playNextQueuedVoice(ctx);
+    AdvanceMessage(ts, env, ctx.modes.messageActive);
     if (leavesWait) {
-      if (!ctx.messageActive) CutVoiceOnClick(ctx);
+      if (!ctx.modes.messageActive) ctx.text.sound.cutVoiceOnClick(ctx);
       ctx.soundSystem.channelOn[kVoiceSlot] = 0;  // this message's voice is done with
     }
   }

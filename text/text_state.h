@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text/message_output.h"
+#include "text/message_sound.h"
 #include "text/message_types.h"
 #include "text/text_rect.h"
 
@@ -31,6 +32,7 @@ struct TextState {
 
   // Where the message window draws; the engine installs its own at start-up.
   std::unique_ptr<MessageOutput> output = std::make_unique<NullMessageOutput>();
+  MessageSoundHooks sound;  // the voices of a message
 };
 
 }  // namespace tavok

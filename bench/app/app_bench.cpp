@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/tick.h"
+#include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "platform/headless/headless_platform.h"
 
@@ -23,11 +24,13 @@ namespace {
 void BM_EmptyTick(benchmark::State& state) {
   HeadlessPlatform platform(std::make_unique<VirtualClock>());
   auto ctx = std::make_unique<EngineContext>();
+  AppState app;
   ctx->platform = &platform;
-  ctx->windowActive = 1;
-  ctx->app.framePacer.periodMs = 33.333332f;
+  ctx->app = &app;
+  ctx->modes.windowActive = 1;
+  ctx->app->framePacer.periodMs = 33.333332f;
   for (auto _ : state) {
-    ctx->app.tickNumber += 1;
+    ctx->app->tickNumber += 1;
     benchmark::DoNotOptimize(Tick(*ctx));
   }
 }

@@ -17,6 +17,7 @@
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_update.h"
 #include "save/game/save_game.h"
+#include "ui/mode/mode_change.h"
 #include "save/game/thumbnail.h"
 #include "script/loader.h"
 #include "tests/graphics_display/pack_builder.h"
@@ -53,6 +54,7 @@ struct Scene {
     WriteFile("Scenario/chara.mgr", testing::Pack({testing::SolidBitmap(200, 400, 0x80FF8040, 32)}));
     ctx = std::make_unique<EngineContext>();
     SetupDisplayOn(*ctx, &window);
+    InstallModeChanges(*ctx);
     InstallSaveGame(*ctx);
     std::memcpy(ctx->script.config.saveFolder.data(), "save", 5);
     std::memcpy(ctx->script.scriptNames[2].data(), "Scenario\\game.msc", 18);

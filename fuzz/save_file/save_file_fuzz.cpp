@@ -18,6 +18,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "save/game/save_game.h"
+#include "ui/mode/mode_change.h"
 #include "save/game/save_record.h"
 #include "script/loader.h"
 
@@ -43,6 +44,7 @@ struct World {
 };
 
 void Prepare(EngineContext& ctx) {
+  InstallModeChanges(ctx);
   InstallSaveGame(ctx);
   std::memcpy(ctx.script.config.saveFolder.data(), "save", 5);
   std::memcpy(ctx.script.scriptNames[2].data(), "Scenario\\game.msc", 18);
@@ -78,10 +80,10 @@ struct Snapshot {
   int32_t var, state;
   uint32_t cursor;
   explicit Snapshot(const EngineContext& c)
-      : image(c.saves.saveImage), var(c.script.sceneVars[0]), state(c.engineState),
+      : image(c.saves.saveImage), var(c.script.sceneVars[0]), state(c.modes.engineState),
         cursor(c.script.threads[kSceneThread].cursor) {}
   bool Same(const EngineContext& c) const {
-    return image == c.saves.saveImage && var == c.script.sceneVars[0] && state == c.engineState &&
+    return image == c.saves.saveImage && var == c.script.sceneVars[0] && state == c.modes.engineState &&
            cursor == c.script.threads[kSceneThread].cursor;
   }
 };

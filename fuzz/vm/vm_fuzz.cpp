@@ -133,16 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (how & 3) {
     case 0:
       loaded = LoadScriptFromMemory(c, file, Thread(s, kSceneThread));
-      c.engineState = kModeGame;
+      c.modes.engineState = kModeGame;
       break;
     case 1:
       loaded = LoadScriptFromMemory(c, file, Thread(s, 1));
-      c.engineState = kModeTitle;
+      c.modes.engineState = kModeTitle;
       break;
     case 2:
       loaded = LoadScriptFromMemory(c, file, Thread(s, 3));
-      c.engineState = kModeSystemMenu;
-      c.returnState = kModeGame;
+      c.modes.engineState = kModeSystemMenu;
+      c.modes.returnState = kModeGame;
       break;
     default: {
       // Parallel slot 1 started from the code's start, beside a scene.
@@ -154,11 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         slot.active = 1;
         slot.loop = 1;
       }
-      c.engineState = kModeGame;
+      c.modes.engineState = kModeGame;
       break;
     }
   }
-  c.skipMode = (how & 4) ? 1 : 0;
+  c.modes.skipMode = (how & 4) ? 1 : 0;
   if (loaded) {
     LoopOptions loop;
     loop.maxFrames = kFrames;

@@ -37,6 +37,7 @@ void InstallDisplayHooks(EngineContext& ctx) {
   vm.layerCellAnimActive = &LayerCellAnimActive;
   vm.finishLayerCellAnim = &FinishLayerCellAnim;
   vm.setSmoothing = &SetSmoothing;
+  vm.setGroupRange = [](EngineContext& c, int group, int32_t a, int32_t b) { SetGroupRange(c, group, a, b); };
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.unloadAllLayers = &UnloadAllLayers;
   mode.resetSceneFilter = &ResetSceneFilter;

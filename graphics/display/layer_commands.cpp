@@ -29,7 +29,7 @@ struct Command {
   int32_t Request() const { return marked ? 0 : 1; }
   int32_t Frames(int32_t ms) const {
     if (atOnce) return 1;
-    int32_t perFrame = ctx.framesPerSecond > 0 ? 1000 / ctx.framesPerSecond : 33;
+    int32_t perFrame = ctx.modes.framesPerSecond > 0 ? 1000 / ctx.modes.framesPerSecond : 33;
     return perFrame > 0 ? ms / perFrame : ms;
   }
 };
@@ -52,8 +52,8 @@ bool BindLayer(Command& c, int32_t number, int32_t last) {
   c.layer = &c.ctx.display.layers[size_t(c.index)];
   c.marked = c.slot >= 1 && c.slot <= kSlotCount && c.index < kLayerCount &&
              c.ctx.script.parallelSlots[size_t(c.slot - 1)].layerMarks[size_t(c.index)] != 0;
-  bool hurry = c.ctx.skipMode || c.ctx.systemData.screenEffect == 2 || (c.sub == 12 && c.ctx.jumpToUnread);
-  c.atOnce = (IsSceneThread(c) || c.ctx.instantRun) && hurry;
+  bool hurry = c.ctx.modes.skipMode || c.ctx.systemData.screenEffect == 2 || (c.sub == 12 && c.ctx.modes.jumpToUnread);
+  c.atOnce = (IsSceneThread(c) || c.ctx.modes.instantRun) && hurry;
   return true;
 }
 
@@ -90,7 +90,7 @@ int Load(Command& c) {
   ClearRequestsAndAnimations(s);
   s.linked = 0;
   s.cellAnimLoop = 0;
-  if (c.ctx.jumpToUnread) {
+  if (c.ctx.modes.jumpToUnread) {
     for (DrawRequest& r : c.ctx.display.drawRequests)
       if (r.layer == c.index) r = DrawRequest{};
   }

@@ -54,7 +54,7 @@ void ApplyScale(DisplayState& d, int i) {
 void StepMask(EngineContext& ctx, LayerSlot& s) {
   if (!MaskCellDue(s)) return;
   s.maskSurface.reset();
-  std::unique_ptr<CNxSurface> mask = LoadImagePack(ctx, s.maskName.data(), s.maskCell);
+  std::unique_ptr<CNxSurface> mask = LoadImagePack(ctx.archives, s.maskName.data(), s.maskCell);
   if (mask) {
     s.maskSurface = std::move(mask);
     s.sprite->SetMask(s.maskSurface.get());

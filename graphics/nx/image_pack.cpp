@@ -4,7 +4,6 @@
 
 #include "common/bytes.h"
 #include "archive/file_access.h"
-#include "engine/engine_context.h"
 #include "common/log.h"
 #include "graphics/nx/lzf_cell.h"
 
@@ -160,9 +159,9 @@ std::unique_ptr<CNxSurface> LoadImagePackFromMemory(std::span<const uint8_t> fil
 
 }  // namespace nx
 
-std::unique_ptr<CNxSurface> LoadImagePack(EngineContext& ctx, const char* name, int cell) {
+std::unique_ptr<CNxSurface> LoadImagePack(const ArchiveState& archives, const char* name, int cell) {
   std::vector<uint8_t> file;
-  if (!name || !ReadWholeResource(name, &ctx.archives, file, 1)) {
+  if (!name || !ReadWholeResource(name, &archives, file, 1)) {
     TV_DEBUG("nx", "image pack \"%s\" cannot be read", name ? name : "");
     return nullptr;
   }

@@ -13,7 +13,7 @@
 
 namespace tavok {
 
-struct EngineContext;
+struct ArchiveState;
 
 namespace nx {
 
@@ -51,6 +51,6 @@ std::unique_ptr<CNxSurface> LoadImagePackFromMemory(std::span<const uint8_t> fil
 // Opens the pack by name through the file access layer (loose file or archive,
 // reporting a missing file), reads it whole and decodes cell `cell` if it is an
 // 8-bit bitmap; none otherwise (cell 0 or above the count included).
-std::unique_ptr<CNxSurface> LoadImagePack(EngineContext& ctx, const char* name, int cell);
+std::unique_ptr<CNxSurface> LoadImagePack(const ArchiveState& archives, const char* name, int cell);
 
 }  // namespace tavok

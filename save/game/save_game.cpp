@@ -121,7 +121,7 @@ int LoadGame(EngineContext& ctx, const std::string& fileName, int apply) {
 }
 
 void AutoSave(EngineContext& ctx) {
-  ctx.autoSaveRequest = 0;
+  ctx.modes.autoSaveRequest = 0;
   const std::string folder = SaveFolderPath(ctx);
   if (folder.empty()) return;
   for (int n = kOldestAutoSaveNumber; n > kQuickSaveNumber; --n) {

@@ -15,7 +15,6 @@
 #include "sound/sound_voice.h"
 #include "text/message_engine.h"
 #include "text/text_surfaces.h"
-#include "ui/mode/mode_change.h"
 
 namespace tavok {
 namespace {
@@ -142,9 +141,9 @@ void ApplySaveRecord(EngineContext& ctx, std::span<const uint8_t, kSaveRecordSiz
   TakeString(s.scriptNames[2], rec, off::kGameScript, off::kFieldName);
   s.config.nameLayer = s.config.nameLayer2 = -1;
   ctx.text.window.nameLayer = ctx.text.window.nameLayer2 = -1;
-  ctx.screenActive = 0;
-  ctx.engineState = kModeScript0;
-  EnterMode(ctx, kModeGame);  // empties the scene and runs the game script's first turn
+  ctx.modes.screenActive = 0;
+  ctx.modes.engineState = kModeScript0;
+  if (s.hooks.enterMode) s.hooks.enterMode(ctx, kModeGame, 0);  // empties the scene, runs the game script's first turn
 
   RestoreSceneThread(ctx, rec);
   RestoreLayers(ctx, rec);

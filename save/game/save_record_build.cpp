@@ -127,7 +127,7 @@ void BuildSaveRecord(const EngineContext& ctx, int64_t time, std::span<uint8_t, 
   if (!t7.running) {
     PutMessage(rec, ctx.display.saveSummary.c_str());
     StoreU32(rec + off::kSummaryFlag, 1);
-  } else if (ctx.messageActive) {
+  } else if (ctx.modes.messageActive) {
     PutMessage(rec, ctx.text.message.displayText.data());
     StoreU32(rec + off::kMessageId, uint32_t(ctx.text.message.messageId));
   }

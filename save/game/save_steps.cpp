@@ -9,7 +9,7 @@
 namespace tavok {
 
 void DrawSlotListOnce(EngineContext& ctx, int mode) {
-  if (ctx.engineState != mode || ctx.saves.slotListDrawn) return;
+  if (ctx.modes.engineState != mode || ctx.saves.slotListDrawn) return;
   if (ctx.script.threads[4].running) return;
   ctx.saves.slotListDrawn = 1;
   UpdateLayers(ctx);
@@ -22,8 +22,8 @@ void WriteSystemDataAtQuit(EngineContext& ctx) {
 }
 
 void RunAutoSave(EngineContext& ctx) {
-  if (ctx.engineState != kModeGame || !ctx.autoSaveRequest) return;
-  if (ctx.transitionActive && ctx.script.threads[kSceneThread].running) return;
+  if (ctx.modes.engineState != kModeGame || !ctx.modes.autoSaveRequest) return;
+  if (ctx.modes.transitionActive && ctx.script.threads[kSceneThread].running) return;
   AutoSave(ctx);
 }
 

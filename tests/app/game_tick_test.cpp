@@ -6,6 +6,7 @@
 
 #include "app/frame_pacer.h"
 #include "app/tick.h"
+#include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "platform/headless/headless_platform.h"
 #include "script/asm/assembler.h"
@@ -17,11 +18,14 @@ namespace {
 struct GameTick : ::testing::Test {
   HeadlessPlatform platform{std::make_unique<VirtualClock>()};
   std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
+  AppState app;
 
   void SetUp() override {
+    app = AppState{};
     ctx->platform = &platform;
-    ctx->windowActive = 1;
-    SetFramePeriod(ctx->app.framePacer, 30);
+    ctx->app = &app;
+    ctx->modes.windowActive = 1;
+    SetFramePeriod(ctx->app->framePacer, 30);
     alarm(20);  // a tick that never returns fails the test instead of hanging it
   }
   void TearDown() override { alarm(0); }
@@ -46,36 +50,36 @@ TEST_F(GameTick, SceneEndStopsSkipAndAutoAndClearsTheInput) {
   for (Case c : {Case{0, 1, 1}, Case{1, 1, 0}, Case{0, 0, 0}}) {
     ctx = std::make_unique<EngineContext>();
     SetUp();
-    ctx->engineState = kModeGame;
+    ctx->modes.engineState = kModeGame;
     Load(kSceneThread, "    end\n");
-    ctx->skipMode = 1;
-    ctx->ctrlSkip = c.ctrlSkip;
+    ctx->modes.skipMode = 1;
+    ctx->modes.ctrlSkip = c.ctrlSkip;
     ctx->systemData.skipAfterChoice = c.skipAfterChoice;
-    ctx->autoMode = 1;
-    ctx->fastForward = 1;
+    ctx->modes.autoMode = 1;
+    ctx->modes.fastForward = 1;
     ctx->input.rightPress = 1;
     EXPECT_EQ(Tick(*ctx), 1);
     EXPECT_EQ(Thread(ctx->script, kSceneThread).running, 0);
-    EXPECT_EQ(ctx->skipMode, 0);
-    EXPECT_EQ(ctx->ctrlSkip, 0);
-    EXPECT_EQ(ctx->autoMode, 0);
-    EXPECT_EQ(ctx->fastForward, 0);
-    EXPECT_EQ(ctx->resumeSkipAfterScene, c.resume) << "ctrlSkip " << c.ctrlSkip;
+    EXPECT_EQ(ctx->modes.skipMode, 0);
+    EXPECT_EQ(ctx->modes.ctrlSkip, 0);
+    EXPECT_EQ(ctx->modes.autoMode, 0);
+    EXPECT_EQ(ctx->modes.fastForward, 0);
+    EXPECT_EQ(ctx->modes.resumeSkipAfterScene, c.resume) << "ctrlSkip " << c.ctrlSkip;
     EXPECT_EQ(ctx->input.rightPress, 0);
   }
 }
 
 TEST_F(GameTick, SkippingRunsThroughAClickWaitWithinTheFrame) {
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   Load(kSceneThread, "    wait.click\n    assign s1 = 5\n    wait.click\n    end\n");
-  ctx->skipMode = 1;
+  ctx->modes.skipMode = 1;
   ASSERT_EQ(Tick(*ctx), 1);
   EXPECT_EQ(Thread(ctx->script, kSceneThread).running, 0);
   EXPECT_EQ(ctx->script.sceneVars[0], 5);
 }
 
 TEST_F(GameTick, WithoutSkippingOnlyAClickEndsAClickWait) {
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   Load(kSceneThread, "    wait.click\n    end\n");
   ScriptThread& t7 = Thread(ctx->script, kSceneThread);
   Tick(*ctx);
@@ -90,23 +94,23 @@ TEST_F(GameTick, WithoutSkippingOnlyAClickEndsAClickWait) {
 }
 
 TEST_F(GameTick, RightClickClosesTheSystemMenuScript) {
-  ctx->engineState = kModeSystemMenu;
-  ctx->returnState = kModeGame;
-  ctx->stopSkipRequest = 1;
+  ctx->modes.engineState = kModeSystemMenu;
+  ctx->modes.returnState = kModeGame;
+  ctx->modes.stopSkipRequest = 1;
   platform.SetButton(MouseButton::Right, true);
   Tick(*ctx);  // first poll: the button was never seen up
-  EXPECT_EQ(ctx->engineState, kModeSystemMenu);
+  EXPECT_EQ(ctx->modes.engineState, kModeSystemMenu);
   platform.SetButton(MouseButton::Right, false);
   Tick(*ctx);
   platform.SetButton(MouseButton::Right, true);
   Tick(*ctx);
-  EXPECT_EQ(ctx->engineState, kModeGame);
+  EXPECT_EQ(ctx->modes.engineState, kModeGame);
   EXPECT_EQ(ctx->input.rightPress, 0) << "consumed";
-  EXPECT_EQ(ctx->stopSkipRequest, 0);
+  EXPECT_EQ(ctx->modes.stopSkipRequest, 0);
 }
 
 TEST_F(GameTick, RightClickInModeEightStartsT9AtItsLabel) {
-  ctx->engineState = kModeScript8;
+  ctx->modes.engineState = kModeScript8;
   Load(9, ".label there 3\n    end\n    nop\nthere:\n    end\n");
   ScriptThread& t9 = Thread(ctx->script, 9);
   Tick(*ctx);
@@ -140,7 +144,7 @@ TEST_F(GameTick, RightClickMiddleClickAndCOpenTheGameMenu) {
   for (const Case& c : cases) {
     ctx = std::make_unique<EngineContext>();
     SetUp();
-    ctx->engineState = kModeGame;
+    ctx->modes.engineState = kModeGame;
     Load(kSceneThread, "    wait 10000, 0\n    end\n");
     ctx->ui.systemMenuEntries[0] = 4;  // routine 0 is configured
     ctx->systemData.rightClickFunction = c.rightFunction;
@@ -150,9 +154,9 @@ TEST_F(GameTick, RightClickMiddleClickAndCOpenTheGameMenu) {
     platform.SetButton(MouseButton::Middle, c.middle);
     if (c.key != Key::Count) platform.SetKey(c.key, true);
     Tick(*ctx);
-    EXPECT_EQ(ctx->engineState, c.opens ? kModeSystemMenu : kModeGame) << c.what;
+    EXPECT_EQ(ctx->modes.engineState, c.opens ? kModeSystemMenu : kModeGame) << c.what;
     if (c.opens) {
-      EXPECT_EQ(ctx->returnState, kModeGame) << c.what;
+      EXPECT_EQ(ctx->modes.returnState, kModeGame) << c.what;
       EXPECT_EQ(ctx->ui.openMenuRoutine, 0) << c.what;
       EXPECT_EQ(Thread(ctx->script, 3).cursor, 4u) << c.what;
     }
@@ -163,13 +167,13 @@ TEST_F(GameTick, RightClickMiddleClickAndCOpenTheGameMenu) {
 }
 
 TEST_F(GameTick, ShiftOpensTheJumpToUnreadRoutine) {
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   Load(kSceneThread, "    wait 10000, 0\n    end\n");
   ctx->ui.systemMenuEntries[5] = 8;
   Tick(*ctx);
   platform.SetKey(Key::Shift, true);
   Tick(*ctx);
-  EXPECT_EQ(ctx->engineState, kModeSystemMenu);
+  EXPECT_EQ(ctx->modes.engineState, kModeSystemMenu);
   EXPECT_EQ(ctx->ui.openMenuRoutine, 5);
   EXPECT_EQ(ctx->input.shiftKey, 0) << "consumed";
 }

@@ -43,7 +43,7 @@ TEST(Bounds, GaijiPairsPastOneHundredAreDropped) {
   for (int i = 1; i <= 101; ++i) b.Op(1, 30).Str("f" + std::to_string(i)).Str(std::string(80, 'n'));
   b.Op(0, 6);  // end
   ASSERT_TRUE(vm.Load(b, 0));
-  vm->instantRun = 1;
+  vm->modes.instantRun = 1;
   while (vm.T(0).running) RunThread(*vm, vm.T(0), 0);
   const auto& pairs = vm->script.config.gaijiPairs;
   ASSERT_EQ(pairs.size(), 100u);

@@ -198,7 +198,7 @@ TEST_F(LayerUpdate, MoveWhileSkippingReachesItsTargetAtTheNextUpdate) {
   WriteSolidPack("red.mgr", 20, 10, kRed);
   Run(Load(1, "red.mgr"), 0, &Scene());
   Frame();
-  ctx->skipMode = 1;
+  ctx->modes.skipMode = 1;
   Run(LayerCommand(8).N(1).N(300).N(200).N(5000), 0, &Scene());
   EXPECT_EQ(Layer(1).moveFrames, 1);
   Frame();

@@ -41,7 +41,7 @@ TEST_F(LayerWait, SkippingFinishesTheAnimationAtOnce) {
   WriteFile("cells.mgr", Pack({SolidBitmap(4, 4, 0xFFFF0000), SolidBitmap(4, 4, 0xFF00FF00),
                                SolidBitmap(4, 4, 0xFF0000FF)}));
   InstallDisplayHooks(*ctx);
-  ctx->skipMode = 1;
+  ctx->modes.skipMode = 1;
   ASSERT_NE(LoadScriptFromMemory(*ctx, AnimateAndWaitScript(), Scene()), 0);
   RunThread(*ctx, Scene(), 0);
   RunThread(*ctx, Scene(), 0);

@@ -6,7 +6,7 @@
 
 #include "common/bytes.h"
 #include "common/file_util.h"
-#include "engine/engine_context.h"
+#include "archive/archive_state.h"
 #include "graphics/nx/image_pack.h"
 #include "graphics/nx/image_pack_writer.h"
 #include "graphics/nx/lzf_cell.h"
@@ -66,12 +66,12 @@ TEST(ImagePack, LoadImagePackReadsTheNamedFile) {
   const std::string path = (dir / "mask.pak").string();
   auto pack = nx::BuildImagePack({GreyBitmap(5, 5, 0), GreyBitmap(1, 1, 200)});
   ASSERT_TRUE(WriteFileAtomic(path, pack.data(), pack.size()));
-  static EngineContext ctx;
-  auto s = LoadImagePack(ctx, path.c_str(), 2);
+  static ArchiveState archives;
+  auto s = LoadImagePack(archives, path.c_str(), 2);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(test::At8(*s, 0, 0), 200);
-  EXPECT_EQ(LoadImagePack(ctx, path.c_str(), 3), nullptr);
-  EXPECT_EQ(LoadImagePack(ctx, (dir / "missing.pak").string().c_str(), 1), nullptr);
+  EXPECT_EQ(LoadImagePack(archives, path.c_str(), 3), nullptr);
+  EXPECT_EQ(LoadImagePack(archives, (dir / "missing.pak").string().c_str(), 1), nullptr);
   std::filesystem::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/engine_context.h"
 #include "save/game/save_game.h"
+#include "ui/mode/mode_change.h"
 #include "script/loader.h"
 #include "tests/save/lzf_file.h"
 #include "tests/save/scratch_game.h"
@@ -33,6 +34,7 @@ class SaveFixture {
     scene.Entry(kSceneEntryId).Wait(100).Jump(1);
     WriteBytes((game_.game() / "Scenario" / "s1.msc").string(), scene.File());
     EngineContext& c = *ctx_;
+    InstallModeChanges(c);
     InstallSaveGame(c);
     c.saves.now = [] { return kFixedSaveTime; };
     Name(c.script.config.saveFolder, "save");

@@ -46,7 +46,7 @@ TEST(SaveFlow, SlotSavesNameTheirFileByPageAndSlot) {
     SCOPED_TRACE(c.file);
     SaveFixture f("flow_slots");
     ASSERT_TRUE(f.StartScene());
-    f->engineState = kModeSave;
+    f->modes.engineState = kModeSave;
     f->script.slotPage = c.page;
     ASSERT_TRUE(SaveToSlot(f, c.slot));
     EXPECT_TRUE(std::filesystem::exists(f.SaveFile(c.file)));
@@ -58,12 +58,12 @@ TEST(SaveFlow, SlotSavesNameTheirFileByPageAndSlot) {
 TEST(SaveFlow, PageTenSavesNothingAndOtherModesFail) {
   SaveFixture f("flow_page10");
   ASSERT_TRUE(f.StartScene());
-  f->engineState = kModeSave;
+  f->modes.engineState = kModeSave;
   f->script.slotPage = 10;
   ASSERT_TRUE(SaveToSlot(f, 1));
   EXPECT_FALSE(std::filesystem::exists(f.SaveFile("scene100.dat")));
   EXPECT_EQ(f->systemData.lastSavePage, -1);
-  f->engineState = kModeGame;
+  f->modes.engineState = kModeGame;
   f->script.slotPage = 0;
   EXPECT_FALSE(SaveToSlot(f, 1));  // the command fails: the thread stops on it
   EXPECT_FALSE(std::filesystem::exists(f.SaveFile("scene000.dat")));
@@ -75,7 +75,7 @@ TEST(SaveFlow, PageTenSavesNothingAndOtherModesFail) {
 TEST(SaveFlow, AnOccupiedSlotAsksBeforeItIsOverwritten) {
   SaveFixture f("flow_overwrite");
   ASSERT_TRUE(f.StartScene());
-  f->engineState = kModeSave;
+  f->modes.engineState = kModeSave;
   f->script.sceneVars[0] = 1;
   ASSERT_TRUE(SaveToSlot(f, 2));
   f->script.sceneVars[0] = 2;
@@ -94,32 +94,32 @@ TEST(SaveFlow, QuickSaveInGameModeAndQuickLoadFromAnyMode) {
   ScriptBuilder titleSave, gameSave;
   titleSave.Op(0, 19);
   gameSave.Op(0, 19);
-  f->engineState = kModeTitle;
+  f->modes.engineState = kModeTitle;
   ASSERT_TRUE(RunCommand(f, titleSave));
   EXPECT_FALSE(std::filesystem::exists(f.SaveFile("scene100.dat")));
-  f->engineState = kModeGame;
+  f->modes.engineState = kModeGame;
   f->script.sceneVars[0] = 7;
   ASSERT_TRUE(RunCommand(f, gameSave));
   EXPECT_EQ(StoredVar(f.ctx(), "scene100.dat"), 7);
   f->script.sceneVars[0] = 0;
-  f->engineState = kModeTitle;
+  f->modes.engineState = kModeTitle;
   ScriptBuilder load;
   load.Op(0, 20);
   RunCommand(f, load);  // the load replaces T4's mode: the game runs again
   EXPECT_EQ(f->script.sceneVars[0], 7);
-  EXPECT_EQ(f->engineState, kModeGame);
+  EXPECT_EQ(f->modes.engineState, kModeGame);
 }
 
 TEST(SaveFlow, TheAutoSaveRequestIsTakenInGameModeOnly) {
   const std::tuple<int, int, int> cases[] = {{kModeGame, 0, 1}, {kModeGame, 1, 0}, {kModeTitle, 0, 0}};
   for (const auto& [mode, jumping, requested] : cases) {
     SaveFixture f("flow_autoreq");
-    f->engineState = mode;
-    f->jumpToUnread = jumping;
+    f->modes.engineState = mode;
+    f->modes.jumpToUnread = jumping;
     ScriptBuilder b;
     b.Op(0, 50);
     ASSERT_TRUE(RunCommand(f, b));
-    EXPECT_EQ(f->autoSaveRequest, requested) << mode << " " << jumping;
+    EXPECT_EQ(f->modes.autoSaveRequest, requested) << mode << " " << jumping;
   }
 }
 
@@ -127,19 +127,19 @@ TEST(SaveFlow, TheAutoSaveRequestIsTakenInGameModeOnly) {
 TEST(SaveFlow, AutoSavesRotateTheOldestToTheLastNumber) {
   SaveFixture f("flow_rotation");
   ASSERT_TRUE(f.StartScene());
-  f->engineState = kModeGame;
+  f->modes.engineState = kModeGame;
   for (int k = 1; k <= 12; ++k) {
     f->script.sceneVars[0] = k;
-    f->autoSaveRequest = 1;
+    f->modes.autoSaveRequest = 1;
     RunAutoSave(f.ctx());
-    EXPECT_EQ(f->autoSaveRequest, 0);
+    EXPECT_EQ(f->modes.autoSaveRequest, 0);
   }
   for (int n = 100; n <= 110; ++n) EXPECT_EQ(StoredVar(f.ctx(), SlotFileName(n).c_str()), 12 - (n - 100)) << n;
   // While a transition runs in a running scene the request waits.
-  f->autoSaveRequest = 1;
-  f->transitionActive = 1;
+  f->modes.autoSaveRequest = 1;
+  f->modes.transitionActive = 1;
   RunAutoSave(f.ctx());
-  EXPECT_EQ(f->autoSaveRequest, 1);
+  EXPECT_EQ(f->modes.autoSaveRequest, 1);
 }
 
 TEST(SaveFlow, OpeningTheScreensStartsOnTheLastSavesPage) {

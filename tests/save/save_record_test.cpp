@@ -50,7 +50,7 @@ void KnownState(EngineContext& ctx) {
   t7.returnCount = 2;
   t7.returnStack = {0x100, 0x200};
   t7.waitClick = 1;
-  ctx.messageActive = 1;
+  ctx.modes.messageActive = 1;
   Put(ctx.text.message.displayText, "Hello");
   ctx.text.message.messageId = 42;
   LayerSlot& bg = ctx.display.layers[0];
@@ -305,7 +305,7 @@ TEST(SaveFile, TheFileIsTheRecordInOneLzfBlockAndLoadsBack) {
   ctx.display.saveSummary.clear();
   ASSERT_EQ(LoadGame(ctx, "scene003.dat", 1), 1);
   const ScriptThread& t7 = ctx.script.threads[kSceneThread];
-  EXPECT_EQ(ctx.engineState, kModeGame);
+  EXPECT_EQ(ctx.modes.engineState, kModeGame);
   EXPECT_STREQ(ctx.script.scriptNames[kSceneThread].data(), "Scenario\\s1.msc");
   EXPECT_EQ(t7.running, 1);
   EXPECT_EQ(t7.cursor, 6u);
@@ -363,11 +363,11 @@ TEST(SaveFile, ABadFileIsRefusedAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(f.SaveFile("scene001.dat").string(), c.file);
-    const int engineState = ctx.engineState;
+    const int engineState = ctx.modes.engineState;
     EXPECT_EQ(LoadGame(ctx, "scene001.dat", 1), 0);
     EXPECT_EQ(ctx.saves.saveImage, imageBefore);
     EXPECT_EQ(ctx.script.sceneVars[0], 55);
-    EXPECT_EQ(ctx.engineState, engineState);
+    EXPECT_EQ(ctx.modes.engineState, engineState);
     EXPECT_EQ(ctx.script.threads[kSceneThread].cursor, 6u);
   }
   EXPECT_EQ(LoadGame(ctx, "scene050.dat", 0), 0);  // missing

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "graphics/display/display_hooks.h"
 #include "script/dispatcher.h"
 #include "script_builder.h"
 #include "tests/save/scratch_game.h"
@@ -134,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigLayout, GroupRangesReachTheDisplay) {
   VmContext vm;
+  InstallDisplayHooks(*vm);
   ScriptBuilder b;
   b.Op(1, 6).Const(200).Const(150);
   ASSERT_TRUE(Runs(vm, b));
@@ -171,13 +173,13 @@ TEST(ConfigSettings, ScreenEffectSwitchesTheFrameRate) {
   static int period = 0, smoothing = -1;
   for (auto [v, fps] : {std::pair{1, 16}, {0, 30}, {2, 30}}) {
     VmContext vm;
-    vm->framesPerSecond = v == 1 ? 30 : 16;
+    vm->modes.framesPerSecond = v == 1 ? 30 : 16;
     vm->script.hooks.setFramePeriod = [](EngineContext&, int f) { period = f; };
     vm->script.hooks.setSmoothing = [](EngineContext&, int on) { smoothing = on; };
     ScriptBuilder b;
     b.Op(1, 28).Byte(19).Const(0).Const(v);
     ASSERT_TRUE(Runs(vm, b));
-    EXPECT_EQ(vm->framesPerSecond, fps) << v;
+    EXPECT_EQ(vm->modes.framesPerSecond, fps) << v;
     EXPECT_EQ(vm->systemData.screenEffect, v);
     EXPECT_EQ(period, fps);
     EXPECT_EQ(smoothing, v == 1 ? 0 : 1);

@@ -36,7 +36,7 @@ class WaitConversion : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitConversion, MillisecondsBecomeTurns) {
   VmContext vm;
-  vm->framesPerSecond = GetParam().fps;
+  vm->modes.framesPerSecond = GetParam().fps;
   ScriptBuilder b;
   b.Wait(GetParam().ms).Set(1, 1, 1).End();
   ASSERT_TRUE(vm.Load(b, 0));
@@ -166,7 +166,7 @@ TEST(Dispatcher, ASoundWaitHoldsUntilTheChannelEndsOrSkipStopsIt) {
   t.waitSoundChannel = 3;  // as a sound command sets it
   RunThread(*vm, t, 0);
   EXPECT_EQ(vm.Var(1), 0);
-  vm->skipMode = 1;
+  vm->modes.skipMode = 1;
   RunThread(*vm, t, 0);
   EXPECT_EQ(SoundWait::stopped, 3);
   EXPECT_EQ(SoundWait::cleared, 3);
@@ -187,7 +187,7 @@ TEST(Dispatcher, ALayerWaitEndsWhenTheAnimationEndsAndIsFinishedWhileSkipping) {
   EXPECT_EQ(t.waitLayer, 12);
   RunThread(*vm, t, 0);
   EXPECT_EQ(vm.Var(1), 0);
-  vm->skipMode = 1;
+  vm->modes.skipMode = 1;
   RunThread(*vm, t, 0);
   EXPECT_EQ(finished, 12);
   EXPECT_EQ(vm.Var(1), 1);
@@ -200,7 +200,7 @@ TEST(Dispatcher, RunThreadToEndDropsWaitsAndRestoresInstantRun) {
   ASSERT_TRUE(vm.Load(b, 0));
   RunThreadToEnd(*vm, vm.T(0), 0);
   EXPECT_EQ(vm.Var(1), 1);
-  EXPECT_EQ(vm->instantRun, 0);
+  EXPECT_EQ(vm->modes.instantRun, 0);
 }
 
 TEST(Dispatcher, ALoopThroughAWaitRunToCompletionIsStoppedInsteadOfHanging) {

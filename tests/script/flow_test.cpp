@@ -150,7 +150,7 @@ TEST(FlowCall, LabelsOutsideTheTableFail) {
 
 TEST(FlowWait, SceneThreadDropsWaitsWhileSkippingButASlotKeepsThem) {
   VmContext vm;
-  vm->skipMode = 1;
+  vm->modes.skipMode = 1;
   ScriptBuilder b;
   b.Wait(1000).Set(1, 1, 1).End();
   ASSERT_TRUE(vm.Load(b, kSceneThread));
@@ -222,7 +222,7 @@ TEST(FlowScene, AGameScriptLoadsTheSceneAndWaitsOneTurn) {
   static int summaryCleared = 0;
   VmContext vm;
   vm->script.hooks.clearSaveSummary = [](EngineContext&) { ++summaryCleared; };
-  vm->resumeSkipAfterScene = 1;
+  vm->modes.resumeSkipAfterScene = 1;
   vm->systemData.skipAfterChoice = 1;
   ScriptBuilder scene;
   scene.End();
@@ -234,8 +234,8 @@ TEST(FlowScene, AGameScriptLoadsTheSceneAndWaitsOneTurn) {
   EXPECT_EQ(vm.T(kSceneThread).running, 1);
   EXPECT_EQ(vm.Var(1), 0);
   EXPECT_EQ(summaryCleared, 1);
-  EXPECT_EQ(vm->skipMode, 1);
-  EXPECT_EQ(vm->resumeSkipAfterScene, 0);
+  EXPECT_EQ(vm->modes.skipMode, 1);
+  EXPECT_EQ(vm->modes.resumeSkipAfterScene, 0);
   RunThread(*vm, vm.T(2), 0);
   EXPECT_EQ(vm.Var(1), 1);
 }
@@ -254,13 +254,13 @@ TEST(FlowScene, AMissingSceneFailsAndT7LoadingItselfStaysStopped) {
 TEST(FlowScene, ASceneJumpResumesSkipOnlyInTheSceneThread) {
   for (int thread : {kSceneThread, 3}) {
     VmContext vm;
-    vm->resumeSkipAfterScene = 1;
+    vm->modes.resumeSkipAfterScene = 1;
     vm->systemData.skipAfterChoice = 1;
     ScriptBuilder b;
     b.Jump(1).Label(1).End();
     ASSERT_TRUE(vm.Load(b, thread));
     RunThread(*vm, vm.T(thread), 0);
-    EXPECT_EQ(vm->skipMode, thread == kSceneThread ? 1 : 0);
+    EXPECT_EQ(vm->modes.skipMode, thread == kSceneThread ? 1 : 0);
   }
 }
 
@@ -288,7 +288,7 @@ TEST(FlowSlots, SlotOutsideOneToEightFails) {
 
 TEST(FlowSlots, StartCopiesTheExporterAndRunsFromTheNextSlotPass) {
   VmContext vm;
-  vm->engineState = kModeGame;
+  vm->modes.engineState = kModeGame;
   ScriptBuilder lib;
   lib.End().Entry(12).Add(5, 1).Wait(33).End();
   ASSERT_TRUE(vm.Load(lib, 8));
@@ -310,8 +310,8 @@ TEST(FlowSlots, StartCopiesTheExporterAndRunsFromTheNextSlotPass) {
 
 TEST(FlowSlots, StoppingAnActiveSlotRunsItToItsEnd) {
   VmContext vm;
-  vm->engineState = kModeGame;
-  vm->transitionActive = 1;
+  vm->modes.engineState = kModeGame;
+  vm->modes.transitionActive = 1;
   ScriptBuilder lib;
   lib.Entry(1).Wait(1000).Set(1, 1, 1).End();
   ASSERT_TRUE(vm.Load(lib, 8));
@@ -321,8 +321,8 @@ TEST(FlowSlots, StoppingAnActiveSlotRunsItToItsEnd) {
   ASSERT_TRUE(StartParallelSlot(*vm, 4, 0, 0, 0));
   EXPECT_EQ(vm.Var(1), 1);
   EXPECT_EQ(vm->script.parallelSlots[3].active, 0);
-  EXPECT_EQ(vm->instantRun, 0);
-  EXPECT_EQ(vm->transitionActive, 0);
+  EXPECT_EQ(vm->modes.instantRun, 0);
+  EXPECT_EQ(vm->modes.transitionActive, 0);
 }
 
 TEST(FlowSlots, NoExporterDoesNothing) {
@@ -333,14 +333,14 @@ TEST(FlowSlots, NoExporterDoesNothing) {
 
 TEST(FlowSlots, SkipModeRunsNonSteppingSlotsToTheirEndAndEndsTheirLoop) {
   VmContext vm;
-  vm->engineState = kModeTitle;
+  vm->modes.engineState = kModeTitle;
   ScriptBuilder lib;
   lib.Entry(1).Wait(1000).Add(1, 1).End();
   lib.Entry(2).Wait(1000).Add(2, 1).End();
   ASSERT_TRUE(vm.Load(lib, 8));
   ASSERT_TRUE(StartParallelSlot(*vm, 1, 1, 1, 0));
   ASSERT_TRUE(StartParallelSlot(*vm, 2, 2, 1, 1));
-  vm->skipMode = 1;
+  vm->modes.skipMode = 1;
   RunParallelSlots(*vm);
   EXPECT_EQ(vm.Var(1), 1);
   EXPECT_EQ(vm.Var(2), 0);  // step-always: one turn, its wait kept
@@ -351,13 +351,13 @@ TEST(FlowSlots, SkipModeRunsNonSteppingSlotsToTheirEndAndEndsTheirLoop) {
 TEST(FlowSlots, SlotsRunOnlyInTitleAndGameModeWithoutAMovie) {
   for (int mode : {0, 1, 2, 3, 8}) {
     VmContext vm;
-    vm->engineState = mode;
+    vm->modes.engineState = mode;
     ScriptBuilder lib;
     lib.Entry(1).Add(1, 1).End();
     ASSERT_TRUE(vm.Load(lib, 8));
     ASSERT_TRUE(StartParallelSlot(*vm, 1, 1, 0, 0));
     RunParallelSlots(*vm);
-    vm->moviePlaying = 1;
+    vm->modes.moviePlaying = 1;
     RunParallelSlots(*vm);
     EXPECT_EQ(vm.Var(1), mode == 1 || mode == 2 ? 1 : 0) << mode;
   }
@@ -366,8 +366,8 @@ TEST(FlowSlots, SlotsRunOnlyInTitleAndGameModeWithoutAMovie) {
 TEST(FlowWaitClick, SetsWaitClickOrWaitsASecondInAutoMode) {
   for (int autoMode : {0, 1}) {
     VmContext vm;
-    vm->autoMode = autoMode;
-    vm->framesPerSecond = 16;
+    vm->modes.autoMode = autoMode;
+    vm->modes.framesPerSecond = 16;
     ScriptBuilder b;
     b.Op(0, 53).Set(1, 1, 1).End();
     ASSERT_TRUE(vm.Load(b, kSceneThread));
@@ -380,20 +380,20 @@ TEST(FlowWaitClick, SetsWaitClickOrWaitsASecondInAutoMode) {
 
 TEST(FlowMisc, SkipBarrierFrameSkipArchiveJumpAndRightClickLabel) {
   VmContext vm;
-  vm->fastForward = 1;
-  vm->clickHoldFrames = 5;
+  vm->modes.fastForward = 1;
+  vm->modes.clickHoldFrames = 5;
   vm->script.config.archiveOpenFailed = 1;
   ScriptBuilder b;
   b.Op(0, 54).Byte(1).Op(0, 22).Byte(1).Op(0, 52).Const(33).Op(0, 49);
   b.Op(0, 51).Const(1).Set(1, 1, 1).Label(1).Op(0, 51).Const(2).Set(1, 2, 1).End().Label(2).End();
   ASSERT_TRUE(vm.Load(b, 0));
   RunThread(*vm, vm.T(0), 0);
-  EXPECT_EQ(vm->skipBarrier, 1);
-  EXPECT_EQ(vm->fastForward, 0);
-  EXPECT_EQ(vm->clickHoldFrames, 0);
-  EXPECT_EQ(vm->frameSkipAllowed, 0);  // the barrier waited one turn
+  EXPECT_EQ(vm->modes.skipBarrier, 1);
+  EXPECT_EQ(vm->modes.fastForward, 0);
+  EXPECT_EQ(vm->modes.clickHoldFrames, 0);
+  EXPECT_EQ(vm->modes.frameSkipAllowed, 0);  // the barrier waited one turn
   RunThread(*vm, vm.T(0), 0);
-  EXPECT_EQ(vm->frameSkipAllowed, 1);
+  EXPECT_EQ(vm->modes.frameSkipAllowed, 1);
   EXPECT_EQ(vm->script.rightClickLabel, 33);
   EXPECT_EQ(vm.Var(1), 0);  // jumped over, flag cleared
   EXPECT_EQ(vm.Var(2), 1);  // second test finds it clear
@@ -406,7 +406,7 @@ TEST(FlowMisc, QuitSetsMode102) {
   b.Op(0, 9).End();
   ASSERT_TRUE(vm.Load(b, 0));
   RunThread(*vm, vm.T(0), 0);
-  EXPECT_EQ(vm->engineState, kModeQuit);
+  EXPECT_EQ(vm->modes.engineState, kModeQuit);
 }
 
 // Commands whose subsystems come later read exactly their operands and stop.
@@ -435,12 +435,12 @@ TEST(FlowNotBuilt, ReadTheirOperandsAndStop) {
 
 TEST(FlowNotBuilt, AnInstalledCommandReplacesTheDefault) {
   VmContext vm;
-  InstallFlowCommand(*vm, 13, [](EngineContext& ctx, ScriptThread&) { ctx.autoMode = 1; return 1; });
+  InstallFlowCommand(*vm, 13, [](EngineContext& ctx, ScriptThread&) { ctx.modes.autoMode = 1; return 1; });
   ScriptBuilder b;
   b.Op(0, 13).Set(1, 1, 1).End();
   ASSERT_TRUE(vm.Load(b, 0));
   RunThread(*vm, vm.T(0), 0);
-  EXPECT_EQ(vm->autoMode, 1);
+  EXPECT_EQ(vm->modes.autoMode, 1);
   EXPECT_EQ(vm.Var(1), 1);
 }
 

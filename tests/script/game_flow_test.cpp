@@ -15,14 +15,14 @@ namespace {
 // mode change, then the parallel slots.
 void Frame(VmContext& vm) {
   EngineContext& ctx = *vm;
-  if (ctx.engineState == kModeGame) {
+  if (ctx.modes.engineState == kModeGame) {
     if (vm.T(2).running)
       RunThread(ctx, vm.T(2), 0);
     else if (vm.T(kSceneThread).running && !vm.T(kSceneThread).waitClick)
       RunThread(ctx, vm.T(kSceneThread), 0);
   }
-  if (ctx.skipRestOfFrame) {
-    ctx.skipRestOfFrame = 0;
+  if (ctx.modes.skipRestOfFrame) {
+    ctx.modes.skipRestOfFrame = 0;
     return;
   }
   RunParallelSlots(ctx);
@@ -50,7 +50,7 @@ TEST(GameFlow, SystemGameSceneAndSlotRunOnTheFramesTheRulesSay) {
   FakeFiles()["Scenario\\lib.msc"] = lib.File();
 
   ASSERT_TRUE(LoadScenario(*vm));
-  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
   EXPECT_EQ(vm.T(kSceneThread).running, 1);  // loaded by the game script's first turn
   EXPECT_EQ(vm.Var(1), 0);
 

@@ -146,7 +146,7 @@ TEST(ScriptLoader, ACopyKeepsRunningAfterItsSourceIsUnloaded) {
   ScriptBuilder b;
   b.End().Entry(5).Set(1, 9, 77).Wait(0).Set(1, 10, 78).End();
   ASSERT_TRUE(vm.Load(b, 8));
-  vm->engineState = kModeGame;
+  vm->modes.engineState = kModeGame;
   ASSERT_TRUE(StartParallelSlot(*vm, 1, 5, 0, 0));
   RunParallelSlots(*vm);
   EXPECT_EQ(vm.Var(9), 77);

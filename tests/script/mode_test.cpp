@@ -24,7 +24,7 @@ TEST(EnterMode, TitleLoadsItsScriptAndSetsItsMenuFlags) {
   Name(vm, 1, "title.msc");
   vm->ui.menuState.saveEnabled = 1;
   EnterMode(*vm, 1);
-  EXPECT_EQ(vm->engineState, kModeTitle);
+  EXPECT_EQ(vm->modes.engineState, kModeTitle);
   EXPECT_EQ(vm.T(1).running, 1);
   EXPECT_EQ(vm.Var(1), 0);  // loaded, run by the tick
   const MenuState& m = vm->ui.menuState;
@@ -32,18 +32,18 @@ TEST(EnterMode, TitleLoadsItsScriptAndSetsItsMenuFlags) {
   EXPECT_EQ(m.loadEnabled, 1);
   EXPECT_EQ(m.titleEnabled, 0);
   EXPECT_EQ(m.settingsEnabled, 1);
-  EXPECT_EQ(vm->skipRestOfFrame, 1);
+  EXPECT_EQ(vm->modes.skipRestOfFrame, 1);
 }
 
 TEST(EnterMode, AMissingModeScriptLeavesTheModeAndSkipsTheEndSteps) {
   VmContext vm;
-  vm->engineState = kModeTitle;
-  vm->skipBarrier = 1;
+  vm->modes.engineState = kModeTitle;
+  vm->modes.skipBarrier = 1;
   Name(vm, 2, "nogame.msc");
   EnterMode(*vm, 2);
-  EXPECT_EQ(vm->engineState, kModeTitle);
-  EXPECT_EQ(vm->skipRestOfFrame, 0);
-  EXPECT_EQ(vm->skipBarrier, 1);
+  EXPECT_EQ(vm->modes.engineState, kModeTitle);
+  EXPECT_EQ(vm->modes.skipRestOfFrame, 0);
+  EXPECT_EQ(vm->modes.skipBarrier, 1);
 }
 
 TEST(EnterMode, GameModeRunsTheGameScriptOneTurnAndClearsTheStory) {
@@ -57,15 +57,15 @@ TEST(EnterMode, GameModeRunsTheGameScriptOneTurnAndClearsTheStory) {
   ScriptBuilder lib;
   lib.Entry(1).Wait(1000).End();
   ASSERT_TRUE(vm.Load(lib, 8));
-  vm->engineState = kModeTitle;
+  vm->modes.engineState = kModeTitle;
   ASSERT_TRUE(StartParallelSlot(*vm, 1, 1, 1, 1));
-  vm->skipMode = vm->autoMode = vm->fastForward = 1;
+  vm->modes.skipMode = vm->modes.autoMode = vm->modes.fastForward = 1;
   EnterMode(*vm, 2);
-  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
   EXPECT_EQ(vm.Var(1), 1);
   EXPECT_EQ(vm.Var(2), 0);
   EXPECT_EQ(vm->script.parallelSlots[0].active, 0);
-  EXPECT_EQ(vm->skipMode + vm->autoMode + vm->fastForward, 0);
+  EXPECT_EQ(vm->modes.skipMode + vm->modes.autoMode + vm->modes.fastForward, 0);
   const MenuState& m = vm->ui.menuState;
   EXPECT_EQ(m.saveEnabled + m.loadEnabled + m.jumpEnabled + m.command1006Enabled + m.titleEnabled, 5);
 }
@@ -76,9 +76,9 @@ TEST(EnterMode, TheVariantStartsScriptName10WithItsMenuFlags) {
   variant.Set(1, 3, 1).End();
   AddScript("variant.msc", variant);
   Name(vm, 10, "variant.msc");
-  vm->engineState = kModeTitle;
+  vm->modes.engineState = kModeTitle;
   EnterMode(*vm, 9);
-  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
   EXPECT_EQ(vm.Var(3), 1);
   EXPECT_EQ(vm->ui.variantGame, 1);
   EXPECT_EQ(vm->ui.menuState.saveEnabled, 0);
@@ -95,16 +95,16 @@ TEST(EnterMode, ForcedAutoModeAcceptsOnlyModes1And8) {
   s.End();
   AddScript("s.msc", s);
   for (int i : {0, 1, 2, 9, 10}) Name(vm, i, "s.msc");
-  vm->forcedAutoMode = 1;
+  vm->modes.forcedAutoMode = 1;
   for (int m : {0, 2, 4, 5, 6, 9, 10}) {
-    vm->engineState = kModeGame + 100;  // none of the modes
+    vm->modes.engineState = kModeGame + 100;  // none of the modes
     EnterMode(*vm, m);
-    EXPECT_EQ(vm->engineState, kModeGame + 100) << m;
+    EXPECT_EQ(vm->modes.engineState, kModeGame + 100) << m;
   }
   EnterMode(*vm, 8);
-  EXPECT_EQ(vm->engineState, kModeScript8);
+  EXPECT_EQ(vm->modes.engineState, kModeScript8);
   EnterMode(*vm, 1);
-  EXPECT_EQ(vm->engineState, kModeTitle);
+  EXPECT_EQ(vm->modes.engineState, kModeTitle);
 }
 
 TEST(EnterMode, ScreensReturnToTheModeTheyWereOpenedFrom) {
@@ -113,27 +113,27 @@ TEST(EnterMode, ScreensReturnToTheModeTheyWereOpenedFrom) {
   s.End();
   AddScript("save.msc", s);
   Name(vm, 4, "save.msc");
-  vm->engineState = kModeGame;
+  vm->modes.engineState = kModeGame;
   EnterMode(*vm, 5);
-  EXPECT_EQ(vm->engineState, kModeSave);
-  EXPECT_EQ(vm->screenActive, 1);
-  EXPECT_EQ(vm->screenReturnMode, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeSave);
+  EXPECT_EQ(vm->modes.screenActive, 1);
+  EXPECT_EQ(vm->modes.screenReturnMode, kModeGame);
   EXPECT_EQ(vm->ui.menuState.jumpEnabled, 0);
   // Flow command 7 with 100 leaves the screen.
   ScriptBuilder back;
   back.Op(0, 7).Byte(100).End();
   ASSERT_TRUE(vm.Load(back, 4));
   RunThread(*vm, vm.T(4), 0);
-  EXPECT_EQ(vm->engineState, kModeGame);
-  EXPECT_EQ(vm->screenActive, 0);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
+  EXPECT_EQ(vm->modes.screenActive, 0);
   EXPECT_EQ(vm->ui.menuState.saveEnabled, 1);
 }
 
 TEST(EnterMode, TheLoadScreenOpensWithoutItsScript) {
   VmContext vm;
-  vm->engineState = kModeTitle;
+  vm->modes.engineState = kModeTitle;
   EnterMode(*vm, 6);
-  EXPECT_EQ(vm->engineState, kModeLoad);
+  EXPECT_EQ(vm->modes.engineState, kModeLoad);
   EXPECT_EQ(vm.T(5).running, 0);
 }
 
@@ -144,35 +144,35 @@ TEST(EnterMode, SettingsScreenStartsT10AtThePageEntry) {
   ASSERT_TRUE(vm.Load(settings, 10));
   vm.T(10).running = 0;
   vm->script.config.settingsScreenEntries[2] = 2;
-  vm->engineState = kModeGame;
+  vm->modes.engineState = kModeGame;
   EnterMode(*vm, 10, 2);
-  EXPECT_EQ(vm->engineState, kModeSettings);
+  EXPECT_EQ(vm->modes.engineState, kModeSettings);
   EXPECT_EQ(vm.T(10).cursor, 2u);
   EXPECT_EQ(vm.T(10).running, 1);
 }
 
 TEST(EnterMode, ModeChangeFromTheBacklogWindowIsDeferred) {
   VmContext vm;
-  vm->engineState = kModeGame;
+  vm->modes.engineState = kModeGame;
   vm->script.backlogMode = 1;
   ScriptBuilder b;
   b.Op(0, 7).Byte(2).End();
   ASSERT_TRUE(vm.Load(b, 3));
   RunThread(*vm, vm.T(3), 0);
   EXPECT_EQ(vm->script.backlogClosePending, 1);
-  EXPECT_EQ(vm->skipRestOfFrame, 0);
+  EXPECT_EQ(vm->modes.skipRestOfFrame, 0);
 }
 
 TEST(EnterMode, TheBacklogScreenHonoursItsSwitch) {
   VmContext vm;
-  vm->engineState = kModeGame;
+  vm->modes.engineState = kModeGame;
   vm->script.config.backlogEnabled = 0;
   EnterMode(*vm, 4);
-  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
   vm->script.config.backlogEnabled = 1;
   EnterMode(*vm, 4);
-  EXPECT_EQ(vm->engineState, kModeBacklog);
-  EXPECT_EQ(vm->screenReturnMode, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeBacklog);
+  EXPECT_EQ(vm->modes.screenReturnMode, kModeGame);
 }
 
 TEST(EnterMode, TheHooksOfExistingSubsystemsAreCalled) {
@@ -212,7 +212,7 @@ TEST_F(Scenario, RunsTheSystemScriptToItsEndAndLoadsTheLibrary) {
   EXPECT_EQ(vm->script.startupThread.code, nullptr);  // unloaded
   EXPECT_EQ(vm->script.globalEntries.entryThread[39], nullptr);
   EXPECT_EQ(vm->script.globalEntries.entryThread[40], &vm.T(8));
-  EXPECT_EQ(vm->framesPerSecond, 16);
+  EXPECT_EQ(vm->modes.framesPerSecond, 16);
   EXPECT_EQ(vm->systemData.runWhenInactive, 0);
   EXPECT_STREQ(vm->text.textFace.data(), kDefaultFontFace);
   EXPECT_EQ(vm->text.dropShadow, 1);
@@ -223,12 +223,12 @@ TEST_F(Scenario, EditSwitchesChooseTheEditSystemScript) {
   system.End();
   SystemScript("system_edit.msc", system);
   EXPECT_FALSE(LoadScenario(*vm));  // no "/S": the normal script is missing
-  vm->startSwitches.s = 1;
+  vm->modes.startSwitches.s = 1;
   ASSERT_TRUE(LoadScenario(*vm));
   EXPECT_EQ(vm->systemData.runWhenInactive, 1);
-  EXPECT_EQ(vm->framesPerSecond, 30);
-  vm->startSwitches.s = 0;
-  vm->startSwitches.e = 1;
+  EXPECT_EQ(vm->modes.framesPerSecond, 30);
+  vm->modes.startSwitches.s = 0;
+  vm->modes.startSwitches.e = 1;
   EXPECT_STREQ(SystemScriptName(*vm), "system_edit.msc");
 }
 

@@ -48,8 +48,8 @@ TEST(RandomCode, EveryTurnEndsWithinTheCode) {
     b.EntryAt(1, rng() % uint32_t(length));
     const int thread = program % 2 ? kSceneThread : 8;
     ASSERT_TRUE(vm.Load(b, thread));
-    vm->engineState = kModeGame;
-    vm->skipMode = program % 3 == 0;
+    vm->modes.engineState = kModeGame;
+    vm->modes.skipMode = program % 3 == 0;
     for (int turn = 0; turn < 20; ++turn) {
       g_budget = 2000;
       ScriptThread& t = vm.T(thread);

@@ -12,6 +12,7 @@
 #include "common/bytes.h"
 #include "engine/engine_context.h"
 #include "script/loader.h"
+#include "ui/mode/mode_change.h"
 
 namespace tavok::test {
 
@@ -86,6 +87,7 @@ struct VmContext {
   VmContext() {
     FakeFiles().clear();
     SetScriptFileReader(&ReadFakeFile);
+    InstallModeChanges(*ctx);
   }
   ~VmContext() { SetScriptFileReader(nullptr); }
   EngineContext& operator*() { return *ctx; }

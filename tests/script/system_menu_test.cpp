@@ -16,21 +16,21 @@ struct SystemMenu : ::testing::Test {
     menu.End().Label(1).Set(1, 1, 1).End();
     ASSERT_TRUE(vm.Load(menu, 3));
     vm.T(3).running = 0;
-    vm->engineState = kModeGame;
+    vm->modes.engineState = kModeGame;
   }
 };
 
 TEST_F(SystemMenu, ARoutineWithAnEntryOpensAndCloseReturns) {
   vm->ui.systemMenuEntries[0] = vm.T(3).labels[0];
   OpenSystemMenu(*vm, 0);
-  EXPECT_EQ(vm->engineState, kModeSystemMenu);
-  EXPECT_EQ(vm->returnState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeSystemMenu);
+  EXPECT_EQ(vm->modes.returnState, kModeGame);
   EXPECT_EQ(vm.T(3).running, 1);
   EXPECT_EQ(vm.T(3).cursor, vm.T(3).labels[0]);
   RunThread(*vm, vm.T(3), 0);
   EXPECT_EQ(vm.Var(1), 1);
   CloseSystemMenu(*vm, 1);
-  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
 }
 
 TEST_F(SystemMenu, ARefusedRoutineStillEndsAutoSkipAndJump) {
@@ -41,11 +41,11 @@ TEST_F(SystemMenu, ARefusedRoutineStillEndsAutoSkipAndJump) {
   const Case cases[] = {{0, false}, {1, false}, {2, false}, {3, true}, {4, false},
                         {5, false}, {6, true},  {7, false}, {8, false}};
   for (const Case& c : cases) {
-    vm->engineState = kModeGame;
-    vm->autoMode = vm->skipMode = vm->jumpToUnread = 1;
+    vm->modes.engineState = kModeGame;
+    vm->modes.autoMode = vm->modes.skipMode = vm->modes.jumpToUnread = 1;
     OpenSystemMenu(*vm, c.routine);
-    EXPECT_EQ(vm->engineState, c.opens ? kModeSystemMenu : kModeGame) << c.routine;
-    EXPECT_EQ(vm->autoMode + vm->skipMode + vm->jumpToUnread, 0) << c.routine;
+    EXPECT_EQ(vm->modes.engineState, c.opens ? kModeSystemMenu : kModeGame) << c.routine;
+    EXPECT_EQ(vm->modes.autoMode + vm->modes.skipMode + vm->modes.jumpToUnread, 0) << c.routine;
   }
 }
 
@@ -53,32 +53,32 @@ TEST_F(SystemMenu, TheInGameMenuNeedsItsSwitchAndJumpNeedsARunningScene) {
   vm->ui.systemMenuEntries[0] = 2;
   vm->script.config.gameMenuEnabled = 0;
   OpenSystemMenu(*vm, 0);
-  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
   vm.T(kSceneThread).running = 1;
-  vm->transitionActive = 1;
+  vm->modes.transitionActive = 1;
   OpenSystemMenu(*vm, 5);
-  EXPECT_EQ(vm->engineState, kModeGame);
-  vm->transitionActive = 0;
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
+  vm->modes.transitionActive = 0;
   OpenSystemMenu(*vm, 5);
-  EXPECT_EQ(vm->engineState, kModeSystemMenu);
+  EXPECT_EQ(vm->modes.engineState, kModeSystemMenu);
   EXPECT_EQ(vm->ui.openMenuRoutine, 5);
 }
 
 TEST_F(SystemMenu, ForcedAutoModeOpensOnlyTitleAndQuit) {
-  vm->forcedAutoMode = 1;
+  vm->modes.forcedAutoMode = 1;
   vm->ui.systemMenuEntries.fill(2);
   OpenSystemMenu(*vm, 0);
-  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
   OpenSystemMenu(*vm, 2);
-  EXPECT_EQ(vm->engineState, kModeSystemMenu);
+  EXPECT_EQ(vm->modes.engineState, kModeSystemMenu);
 }
 
 TEST_F(SystemMenu, ARoutineOpenedOverAnotherKeepsTheFirstReturnMode) {
   vm->ui.systemMenuEntries[1] = 2;
   OpenSystemMenu(*vm, 3);
   OpenSystemMenu(*vm, 1);
-  EXPECT_EQ(vm->engineState, kModeSystemMenu);
-  EXPECT_EQ(vm->returnState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeSystemMenu);
+  EXPECT_EQ(vm->modes.returnState, kModeGame);
 }
 
 TEST_F(SystemMenu, FlowCommandsOpenAndClose) {
@@ -87,12 +87,12 @@ TEST_F(SystemMenu, FlowCommandsOpenAndClose) {
   scene.Op(0, 10).Byte(6).End();
   ASSERT_TRUE(vm.Load(scene, kSceneThread));
   RunThread(*vm, vm.T(kSceneThread), 0);
-  EXPECT_EQ(vm->engineState, kModeSystemMenu);
+  EXPECT_EQ(vm->modes.engineState, kModeSystemMenu);
   ScriptBuilder close;
   close.Op(0, 11).End();
   ASSERT_TRUE(vm.Load(close, 3));
   RunThread(*vm, vm.T(3), 0);
-  EXPECT_EQ(vm->engineState, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeGame);
 }
 
 TEST_F(SystemMenu, EnteringAModeFromTheMenuClosesItFirst) {
@@ -102,8 +102,8 @@ TEST_F(SystemMenu, EnteringAModeFromTheMenuClosesItFirst) {
   FakeFiles()["save.msc"] = save.File();
   std::snprintf(vm->script.scriptNames[4].data(), 64, "save.msc");
   EnterMode(*vm, 5);
-  EXPECT_EQ(vm->engineState, kModeSave);
-  EXPECT_EQ(vm->screenReturnMode, kModeGame);
+  EXPECT_EQ(vm->modes.engineState, kModeSave);
+  EXPECT_EQ(vm->modes.screenReturnMode, kModeGame);
 }
 
 }  // namespace

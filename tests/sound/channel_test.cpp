@@ -45,8 +45,8 @@ class ChannelTest : public ::testing::Test {
     ctx_ = std::make_unique<EngineContext>();
     platform_ = std::make_unique<HeadlessPlatform>(std::make_unique<VirtualClock>(1000));
     ctx_->platform = platform_.get();
-    ctx_->engineState = kModeGame;
-    ctx_->framesPerSecond = 30;
+    ctx_->modes.engineState = kModeGame;
+    ctx_->modes.framesPerSecond = 30;
     ASSERT_TRUE(OpenSoundSystem(*ctx_));
     InstallSoundCommands(*ctx_);
   }
@@ -79,7 +79,7 @@ class ChannelTest : public ::testing::Test {
     platform_->clock().Sleep(33);
     PumpSoundOutput(*ctx_);
     UpdateMusicClock(*ctx_);
-    StepMusicFades(*ctx_, ctx_->fastForward);
+    StepMusicFades(*ctx_, ctx_->modes.fastForward);
     StepVoiceQueues(*ctx_);
     FireMusicWakeups(*ctx_);
   }
@@ -155,14 +155,14 @@ TEST_F(ChannelTest, MusicFadesInOverTenFramesAndOutOverTen) {
 TEST_F(ChannelTest, HeldButtonFinishesAFadeNextFrame) {
   ASSERT_EQ(Run(Code(0).S("music.wav").B(0).N(3300)), 1);
   Frame();
-  ctx_->fastForward = 1;
+  ctx_->modes.fastForward = 1;
   Frame();
   EXPECT_FALSE(ctx_->soundSystem.fadeInActive);
   EXPECT_EQ(Attenuation(kMusicSlot), VolumeToAttenuation(67.375f));
-  ctx_->fastForward = 0;
+  ctx_->modes.fastForward = 0;
   ASSERT_EQ(Run(Code(1).N(3300)), 1);
   Frame();
-  ctx_->fastForward = 1;
+  ctx_->modes.fastForward = 1;
   Frame();
   EXPECT_EQ(VoiceIn(kMusicSlot), nullptr);
 }
@@ -266,12 +266,12 @@ TEST_F(ChannelTest, TwoWakeupsDueTogetherFireOnConsecutiveFrames) {
   ASSERT_EQ(Run(Code(14).N(0).N(2049)), 1);  // no such label: nothing
   t.running = 0;
   t.waiting = 1;
-  ctx_->messageActive = 1;
+  ctx_->modes.messageActive = 1;
   Frame();
   EXPECT_EQ(t.cursor, 111u);
   EXPECT_EQ(t.running, 1);
   EXPECT_EQ(t.waiting, 0);
-  EXPECT_EQ(ctx_->messageActive, 0);
+  EXPECT_EQ(ctx_->modes.messageActive, 0);
   t.cursor = 0;
   Frame();
   EXPECT_EQ(t.cursor, 222u);
@@ -312,7 +312,7 @@ TEST_F(ChannelTest, EffectWaitAndItsHurriedForm) {
   EXPECT_LE(frames, 16);
 
   ASSERT_EQ(Run(Code(5).N(1).B(1)), 1);
-  ctx_->skipMode = 1;
+  ctx_->modes.skipMode = 1;
   ASSERT_EQ(Run(Code(9).N(1)), 1);
   EXPECT_EQ(scene.waitSoundChannel, 0);
   EXPECT_EQ(ctx_->soundSystem.channelLoop[4], 0);
@@ -431,7 +431,7 @@ TEST_F(ChannelTest, BacklogRowReplaysTheEntryAndItsQueuedVoicesInTheBacklogScree
   SoundTextHooks& hooks = ctx_->soundSystem.textHooks;
   hooks.backlogEntryVoices = &TwoEntryBacklog;
   hooks.backlogFirstShownEntry = &FirstShownIsZero;
-  ctx_->engineState = kModeBacklog;
+  ctx_->modes.engineState = kModeBacklog;
   ASSERT_EQ(Run(Code(8).N(3)), 1);  // entry 2 does not exist
   EXPECT_EQ(ctx_->soundSystem.backlogVoiceActive, 0);
   ASSERT_EQ(Run(Code(8).N(2)), 1);

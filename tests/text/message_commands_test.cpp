@@ -40,7 +40,7 @@ class MessageCommands : public ::testing::Test {
     auto out = std::make_unique<RecordingOutput>();
     rec = out.get();
     ctx->text.output = std::move(out);
-    ctx->engineState = kModeGame;
+    ctx->modes.engineState = kModeGame;
     ctx->script.config.charsPerLine = 40;
     ctx->script.config.maxLines = 4;
     ctx->systemData.textSpeed = 0;
@@ -123,15 +123,15 @@ TEST_F(MessageCommands, ShowHoldsTheThreadUntilTheReaderAdvances) {
   Run(Code().Byte(1).Num(1).Num(10).Num(20).Num(24).Num(1).Num(1).Num(1).Num(1));
   EXPECT_EQ(Run(Code().Byte(0).Num(77).Str("\x82\xA0\\n\x82\xA2")), 1);
   EXPECT_EQ(thread.waiting, 1);
-  EXPECT_EQ(ctx->messageActive, 1);
+  EXPECT_EQ(ctx->modes.messageActive, 1);
   EXPECT_EQ(ctx->text.message.messageId, 77);
   Tick();
   EXPECT_EQ(rec->draws.size(), 1u);
   Click();  // leaves the "\n" wait
   EXPECT_EQ(rec->draws.size(), 2u);
-  EXPECT_EQ(ctx->messageActive, 1);
+  EXPECT_EQ(ctx->modes.messageActive, 1);
   Click();  // closes
-  EXPECT_EQ(ctx->messageActive, 0);
+  EXPECT_EQ(ctx->modes.messageActive, 0);
 }
 
 TEST_F(MessageCommands, HeldButtonIsOneClick) {

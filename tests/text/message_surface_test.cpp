@@ -54,7 +54,7 @@ class MessageSurface : public ::testing::Test {
     ASSERT_EQ(SetupDisplayOn(*ctx, nullptr), 1);
     InstallTextDrawing(*ctx);
     InstallMessageWindow(*ctx);
-    ctx->engineState = kModeGame;
+    ctx->modes.engineState = kModeGame;
     ScriptConfig& c = ctx->script.config;
     c.charsPerLine = 40;
     c.maxLines = 4;

@@ -31,7 +31,7 @@ TEST(MessageWaitHooks, RunWhenAClickWaitBeginsAndEnds) {
   auto ctx = std::make_unique<EngineContext>();
   InstallMessageWindow(*ctx);
   ctx->text.output = std::make_unique<testing::RecordingOutput>();
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   ctx->script.config.charsPerLine = 40;
   ctx->script.config.maxLines = 4;
   ctx->systemData.textSpeed = 0;
@@ -40,7 +40,7 @@ TEST(MessageWaitHooks, RunWhenAClickWaitBeginsAndEnds) {
   ScriptThread& t7 = ctx->script.threads[kSceneThread];
   ASSERT_EQ(LoadScriptFromMemory(*ctx, code.bytes, t7), 1);
   RunThread(*ctx, t7, 0);
-  ASSERT_EQ(ctx->messageActive, 1);
+  ASSERT_EQ(ctx->modes.messageActive, 1);
   auto& vars = ctx->script.sceneVars;
   auto tick = [&](bool click) {
     ctx->input.leftDown = click ? 1 : 0;
@@ -57,7 +57,7 @@ TEST(MessageWaitHooks, RunWhenAClickWaitBeginsAndEnds) {
   tick(false);  // typed to the end: the end wait begins
   EXPECT_EQ(vars[0], 2);
   tick(true);  // closes
-  EXPECT_EQ(ctx->messageActive, 0);
+  EXPECT_EQ(ctx->modes.messageActive, 0);
   EXPECT_EQ(vars[1], 2);
   EXPECT_EQ(vars[2], 0);  // the scene thread itself goes on only in its next turn
   RunThread(*ctx, t7, 0);

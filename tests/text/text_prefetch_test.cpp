@@ -78,7 +78,7 @@ TEST(TextPrefetch, TheEngineRendersAMessageAheadWhenItStarts) {
   ASSERT_EQ(SetupDisplayOn(*ctx, nullptr), 1);
   InstallTextDrawing(*ctx);
   InstallMessageWindow(*ctx);
-  ctx->engineState = kModeGame;
+  ctx->modes.engineState = kModeGame;
   ctx->script.config.charsPerLine = 40;
   ctx->script.config.maxLines = 4;
   ctx->systemData.textSpeed = 0;

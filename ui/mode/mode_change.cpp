@@ -7,6 +7,7 @@
 #include "script/dispatcher.h"
 #include "script/loader.h"
 #include "script/parallel_slots.h"
+#include "ui/mode/system_menu.h"
 
 namespace tavok {
 namespace {
@@ -46,8 +47,8 @@ int LoadModeScript(EngineContext& ctx, int nameIndex, int thread) {
 }
 
 void EndAutoAndSkip(EngineContext& ctx) {
-  ctx.autoMode = 0;
-  ctx.skipMode = 0;
+  ctx.modes.autoMode = 0;
+  ctx.modes.skipMode = 0;
   MODE_HOOK(ctx, clearHookRole, 2);
   MODE_HOOK(ctx, clearHookRole, 3);
 }
@@ -55,18 +56,18 @@ void EndAutoAndSkip(EngineContext& ctx) {
 // Mode 2 or its variant 9.
 bool EnterGame(EngineContext& ctx, int m) {
   if (m == 9) ctx.ui.variantGame = 1;
-  if (ctx.engineState != kModeGame) {
+  if (ctx.modes.engineState != kModeGame) {
     ResetScene(ctx);
     if (!LoadModeScript(ctx, m == 9 ? 10 : 2, 2)) return false;
     RunThread(ctx, ctx.script.threads[2], 0);
-    ctx.engineState = kModeGame;
+    ctx.modes.engineState = kModeGame;
     MODE_HOOK(ctx, clearBacklog);
     ClearParallelSlots(ctx);
     MODE_HOOK(ctx, clearMessageText);
-    ctx.autoMode = ctx.skipMode = ctx.ctrlSkip = ctx.stopSkipRequest = ctx.fastForward = 0;
+    ctx.modes.autoMode = ctx.modes.skipMode = ctx.modes.ctrlSkip = ctx.modes.stopSkipRequest = ctx.modes.fastForward = 0;
   } else {
     MODE_HOOK(ctx, clearHookRole, 4);
-    if (ctx.messageActive && ctx.ui.modeHooks.overlayGroupVisible &&
+    if (ctx.modes.messageActive && ctx.ui.modeHooks.overlayGroupVisible &&
         !ctx.ui.modeHooks.overlayGroupVisible(ctx, kMessageGroup))
       ShowGroup(ctx, kMessageGroup, 1);
   }
@@ -83,13 +84,13 @@ bool EnterGame(EngineContext& ctx, int m) {
   ClearOverlays(ctx);
   if (ctx.ui.modeHooks.windowVisible && !ctx.ui.modeHooks.windowVisible(ctx)) ShowGroup(ctx, kMessageGroup, 0);
   EndAutoAndSkip(ctx);
-  ctx.clickHoldFrames = 0;
+  ctx.modes.clickHoldFrames = 0;
   return true;
 }
 
 // Mode 4: the backlog screen, or the backlog inside the message window.
 bool EnterBacklog(EngineContext& ctx) {
-  if (ctx.engineState == kModeBacklog || !ctx.script.config.backlogEnabled) return false;
+  if (ctx.modes.engineState == kModeBacklog || !ctx.script.config.backlogEnabled) return false;
   if (ctx.systemData.backlogInWindow) {
     const int count = ctx.ui.modeHooks.backlogCount ? ctx.ui.modeHooks.backlogCount(ctx) : 0;
     if (count < 2) return false;
@@ -101,9 +102,9 @@ bool EnterBacklog(EngineContext& ctx) {
     return false;  // the mode does not change; no common end steps
   }
   LoadModeScript(ctx, 6, 6);  // the screen opens even without its script
-  ctx.screenActive = 1;
-  ctx.screenReturnMode = ctx.engineState;
-  ctx.engineState = kModeBacklog;
+  ctx.modes.screenActive = 1;
+  ctx.modes.screenReturnMode = ctx.modes.engineState;
+  ctx.modes.engineState = kModeBacklog;
   SetMenuFlagsForMode(ctx, kModeBacklog);
   MODE_HOOK(ctx, resetBacklogPage);
   ShowGroup(ctx, kMessageGroup, 0);
@@ -113,14 +114,14 @@ bool EnterBacklog(EngineContext& ctx) {
 }
 
 bool EnterSlotScreen(EngineContext& ctx, int m) {
-  if (ctx.engineState == m) return false;
-  ctx.screenReturnMode = ctx.engineState;
-  ctx.screenActive = 1;
+  if (ctx.modes.engineState == m) return false;
+  ctx.modes.screenReturnMode = ctx.modes.engineState;
+  ctx.modes.screenActive = 1;
   if (m == kModeSave)
     LoadModeScript(ctx, 4, 4);
   else
     LoadModeScript(ctx, 5, 5);
-  ctx.engineState = m;
+  ctx.modes.engineState = m;
   SetMenuFlagsForMode(ctx, m);
   ShowGroup(ctx, kScreenGroup, 1);
   MODE_HOOK(ctx, resetSlotList);
@@ -128,15 +129,15 @@ bool EnterSlotScreen(EngineContext& ctx, int m) {
 }
 
 bool EnterSettingsScreen(EngineContext& ctx, int page) {
-  if (ctx.engineState == kModeSettings) return false;
+  if (ctx.modes.engineState == kModeSettings) return false;
   MODE_HOOK(ctx, pauseAllChannels, 1);
   if (ctx.systemData.fullScreen) MODE_HOOK(ctx, attachMenuBar, 0);
-  ctx.screenReturnMode = ctx.engineState;
-  ctx.screenActive = 1;
+  ctx.modes.screenReturnMode = ctx.modes.engineState;
+  ctx.modes.screenActive = 1;
   ScriptThread& t10 = ctx.script.threads[10];
   if (page >= 0 && page <= 2) t10.cursor = ctx.script.config.settingsScreenEntries[size_t(page)];
   t10.running = 1;
-  ctx.engineState = kModeSettings;
+  ctx.modes.engineState = kModeSettings;
   SetMenuFlagsForMode(ctx, kModeSettings);
   ShowGroup(ctx, kMessageGroup, 0);
   ShowGroup(ctx, kScreenGroup, 1);
@@ -180,30 +181,30 @@ void SetMenuFlagsForMode(EngineContext& ctx, int mode) {
 }
 
 void EnterMode(EngineContext& ctx, int m, int page) {
-  if (ctx.forcedAutoMode && m != 1 && m != 8) return;
-  if (ctx.engineState == kModeSystemMenu) {
-    if (ctx.forcedAutoMode) MODE_HOOK(ctx, pauseAllChannels, 0);
+  if (ctx.modes.forcedAutoMode && m != 1 && m != 8) return;
+  if (ctx.modes.engineState == kModeSystemMenu) {
+    if (ctx.modes.forcedAutoMode) MODE_HOOK(ctx, pauseAllChannels, 0);
     ShowGroup(ctx, kSystemMenuGroup, 0);
     MODE_HOOK(ctx, unloadGroup4Layers);
-    ctx.engineState = ctx.returnState;
-    ctx.stopSkipRequest = 0;
+    ctx.modes.engineState = ctx.modes.returnState;
+    ctx.modes.stopSkipRequest = 0;
   }
   if (HookTrue(ctx, ctx.ui.modeHooks.isMoviePlaying)) MODE_HOOK(ctx, closeMovie);
   if (HookTrue(ctx, ctx.ui.modeHooks.isVoicePlaying)) MODE_HOOK(ctx, stopVoice);
   bool repaint = false;
-  if (ctx.screenActive) {
-    if (ctx.engineState == kModeSettings) {
+  if (ctx.modes.screenActive) {
+    if (ctx.modes.engineState == kModeSettings) {
       MODE_HOOK(ctx, attachMenuBar, 1);
       repaint = true;
     }
-    ctx.screenActive = 0;
-    ctx.engineState = ctx.screenReturnMode;
+    ctx.modes.screenActive = 0;
+    ctx.modes.engineState = ctx.modes.screenReturnMode;
     MODE_HOOK(ctx, clearPageSurface);
     MODE_HOOK(ctx, destroyFontChooser);
     ctx.script.config.fontChooserShown = 0;
     if (m != kModeSettings) MODE_HOOK(ctx, pauseAllChannels, 0);
     MODE_HOOK(ctx, releaseChannel, 0);
-  } else if (ctx.engineState == kModeGame && (m == kModeSave || m == kModeLoad)) {
+  } else if (ctx.modes.engineState == kModeGame && (m == kModeSave || m == kModeLoad)) {
     MODE_HOOK(ctx, captureThumbnail);
   }
   if (m == kModeGame && ctx.ui.variantGame) m = kModeGameVariant;
@@ -213,14 +214,14 @@ void EnterMode(EngineContext& ctx, int m, int page) {
     case kModeScript0:
       ResetScene(ctx);
       if (!LoadModeScript(ctx, 0, 0)) return;
-      ctx.engineState = kModeScript0;
+      ctx.modes.engineState = kModeScript0;
       FinishScriptMode(ctx, m);
       break;
     case kModeTitle:
-      if (ctx.engineState != kModeTitle) {
+      if (ctx.modes.engineState != kModeTitle) {
         ResetScene(ctx);
         if (!LoadModeScript(ctx, 1, 1)) return;
-        ctx.engineState = kModeTitle;
+        ctx.modes.engineState = kModeTitle;
       }
       FinishScriptMode(ctx, m);
       break;
@@ -236,9 +237,9 @@ void EnterMode(EngineContext& ctx, int m, int page) {
       if (!EnterSlotScreen(ctx, m)) return;
       break;
     case kModeScript8:
-      if (ctx.engineState != kModeScript8) ResetScene(ctx);
+      if (ctx.modes.engineState != kModeScript8) ResetScene(ctx);
       if (!LoadModeScript(ctx, 9, 9)) return;
-      ctx.engineState = kModeScript8;
+      ctx.modes.engineState = kModeScript8;
       FinishScriptMode(ctx, m);
       break;
     case kModeSettings:
@@ -246,10 +247,17 @@ void EnterMode(EngineContext& ctx, int m, int page) {
       break;
     default: break;  // 3, 7 and values above 10: only the common steps
   }
-  ctx.skipRestOfFrame = 1;
-  ctx.skipBarrier = 0;
-  ctx.autoSaveRequest = 0;
+  ctx.modes.skipRestOfFrame = 1;
+  ctx.modes.skipBarrier = 0;
+  ctx.modes.autoSaveRequest = 0;
   if (repaint) MODE_HOOK(ctx, paintWindow);
+}
+
+void InstallModeChanges(EngineContext& ctx) {
+  VmHooks& vm = ctx.script.hooks;
+  vm.enterMode = &EnterMode;
+  vm.openSystemMenu = &OpenSystemMenu;
+  vm.closeSystemMenu = &CloseSystemMenu;
 }
 
 }  // namespace tavok

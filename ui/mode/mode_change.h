@@ -11,4 +11,7 @@ void EnterMode(EngineContext& ctx, int mode, int page = 0);
 // Sets the menu bar flags of a mode (the rows of the mode table).
 void SetMenuFlagsForMode(EngineContext& ctx, int mode);
 
+// Gives the VM its way into mode changes and the system menu.
+void InstallModeChanges(EngineContext& ctx);
+
 }  // namespace tavok

@@ -31,7 +31,7 @@ bool RoutineMayOpen(EngineContext& ctx, int r) {
     case 3:
     case 6: return true;
     case 4: return ctx.ui.modeHooks.quickSaveExists && ctx.ui.modeHooks.quickSaveExists(ctx);
-    case 5: return !ctx.transitionActive && ctx.script.threads[kSceneThread].running;
+    case 5: return !ctx.modes.transitionActive && ctx.script.threads[kSceneThread].running;
     default: return false;
   }
 }
@@ -40,39 +40,39 @@ bool RoutineMayOpen(EngineContext& ctx, int r) {
 
 void OpenSystemMenu(EngineContext& ctx, int r) {
   ModeChangeHooks& h = ctx.ui.modeHooks;
-  if (ctx.forcedAutoMode) {
+  if (ctx.modes.forcedAutoMode) {
     if (r != 1 && r != 2) return;
     if (h.pauseAllChannels) h.pauseAllChannels(ctx, 1);
   }
-  EndMode(ctx, ctx.autoMode, 2);
-  EndMode(ctx, ctx.skipMode, 3);
+  EndMode(ctx, ctx.modes.autoMode, 2);
+  EndMode(ctx, ctx.modes.skipMode, 3);
   EndMode(ctx, ctx.script.backlogMode, 4);
-  ctx.jumpToUnread = 0;
+  ctx.modes.jumpToUnread = 0;
   if (r < 0 || r > 7 || !RoutineMayOpen(ctx, r)) {
     TV_DEBUG("mode", "system-menu routine %d does not open", r);
     return;
   }
   ScriptThread& t3 = ctx.script.threads[kSystemMenuThread];
   t3.cursor = ctx.ui.systemMenuEntries[size_t(r)];
-  if (ctx.engineState == kModeSystemMenu) {  // another routine is open
+  if (ctx.modes.engineState == kModeSystemMenu) {  // another routine is open
     HideSystemMenuGroup(ctx);
-    ctx.engineState = ctx.returnState;
-    ctx.stopSkipRequest = 0;
+    ctx.modes.engineState = ctx.modes.returnState;
+    ctx.modes.stopSkipRequest = 0;
   }
-  ctx.returnState = ctx.engineState;
+  ctx.modes.returnState = ctx.modes.engineState;
   ctx.ui.openMenuRoutine = r;
   t3.running = 1;  // a leftover wait passes its checks in the next turn
-  ctx.engineState = kModeSystemMenu;
+  ctx.modes.engineState = kModeSystemMenu;
   ctx.input.selection = 0;
   if (h.setOverlayGroupVisible) h.setOverlayGroupVisible(ctx, kSystemMenuGroup, 1);
 }
 
 void CloseSystemMenu(EngineContext& ctx, int resume) {
-  if (ctx.forcedAutoMode && resume && ctx.ui.modeHooks.pauseAllChannels)
+  if (ctx.modes.forcedAutoMode && resume && ctx.ui.modeHooks.pauseAllChannels)
     ctx.ui.modeHooks.pauseAllChannels(ctx, 0);
   HideSystemMenuGroup(ctx);
-  ctx.engineState = ctx.returnState;
-  ctx.stopSkipRequest = 0;
+  ctx.modes.engineState = ctx.modes.returnState;
+  ctx.modes.stopSkipRequest = 0;
 }
 
 }  // namespace tavok
