@@ -13,9 +13,11 @@
 #include "save/game/save_steps.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
+#include "script/hooks/hook_registry.h"
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
 #include "text/message_engine.h"
+#include "ui/hooks/hook_pass.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -42,12 +44,15 @@ void EndScene(EngineContext& ctx) {
   ctx.modes.clickHoldFrames = 0;
   ctx.modes.stopSkipRequest = 0;
   ctx.modes.autoMode = 0;
+  ClearRoleHook(ctx, kRoleAuto);
   ctx.modes.resumeSkipAfterScene = ctx.modes.skipMode && !ctx.modes.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
   ctx.modes.skipMode = 0;
   ctx.modes.ctrlSkip = 0;
   ctx.modes.stopSkipRequest = 0;
+  ClearRoleHook(ctx, kRoleSkip);
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
   SetMessageWindowSpriteVisible(ctx, 0);
+  ResetHookStates(ctx);
   ClearInput(ctx.input);
 }
 
@@ -203,6 +208,7 @@ bool ApplyFrameInput(EngineContext& ctx) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
     ctx.modes.autoMode = 0;
+    ClearRoleHook(ctx, kRoleAuto);
     return false;
   }
   if (ctx.modes.skipMode &&
@@ -211,8 +217,10 @@ bool ApplyFrameInput(EngineContext& ctx) {
     ctx.modes.clickHoldFrames = 0;
     ctx.modes.skipMode = 0;
     ctx.modes.stopSkipRequest = 0;
+    ClearRoleHook(ctx, kRoleSkip);
     RestartLoopingCellAnimations(ctx);
     ctx.modes.ctrlSkip = 0;
+    ResetHookStates(ctx);
     return false;
   }
   return true;
@@ -263,6 +271,7 @@ int Tick(EngineContext& ctx) {
   }
 
   RunParallelSlots(ctx);
+  if (!(ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeGame)) RunHookPass(ctx);
 
   if (ctx.modes.textUpdateDelay > 0) ctx.modes.textUpdateDelay -= 1;
 

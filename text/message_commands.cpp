@@ -10,6 +10,7 @@
 #include "engine/engine_context.h"
 #include "script/operands.h"
 #include "text/message_engine.h"
+#include "text/message_links.h"
 #include "text/message_syntax.h"
 #include "text/message_typewriter.h"
 
@@ -73,7 +74,11 @@ int ShowMessage(EngineContext& ctx, ScriptThread& t) {
   if (ctx.modes.startSwitches.s) return 1;
   if (ts.window.novelMode) StoreNovelMessage(ts.novel, id, text.data());
   // Until read flags exist every message counts as unread: the jump stops here.
-  if (!ctx.modes.forcedAutoMode) ctx.modes.jumpToUnread = 0;
+  if (!ctx.modes.forcedAutoMode) {
+    ctx.modes.jumpToUnread = 0;
+    return 1;
+  }
+  RunPassedOverLinks(ctx, text.data());
   return 1;
 }
 

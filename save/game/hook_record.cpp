@@ -1,21 +1,44 @@
-// The engine's event hooks do not keep state of their own yet, so saved
-// games store none (the fields stay zero) and a load has none to register.
+// The event hooks in a saved game: a flag per layer and the code offsets of
+// its first three handlers (the fourth word is stored as 0), restored with
+// copies of the scene thread.
 #include "save/game/hook_record.h"
 
-#include "common/log.h"
+#include "common/bytes.h"
+#include "engine/engine_context.h"
+#include "save/game/save_record.h"
+#include "script/hooks/hook_registry.h"
 
 namespace tavok {
+namespace {
 
-void SaveHooks(const EngineContext&, std::span<uint8_t, kSaveRecordSize>) {}
+namespace off = save_offset;
 
-void ClearHooksForLoad(EngineContext&) {}
+size_t HandlerWord(int handler, int layer) {
+  return off::kHookLabels + size_t(handler) * off::kHookArray + 4 * size_t(layer);
+}
 
-void RestoreHooks(EngineContext&, std::span<const uint8_t, kSaveRecordSize> record) {
-  for (size_t i = 0; i < 310; ++i)
-    if (record[0x093384 + 4 * i]) {
-      TV_DEBUG("save", "the saved game holds event hooks; this build restores none");
-      return;
-    }
+}  // namespace
+
+void SaveHooks(const EngineContext& ctx, std::span<uint8_t, kSaveRecordSize> record) {
+  uint8_t* rec = record.data();
+  for (int i = 0; i < kHookCount; ++i) {
+    if (!HookSaveable(ctx, i)) continue;
+    const SavedHookOffsets offsets = SavedOffsetsOf(ctx, i);
+    StoreU32(rec + off::kHookSaved + 4 * size_t(i), 1);
+    for (int h = 0; h < 3; ++h) StoreU32(rec + HandlerWord(h, i), offsets[size_t(h)]);
+  }
+}
+
+void ClearHooksForLoad(EngineContext& ctx) { ClearAllHooks(ctx); }
+
+void RestoreHooks(EngineContext& ctx, std::span<const uint8_t, kSaveRecordSize> record) {
+  const uint8_t* rec = record.data();
+  for (int i = 0; i < kHookCount; ++i) {
+    if (!LoadU32(rec + off::kHookSaved + 4 * size_t(i))) continue;
+    SavedHookOffsets offsets{};
+    for (int h = 0; h < 4; ++h) offsets[size_t(h)] = LoadU32(rec + HandlerWord(h, i));
+    RegisterHook(ctx, i, offsets);
+  }
 }
 
 }  // namespace tavok

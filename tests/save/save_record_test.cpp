@@ -10,6 +10,7 @@
 #include "save/game/save_game.h"
 #include "save/game/save_record.h"
 #include "save/game/thumbnail.h"
+#include "script/hooks/hook_registry.h"
 #include "tests/save/lzf_file.h"
 #include "tests/save/save_fixture.h"
 
@@ -371,6 +372,51 @@ TEST(SaveFile, ABadFileIsRefusedAndChangesNothing) {
     EXPECT_EQ(ctx.script.threads[kSceneThread].cursor, 6u);
   }
   EXPECT_EQ(LoadGame(ctx, "scene050.dat", 0), 0);  // missing
+}
+
+}  // namespace
+}  // namespace tavok
+
+namespace tavok {
+namespace {
+
+using test::SaveFixture;
+
+// A hook on a main-group layer is saved with its handler offsets and comes
+// back registered with copies of the scene thread; one on an overlay layer
+// is not saved.
+TEST(SaveFile, HooksOfMainLayersAreSavedAndRegisteredAgain) {
+  SaveFixture f("save_hooks");
+  EngineContext& ctx = f.ctx();
+  ASSERT_TRUE(f.StartScene());
+  ScriptThread& t7 = ctx.script.threads[kSceneThread];
+  ctx.display.layers[4].group = 1;
+  ctx.display.layers[8].group = 2;
+  RegisterHookHandler(ctx, 4, kHookLeave, t7, 6);
+  RegisterHookHandler(ctx, 4, kHookOver, t7, 8);
+  RegisterHookHandler(ctx, 4, kHookClick, t7, 16);
+  RegisterHookHandler(ctx, 8, kHookOver, t7, 6);
+  ASSERT_EQ(SaveGame(ctx, "scene000.dat"), 1);
+  const std::vector<uint8_t>& r = ctx.saves.saveImage;
+  EXPECT_EQ(I32At(r, 0x93384 + 4 * 4), 1);
+  EXPECT_EQ(I32At(r, 0x93384 + 4 * 8), 0);
+  EXPECT_EQ(I32At(r, 0x9385C + 4 * 4), 6);
+  EXPECT_EQ(I32At(r, 0x93D34 + 4 * 4), 8);
+  EXPECT_EQ(I32At(r, 0x9420C + 4 * 4), 16);
+  EXPECT_EQ(I32At(r, 0x946E4 + 4 * 4), 0);
+
+  ClearAllHooks(ctx);
+  ctx.hooks.records[20].enabled = 1;  // a hook of the running game: cleared by the load
+  ASSERT_EQ(LoadGame(ctx, "scene000.dat", 1), 1);
+  const HookRecord& h = ctx.hooks.records[4];
+  EXPECT_EQ(h.enabled, 1);
+  EXPECT_EQ(h.leaveEntry, 6u);
+  EXPECT_EQ(h.overEntry, 8u);
+  EXPECT_EQ(h.clickOffset, 16u);
+  EXPECT_TRUE(h.overThread.code == ctx.script.threads[kSceneThread].code);
+  EXPECT_EQ(h.clickOwner, &ctx.script.threads[kSceneThread]);
+  EXPECT_EQ(ctx.hooks.records[8].enabled, 0);
+  EXPECT_EQ(ctx.hooks.records[20].enabled, 0);
 }
 
 }  // namespace
