@@ -67,8 +67,9 @@ struct DisplayState {
                        int32_t size, const char* text) = nullptr;
   // Event hooks: a load clears the hook record of layer index i.
   void (*clearLayerHook)(EngineContext& ctx, int layer) = nullptr;
-  // Save: the picture texts of the layers ("・text_r" each), until the save
-  // subsystem keeps its own summary.
+  // Save: the picture texts of the layers ("・text_r" each, at most 255 bytes,
+  // see save_summary.h); a save stores it when no scene runs, and the scene
+  // thread's jumps and scene loads clear it.
   std::string saveSummary;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "save/game/slot_list.h"
+#include "graphics/display/save_summary.h"
 #include "save/game/thumbnail.h"
 
 namespace tavok {
@@ -108,6 +109,32 @@ TEST(Thumbnail, TheHeaderIsA24BitInfoHeaderOf80By60) {
   const auto& h = ThumbnailHeader();
   const std::array<uint8_t, 44> expected = {40, 0, 0, 0, 80, 0, 0, 0, 60, 0, 0, 0, 1, 0, 24, 0};
   EXPECT_EQ(h, expected);
+}
+
+}  // namespace
+}  // namespace tavok
+
+namespace tavok {
+namespace {
+
+// Picture texts add lines to the summary until its 255 bytes are full; a
+// two-byte character is never split.
+TEST(SaveSummary, LinesAreAddedUpTo255BytesAtACharacter) {
+  std::string summary;
+  AppendSaveSummaryLine(summary, "sky");
+  EXPECT_EQ(summary, "\x81\x45sky_r");
+  for (int i = 0; i < 40; ++i) AppendSaveSummaryLine(summary, "\x82\xA0\x82\xA0\x82\xA0");
+  EXPECT_LE(summary.size(), 255u);
+  EXPECT_GE(summary.size(), 254u);
+  size_t i = 0;
+  while (i < summary.size()) {
+    const auto c = uint8_t(summary[i]);
+    i += (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+  }
+  EXPECT_EQ(i, summary.size()) << "ends inside a character";
+  const std::string full = summary;
+  AppendSaveSummaryLine(summary, "x");
+  EXPECT_EQ(summary, full);
 }
 
 }  // namespace
