@@ -107,14 +107,17 @@ TEST(E2eDemoSavesWindow, RealKeysAndClicksSaveAndLoadThroughTheScreens) {
   id = id.substr(0, id.find('\n'));
   const std::string geometry = x.Run("getwindowgeometry --shell " + id);
   ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d", &x.ox, &x.oy), 2) << geometry;
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // the title has faded in
-
-  x.ClickAt(400, 380);  // はじめから
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  x.Key("F2");
-  // The save screen: slot 1's thumbnail place is still black.
-  ASSERT_TRUE(x.WaitFor([&] { return x.Capture() && !x.AnyColourIn(40, 90, 70, 50); }, 5))
-      << "the save screen did not open";
+  // はじめから, then F2 in the game; the save screen shows slot 1's
+  // thumbnail place still black. A slow start (sanitizers, a busy machine)
+  // may miss the first click: try again.
+  bool saveScreen = false;
+  for (int attempt = 0; attempt < 8 && !saveScreen; ++attempt) {
+    x.ClickAt(400, 380);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.Key("F2");
+    saveScreen = x.WaitFor([&] { return x.Capture() && !x.AnyColourIn(40, 90, 70, 50); }, 2);
+  }
+  ASSERT_TRUE(saveScreen) << "the save screen did not open";
   x.ClickAt(210, 116);  // slot 1
   const fs::path save = game.dir / "save" / "scene000.dat";
   EXPECT_TRUE(x.WaitFor([&] { return fs::exists(save); }, 5)) << "the click on slot 1 did not save";

@@ -135,29 +135,28 @@ TEST(E2eSaveStory, AKillDuringSavesLeavesOnlyCompleteFiles) {
   ASSERT_EQ(game.error, "");
   fs::copy(kDemoScenario / "bg", game.dir / "Scenario" / "bg", fs::copy_options::recursive);
   std::mt19937 random(12345);
-  int killedWithSaves = 0;
+  const fs::path quick = game.dir / "save" / "scene100.dat";
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE(round);
     const pid_t pid = StartEngine(game);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60 + random() % 400));
+    // From the first round on the files exist; the first waits for a save.
+    for (int i = 0; i < 400 && !fs::exists(quick); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 300));
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the engine ended before the kill";
-    int files = 0;
+    ASSERT_TRUE(fs::exists(quick)) << "no save was written";
     for (int n = 100; n <= 110; ++n) {
       const fs::path file = game.dir / "save" / ("scene" + std::to_string(n) + ".dat");
       if (!fs::exists(file)) continue;
-      ++files;
       const std::vector<uint8_t> record = Unpacked(file, 685304);
       ASSERT_EQ(record.size(), 685304u) << file;
       EXPECT_EQ(LoadU32(&record[0x8E470]), 40u) << file;  // the thumbnail header: a whole record
       EXPECT_STREQ(reinterpret_cast<const char*>(&record[0xD4]), "Scenario\\scene1.msc") << file;
     }
-    if (files > 0) ++killedWithSaves;
   }
-  EXPECT_GE(killedWithSaves, 20) << "most kills should land after the saving began";
 }
 
 }  // namespace
