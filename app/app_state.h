@@ -28,6 +28,9 @@ struct AppState {
   // tick of the main loop) and whether it reached the present step.
   uint32_t tickNumber = 0;
   bool presentedThisTick = false;
+  // Something the run had to deliver failed (the "/S" screenshot): the run
+  // ends with the start-up failure status; the reason is already on stderr.
+  bool deliveryFailed = false;
 };
 
 }  // namespace tavok

@@ -11,6 +11,14 @@ bool ParseUnsigned(const std::string& text, uint32_t& out) {
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
+// All digits, but more than 32 bits hold.
+bool IsTooLarge(const std::string& text) {
+  uint64_t wide = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), wide);
+  const bool digits = !text.empty() && end == text.data() + text.size();
+  return digits && (ec == std::errc::result_out_of_range || (ec == std::errc() && wide > UINT32_MAX));
+}
+
 bool ParseTickList(const std::string& text, std::set<uint32_t>& out) {
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -85,8 +93,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (name == "--input") out.inputFile = value;
       if (name == "--dump-frames") out.dumpDir = value;
       if (name == "--log") out.logLevel = value;
-      if (name == "--max-frames" && (!ParseUnsigned(value, out.maxFrames) || out.maxFrames == 0))
+      if (name == "--max-frames" && (!ParseUnsigned(value, out.maxFrames) || out.maxFrames == 0)) {
+        if (IsTooLarge(value)) return fail("--max-frames " + value + " is too large (at most 4294967295)");
         return fail("--max-frames needs a positive number, not \"" + value + "\"");
+      }
       if (name == "--dump-at" && !ParseTickList(value, out.dumpAt))
         return fail("--dump-at needs tick numbers separated by commas, not \"" + value + "\"");
     } else {
@@ -97,6 +107,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (i) out.switchText += ' ';
     out.switchText += plain[i];
   }
+  if (!out.dumpAt.empty() && out.dumpDir.empty()) return fail("--dump-at needs --dump-frames DIR");
   FindSwitches(out);
   return true;
 }

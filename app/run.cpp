@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "common/log.h"
 #include "app/app_state.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "platform/core/instance_lock.h"
 #include "platform/headless/headless_platform.h"
@@ -31,14 +32,12 @@ int Fail(const std::string& why) {
   return kExitStartupFailed;
 }
 
-bool EnsureFolder(const std::string& dir, std::string& why) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir)) {
-    why = "cannot create the folder " + dir + (ec ? ": " + ec.message() : "");
-    return false;
-  }
-  return true;
+// A relative path taken as the user meant it: against the folder the program
+// started in, not the game folder it changes to.
+void FromStartingFolder(std::string& path) {
+  if (path.empty() || path[0] == '/') return;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
 }
 
 // Headless with --headless, or for a "/S" run without a display; otherwise a
@@ -47,7 +46,6 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
   auto headless = [&]() -> std::unique_ptr<Platform> {
     std::vector<ScriptedEvent> script;
     if (!cl.inputFile.empty() && !LoadScriptedInput(cl.inputFile, script, &why)) return nullptr;
-    HeadlessPlatform::InstallQuitSignals();
     return std::make_unique<HeadlessPlatform>(MakeClock(cl.virtualClock), std::move(script));
   };
   if (cl.headless || (cl.switchS && !DisplayAvailable())) return headless();
@@ -69,6 +67,9 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
 }  // namespace
 
 int RunTavok(int argc, char** argv) {
+  // From here on SIGINT and SIGTERM end the run with the usual status, at any
+  // point: start-up, a long script turn or the main loop.
+  InstallQuitSignals();
   log::ApplyEnvironment();
   CommandLine cl;
   std::string why;
@@ -86,15 +87,15 @@ int RunTavok(int argc, char** argv) {
     if (!log::ParseLevel(cl.logLevel, level)) return Fail("unknown log level \"" + cl.logLevel + "\"");
     log::SetLevel(level);
   }
-  // Paths given on the command line are taken before changing folder.
-  if (!cl.dumpDir.empty() && !EnsureFolder(cl.dumpDir, why)) return Fail(why);
-  if (!cl.dumpDir.empty() && cl.dumpDir[0] != '/') {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) cl.dumpDir = std::string(cwd) + "/" + cl.dumpDir;
-  }
-  if (!cl.inputFile.empty() && cl.inputFile[0] != '/') {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) cl.inputFile = std::string(cwd) + "/" + cl.inputFile;
+  // Paths given on the command line or the environment are taken before
+  // changing folder. The frame-dump folder is made when the first frame is
+  // written, so a run that fails to start leaves none behind.
+  FromStartingFolder(cl.dumpDir);
+  FromStartingFolder(cl.inputFile);
+  if (const char* lockDir = std::getenv("TAVOK_LOCK_DIR"); lockDir && *lockDir) {
+    std::string absolute = lockDir;
+    FromStartingFolder(absolute);
+    setenv("TAVOK_LOCK_DIR", absolute.c_str(), 1);  // read by the instance lock after the change
   }
   if (!cl.gameDir.empty() && chdir(cl.gameDir.c_str()) != 0) {
     return Fail("cannot enter the game folder " + cl.gameDir + ": " + std::strerror(errno));
@@ -128,7 +129,7 @@ int RunTavok(int argc, char** argv) {
     loop.dumpAt = cl.dumpAt;
     LoopEnd end = RunMainLoop(*ctx, loop);
     TV_INFO("app", "main loop ended after %u ticks", ctx->app->tickNumber);
-    if (end == LoopEnd::DumpFailed) status = kExitStartupFailed;
+    if (end == LoopEnd::DumpFailed || ctx->app->deliveryFailed) status = kExitStartupFailed;
   }
   // The sound output and the window procedure refer to the context: close
   // them before it goes.

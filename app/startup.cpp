@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/frame_pacer.h"
+#include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "archive/file_access.h"
@@ -11,6 +12,7 @@
 #include "app/app_state.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
+#include "movie/movie_playback.h"
 #include "platform/platform.h"
 #include "script/scenario.h"
 #include "sound/channels.h"
@@ -36,7 +38,15 @@ void HookSetWindowTitle(EngineContext& ctx, const char* title) {
   if (ctx.platform && title) ctx.platform->SetTitleShiftJis(title);
 }
 
-void HookSetFullScreen(EngineContext& ctx, int on) { SetFullScreenMode(ctx, on != 0); }
+// The screen-mode setting: the bar goes back on the window (a settings screen
+// may have taken it off), shows the new choice, then the switch.
+int HookSetFullScreen(EngineContext& ctx, int on) {
+  if (ctx.platform && ctx.ui.menuState.menu) ctx.platform->AttachMenuBar(true);
+  RefreshMenu(ctx);
+  return SetFullScreenMode(ctx, on != 0) ? 1 : 0;
+}
+
+void HookAttachMenuBar(EngineContext& ctx, int attach) { AttachMenuBar(ctx, attach); }
 
 }  // namespace
 
@@ -45,6 +55,8 @@ void InstallAppHooks(EngineContext& ctx) {
   h.setFramePeriod = &HookSetFramePeriod;
   h.setWindowTitle = &HookSetWindowTitle;
   h.setFullScreen = &HookSetFullScreen;
+  h.refreshMenu = &RefreshMenu;
+  ctx.ui.modeHooks.attachMenuBar = &HookAttachMenuBar;
 }
 
 bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why) {
@@ -65,7 +77,8 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
     why = "cannot create the main window (see --log error)";
     return false;
   }
-  // The menu bar would be built here; this build has none.
+  // The headless backend has none; the engine runs the same without it.
+  BuildMenuBar(ctx);
   if (!SetupDisplay(ctx)) {
     why = "cannot set up the display";
     return false;
@@ -78,9 +91,9 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
     return false;
   }
 
-  if (!LoadScenario(ctx)) {
-    why = std::string("cannot load the scenario: the system script \"") + SystemScriptName(ctx) +
-          "\" (or the library script it names) is missing or invalid; --log info says more";
+  std::string reason;
+  if (!LoadScenario(ctx, &reason)) {
+    why = "cannot load the scenario: " + reason;
     return false;
   }
   // The text drawers take the stored face (cut to 31 bytes) and the shadow style.
@@ -95,6 +108,7 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
 void StopEngine(EngineContext& ctx) {
   SetMissingFileReporter(nullptr);
   g_messagePlatform = nullptr;
+  CloseMovie(ctx);  // its sound lives on the device closed below
   if (ctx.platform) {
     ctx.platform->SetWindowProc(nullptr);
     ctx.platform->CloseAudio();  // runs CloseSoundSystem

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_hooks.h"
+#include "movie/movie_commands.h"
 #include "save/game/save_game.h"
 #include "sound/channels.h"
 #include "sound/sound_commands.h"
@@ -30,6 +31,7 @@ void InstallSubsystems(EngineContext& ctx) {
   InstallMessageWindow(ctx);  // group 5
   InstallSoundCommands(ctx);  // group 6
   InstallEventHooks(ctx);     // group 4, role hooks of the mode changes
+  InstallMovie(ctx);          // the play-movie command, repaints while a movie plays
   InstallSaveGame(ctx);       // save files, slot list, system.dat
 
   ModeChangeHooks& mode = ctx.ui.modeHooks;

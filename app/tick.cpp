@@ -1,14 +1,20 @@
 #include "app/tick.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/frame_pacer.h"
+#include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
 #include "app/app_state.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
-#include "graphics/display/layer_update.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition.h"
+#include "movie/movie_playback.h"
 #include "platform/platform.h"
 #include "save/game/save_steps.h"
 #include "save/screenshot/write_screenshot.h"
@@ -17,6 +23,7 @@
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
 #include "text/message_engine.h"
+#include "text/reading_modes.h"
 #include "ui/hooks/hook_pass.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
@@ -43,13 +50,11 @@ void EndScene(EngineContext& ctx) {
   ctx.modes.fastForward = 0;
   ctx.modes.clickHoldFrames = 0;
   ctx.modes.stopSkipRequest = 0;
-  ctx.modes.autoMode = 0;
-  ClearRoleHook(ctx, kRoleAuto);
+  EndAutoMode(ctx);
   ctx.modes.resumeSkipAfterScene = ctx.modes.skipMode && !ctx.modes.ctrlSkip && ctx.systemData.skipAfterChoice ? 1 : 0;
-  ctx.modes.skipMode = 0;
+  EndSkipMode(ctx);
   ctx.modes.ctrlSkip = 0;
   ctx.modes.stopSkipRequest = 0;
-  ClearRoleHook(ctx, kRoleSkip);
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
   SetMessageWindowSpriteVisible(ctx, 0);
   ResetHookStates(ctx);
@@ -71,8 +76,10 @@ void RunGameMode(EngineContext& ctx) {
   } else {
     // Skipping: as many turns as the frame allows (a click wait is passed:
     // the dispatcher does not keep it, only this step does).
-    while (!ctx.modes.skipBarrier && t7.running && !ctx.modes.messageActive && !ctx.modes.moviePlaying) {
-      RunThread(ctx, t7, 0);
+    TurnBudget budget;  // all of this frame's turns together
+    while (!ctx.modes.skipBarrier && t7.running && !ctx.modes.messageActive && !ctx.modes.moviePlaying &&
+           !QuitSignalled()) {
+      RunThread(ctx, t7, 0, budget);
     }
     ctx.modes.transitionActive = 0;
     if (ctx.modes.messageActive && ctx.modes.skipMode) SetMessageWindowSpriteVisible(ctx, 1);
@@ -112,6 +119,7 @@ void ApplyInputRules(EngineContext& ctx) {
     ctx.systemData.fullScreen = ctx.systemData.fullScreen ? 0 : 1;
     ctx.ui.menuState.fullScreen = ctx.systemData.fullScreen;
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
   }
   if (in.escapeKey && !(ctx.modes.engineState == kModeSettings && ctx.systemData.fullScreen)) {
     in.escapeKey = 0;
@@ -120,6 +128,7 @@ void ApplyInputRules(EngineContext& ctx) {
       ctx.ui.menuState.fullScreen = 0;
     }
     SetFullScreenMode(ctx, ctx.systemData.fullScreen != 0);
+    RefreshMenu(ctx);
     ctx.platform->ShowMinimized();
   }
 }
@@ -207,17 +216,15 @@ bool ApplyFrameInput(EngineContext& ctx) {
   if (ctx.modes.autoMode && (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || in.autoKey)) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
-    ctx.modes.autoMode = 0;
-    ClearRoleHook(ctx, kRoleAuto);
+    EndAutoMode(ctx);
     return false;
   }
   if (ctx.modes.skipMode &&
       (in.leftDown || in.middlePress || in.rightPress || in.wheelUp || in.wheelDown || ctx.modes.stopSkipRequest)) {
     ClearInput(in);
     ctx.modes.clickHoldFrames = 0;
-    ctx.modes.skipMode = 0;
+    EndSkipMode(ctx);
     ctx.modes.stopSkipRequest = 0;
-    ClearRoleHook(ctx, kRoleSkip);
     RestartLoopingCellAnimations(ctx);
     ctx.modes.ctrlSkip = 0;
     ResetHookStates(ctx);
@@ -241,6 +248,7 @@ int Tick(EngineContext& ctx) {
   if (screenFull != (ctx.systemData.fullScreen != 0)) {
     ctx.systemData.fullScreen = 0;
     ctx.ui.menuState.fullScreen = 0;
+    RefreshMenu(ctx);
   }
 
   PumpSoundOutput(ctx);
@@ -272,6 +280,7 @@ int Tick(EngineContext& ctx) {
 
   RunParallelSlots(ctx);
   if (!(ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeGame)) RunHookPass(ctx);
+  ClickReadingButtonsByKey(ctx);  // Ctrl and A that no skip or auto button took
 
   if (ctx.modes.textUpdateDelay > 0) ctx.modes.textUpdateDelay -= 1;
 
@@ -280,15 +289,19 @@ int Tick(EngineContext& ctx) {
 
   if (!ctx.modes.moviePlaying && !ApplyFrameInput(ctx)) return 1;
 
-  // No transition or effect can run yet, so the step before the layer
-  // update always lets it run.
-  UpdateLayers(ctx);
-
-  if (!ctx.modes.fastForward && !ctx.modes.moviePlaying) {
-    PaceFrame(ctx.app->framePacer, platform.clock());
-  } else if (ctx.modes.moviePlaying) {
-    platform.clock().Sleep(0);
+  // The movie's frames reach the window through repaints, not the present.
+  if (ctx.modes.moviePlaying && StepMovie(ctx, ctx.app->tickNumber)) {
+    ctx.app->presentedThisTick = true;
+    platform.FlushPresent();
   }
+
+  // The transition step, then the layer update.
+  UpdateDisplay(ctx);
+
+  // A movie keeps the frame pace rather than spinning: its frames are shown
+  // by the next tick, the virtual clock moves the movie one frame period a
+  // tick, and no core is burnt waiting for the decoder.
+  if (!ctx.modes.fastForward || ctx.modes.moviePlaying) PaceFrame(ctx.app->framePacer, platform.clock());
 
   if (!ctx.modes.moviePlaying && (ctx.app->framePacer.onTime || !ctx.modes.frameSkipAllowed)) {
     ctx.app->presentedThisTick = true;
@@ -301,7 +314,11 @@ int Tick(EngineContext& ctx) {
     ctx.app->presentedThisTick = true;
     PresentFrame(ctx);
     platform.FlushPresent();
-    WriteScreenshot(ctx.display, "screenshot.bmp");
+    std::string why;
+    if (!WriteScreenshot(ctx.display, "screenshot.bmp", &why)) {
+      std::fprintf(stderr, "tavok: cannot write screenshot.bmp: %s\n", why.c_str());
+      ctx.app->deliveryFailed = true;
+    }
     return 0;
   }
 

@@ -1,10 +1,14 @@
 #include "app/window_proc.h"
 
-#include "common/log.h"
 #include "app/app_state.h"
+#include "app/menu_bar.h"
+#include "app/menu_commands.h"
+#include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
 #include "graphics/sprite/nx_screen.h"
+#include "sound/channels.h"
+#include "sound/sound_system.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -25,20 +29,34 @@ void PauseAll(EngineContext& ctx, int pause) {
   if (ctx.ui.modeHooks.pauseAllChannels) ctx.ui.modeHooks.pauseAllChannels(ctx, pause);
 }
 
+// Activation gives the sound back as the mode had it: the backlog screen
+// only its music, the settings screen only its test sound, a system menu
+// held by forced auto mode nothing.
+void ResumeOnActivate(EngineContext& ctx) {
+  const int mode = ctx.modes.engineState;
+  if (ctx.modes.forcedAutoMode && mode == kModeSystemMenu) return;
+  if (mode == kModeBacklog) {
+    ResumeChannel(ctx, kMusicSlot);
+  } else if (mode == kModeSettings) {
+    ResumeChannel(ctx, kTestSlot);
+  } else {
+    PauseAll(ctx, 0);
+  }
+}
+
 }  // namespace
 
 void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
-  static const char* const kNames[] = {"activate", "deactivate", "paint", "close", "minimise", "restore", "wheel",
-                                       "display change"};
-  TV_DEBUG("app", "tick %u: window event %s %d", ctx.app->tickNumber, kNames[int(event.type)], event.value);
+  static const char* const kNames[] = {"activate", "deactivate",   "paint",       "close",        "minimise",
+                                       "restore",  "wheel",        "display change", "menu command", "menu opened",
+                                       "menu closed", "move started", "move ended",  "pointer move"};
+  if (event.type != WindowEventType::PointerMove)
+    TV_DEBUG("app", "tick %u: window event %s %d", ctx.app->tickNumber, kNames[int(event.type)], event.value);
   switch (event.type) {
     case WindowEventType::Activate:
       if (!ctx.modes.windowActive && !ctx.app->windowMinimized) {
         ctx.modes.windowActive = 1;
-        // The backlog screen resumes only its music and the settings screen only
-        // its test sound; those channel-wise resumes join with the sound channels.
-        bool heldBySystemMenu = ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeSystemMenu;
-        if (!heldBySystemMenu && ctx.modes.engineState != kModeBacklog && ctx.modes.engineState != kModeSettings) PauseAll(ctx, 0);
+        ResumeOnActivate(ctx);
       }
       break;
     case WindowEventType::Deactivate:
@@ -69,8 +87,8 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
       break;
     case WindowEventType::Close:
       // The game's script asks before quitting; the window stays.
-      TV_INFO("app", "close button: system-menu routine 2");
-      OpenSystemMenu(ctx, 2);
+      TV_INFO("app", "close button");
+      RequestQuit(ctx);
       break;
     case WindowEventType::Wheel:
       StoreWheelDelta(ctx.input, event.value);
@@ -78,6 +96,23 @@ void HandleWindowEvent(EngineContext& ctx, const WindowEvent& event) {
     case WindowEventType::DisplayChange:
       if (ctx.modes.engineState == kModeSettings) EnterMode(ctx, ctx.modes.screenReturnMode);
       if (ctx.modes.engineState != kModeQuit) PaintWindow(ctx);
+      break;
+    case WindowEventType::MenuCommand:
+      if (event.value != 0) OnMenuCommand(ctx, event.value);
+      break;
+    case WindowEventType::MenuOpened:
+      RefreshMenu(ctx);
+      [[fallthrough]];
+    case WindowEventType::MoveStarted:
+      // The engine stands still meanwhile; a forced-auto game's sound waits with it.
+      if (ctx.modes.forcedAutoMode) PauseAll(ctx, 1);
+      break;
+    case WindowEventType::MenuClosed:
+    case WindowEventType::MoveEnded:
+      if (ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeGame) PauseAll(ctx, 0);
+      break;
+    case WindowEventType::PointerMove:
+      if (ctx.display.screen) ctx.display.screen->OnPointerMove(0, event.value);
       break;
   }
 }

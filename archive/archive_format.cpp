@@ -48,6 +48,11 @@ bool CheckIndexBounds(uint32_t indexOffset, uint32_t entryCount, uint64_t fileSi
     why = "index overlaps the header";
     return false;
   }
+  if (entryCount > kMaxArchiveEntries) {
+    why = "index of " + std::to_string(entryCount) + " entries, more than the " + std::to_string(kMaxArchiveEntries) +
+          " an archive may hold";
+    return false;
+  }
   if (uint64_t(indexOffset) > fileSize || indexBytes > fileSize - indexOffset) {
     why = "index of " + std::to_string(entryCount) + " entries at offset " +
           std::to_string(indexOffset) + " does not fit in " + std::to_string(fileSize) + " bytes";

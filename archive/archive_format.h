@@ -17,6 +17,10 @@ namespace tavok {
 inline constexpr uint8_t kArchiveKey = 0x5A;
 inline constexpr size_t kArchiveHeaderSize = 8;
 inline constexpr size_t kArchiveEntrySize = 40;
+// The most entries an index may claim: a game holds thousands of files, and a
+// count that merely fits a (possibly sparse) file must not make us allocate
+// gigabytes for its index.
+inline constexpr uint32_t kMaxArchiveEntries = 1u << 20;
 inline constexpr size_t kArchiveKeySize = 64;  // lookup keys longer than 63 bytes never match
 
 // Shift JIS: a byte 0x80-0x9F or 0xE0-0xFF starts a two-byte character.
@@ -37,8 +41,8 @@ bool MakeArchiveKey(const char* name, char (&key)[kArchiveKeySize]);
 // XOR every byte with kArchiveKey (scrambling and descrambling are the same).
 void ScrambleIndex(uint8_t* bytes, size_t size);
 
-// Checks that the header's index lies inside a file of `fileSize` bytes. On
-// failure `why` says what is wrong.
+// Checks that the header's index lies inside a file of `fileSize` bytes and
+// claims at most kMaxArchiveEntries entries. On failure `why` says what is wrong.
 bool CheckIndexBounds(uint32_t indexOffset, uint32_t entryCount, uint64_t fileSize,
                       std::string& why);
 

@@ -70,6 +70,10 @@ bool HostPathForArchiveName(const char* name, std::string& relativePath, std::st
       error = shown + ": the name would leave the target folder";
       return false;
     }
+    if (b < 0x20 || b == 0x7F) {
+      error = shown + ": the name holds a control character";
+      return false;
+    }
     current += char(b);
     if (IsSjisLeadByte(b) && name[i + 1]) current += name[++i];
   }

@@ -23,6 +23,9 @@ namespace {
 
 MissingFileReporter g_reporter;
 
+// Why the last OpenResource or ReadWholeResource of this thread failed.
+thread_local std::string g_lastFailure;
+
 // Opens a host path; only regular files count (a folder or a device named like
 // a game file is "missing"). O_NONBLOCK keeps a FIFO from stalling the open; on
 // a regular file it changes nothing, so it stays set.
@@ -130,7 +133,14 @@ int OpenLooseFile(const std::string& baseDir, const char* name, FileRef& file, i
       if (fd >= 0 && forWrite) ForgetDirectoryListing(ParentOf(path));
     }
   }
-  if (fd < 0) return 0;
+  if (fd < 0) {
+    // A file that is there but cannot be opened says so; it is not "missing".
+    if (error != ENOENT && error != ENOTDIR) {
+      TV_DEBUG("file", "cannot open %s: %s", path.c_str(), std::strerror(error));
+      g_lastFailure = std::strerror(error);
+    }
+    return 0;
+  }
   if (!Adopt(fd, st, forWrite, path, file)) return 0;
   if (forWrite && ::ftruncate(fd, 0) != 0) {
     TV_WARN("file", "cannot truncate %s: %s", path.c_str(), std::strerror(errno));
@@ -161,6 +171,7 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
   file.inArchive = 0;
   file.offset = 0;
   file.size = 0;
+  g_lastFailure.clear();
   if (!name || !name[0]) return 0;
   if (OpenLooseFile(std::string(), name, file, forWrite, nullptr)) return 1;
   if (forWrite) {  // writes go to loose files only, never into an archive
@@ -182,11 +193,13 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
         uint64_t archiveSize = 0;
         if (!OpenHostFileForRead(record.path, file, &archiveSize)) {
           TV_DEBUG("file", "%s: archive %s cannot be opened", NameForDisplay(name).c_str(), record.path);
+          g_lastFailure = std::string("its archive ") + record.path + " cannot be opened";
           return 0;
         }
         if (uint64_t(entry.offset) + entry.size > archiveSize) {
           TV_DEBUG("file", "%s: entry at offset %u, %u bytes, lies past the end of %s",
                    NameForDisplay(name).c_str(), entry.offset, entry.size, record.path);
+          g_lastFailure = std::string("its entry lies past the end of ") + record.path;
           CloseFile(file);
           return 0;
         }
@@ -197,10 +210,14 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
       }
     }
   }
+  if (!g_lastFailure.empty()) return 0;  // there, but unreadable (logged above)
+  g_lastFailure = "not found";
   TV_DEBUG("file", "not found: %s", NameForDisplay(name).c_str());
   ReportMissingFile(name, reportMissing);
   return 0;
 }
+
+const std::string& LastOpenFailure() { return g_lastFailure; }
 
 int ReadAt(FileRef& file, uint32_t position, void* buffer, uint32_t count) {
   if (!file.IsOpen()) return 0;
@@ -253,13 +270,24 @@ void CloseFile(FileRef& file) {
 }
 
 int ReadWholeResource(const char* name, const ArchiveState* archives, std::vector<uint8_t>& out,
-                      int reportMissing) {
+                      int reportMissing, uint32_t maxBytes) {
   FileRef file;
   if (!OpenResource(name, archives, file, 0, reportMissing)) return 0;
-  out.resize(FileSize(file));
+  const uint32_t size = FileSize(file);
+  if (size > maxBytes) {
+    g_lastFailure = std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " such a file may have";
+    TV_DEBUG("file", "%s: %s; not read", name, g_lastFailure.c_str());
+    CloseFile(file);
+    out.clear();
+    return 0;
+  }
+  out.resize(size);
   int ok = ReadAt(file, 0, out.data(), 0);
   CloseFile(file);
-  if (!ok) out.clear();
+  if (!ok) {
+    out.clear();
+    g_lastFailure = "cannot be read";
+  }
   return ok;
 }
 

@@ -17,6 +17,7 @@
 // opened for writing; such opens fail as if the file were missing (logged).
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "archive/archive_state.h"
@@ -76,8 +77,19 @@ uint32_t FileSize(const FileRef& file);
 // Closes the file if it is open; the FileRef is then closed.
 void CloseFile(FileRef& file);
 
+// Why the last OpenResource or ReadWholeResource of this thread failed: the
+// system's reason ("Permission denied"), "not found", or the size refused.
+const std::string& LastOpenFailure();
+
+// The most bytes a file read whole may have, by kind: far above any real
+// game's file, far below what a damaged size could make us allocate.
+inline constexpr uint32_t kMaxScriptFileBytes = 64u << 20;
+inline constexpr uint32_t kMaxResourceFileBytes = 256u << 20;
+
 // Open, size, read all, close. Nonzero on success; `out` holds the whole file.
+// A file above `maxBytes` is refused before anything is allocated (with a
+// debug line).
 int ReadWholeResource(const char* name, const ArchiveState* archives, std::vector<uint8_t>& out,
-                      int reportMissing);
+                      int reportMissing, uint32_t maxBytes = kMaxResourceFileBytes);
 
 }  // namespace tavok

@@ -30,7 +30,15 @@ bool ParseLevel(std::string_view text, Level& out) {
 void ApplyEnvironment() {
   const char* env = std::getenv("TAVOK_LOG");
   Level level;
-  if (env && ParseLevel(env, level)) SetLevel(level);
+  if (!env || !*env) return;
+  if (ParseLevel(env, level)) {
+    SetLevel(level);
+  } else {
+    // Shown whatever the level: a mistyped level would otherwise silently
+    // leave the log off.
+    std::fprintf(stderr, "tavok: TAVOK_LOG=\"%s\" is no log level (off, error, warn, info, debug, trace); ignored\n",
+                 env);
+  }
 }
 
 void WriteV(Level level, const char* area, const char* fmt, va_list args) {

@@ -19,7 +19,8 @@ inline bool Enabled(Level level) {
 }
 // Accepts "off", "error", "warn", "info", "debug", "trace" (or 0..5).
 bool ParseLevel(std::string_view text, Level& out);
-// Applies TAVOK_LOG from the environment if it is set and valid.
+// Applies TAVOK_LOG from the environment if it is set and valid; an unknown
+// level is ignored with one line on stderr.
 void ApplyEnvironment();
 
 // Formats and writes one line: "tavok: <level> <area>: <message>". Thread safe.

@@ -24,7 +24,6 @@ struct ModeFlags {
   int32_t returnState = 0;       // mode the system-menu mode returns to
   int32_t screenActive = 0;      // a backlog, save, load or settings screen is open
   int32_t screenReturnMode = 0;  // mode that screen returns to
-  int32_t savedMenuState = 0;
   StartSwitches startSwitches;
 
   // Reading: skip, auto, fast-forward and what stops them.

@@ -1,8 +1,30 @@
 #pragma once
-// Movie playback state.
+// Movie playback state: the open player (the "renderer" of a playing movie),
+// the menu flags a movie saves, and what presenting needs between repaints.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video/frame_stretch.h"
+#include "platform/video/movie_decoder.h"
 
 namespace tavok {
 
-struct MovieState {};
+inline constexpr int kSavedMenuWords = 7;  // fullScreen .. settingsEnabled
+
+struct MovieState {
+  std::unique_ptr<video::MoviePlayer> player;  // exists exactly while a movie is open
+  std::string name;
+  uint32_t startedAt = 0;     // platform clock when it opened
+  uint64_t paintedSerial = 0;  // the decoder's frame count at the last repaint
+  int32_t drawToggle = 0;     // every second repaint draws while smoothing is off
+  uint32_t tick = 0;          // the tick of the last movie step, for the debug log
+  bool announced = false;     // the open movie has been logged with its tick
+  std::array<int32_t, kSavedMenuWords> savedMenuState{};
+  std::vector<uint8_t> frameBits;  // the frame being shown, 24-bit RGB
+  video::FrameStretcher stretcher;
+};
 
 }  // namespace tavok

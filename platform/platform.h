@@ -30,11 +30,28 @@ enum class WindowEventType {
   Restore,        // restored from minimised
   Wheel,          // value: signed delta, positive forward, 120 per notch
   DisplayChange,  // the desktop's resolution or screen set changed
+  MenuCommand,    // value: the id of the menu item the player chose
+  MenuOpened,     // the menu bar took the input (a popup is open)
+  MenuClosed,     // the menu bar gave the input back
+  MoveStarted,    // the player started moving the window
+  MoveEnded,      // ... and let it go
+  PointerMove,    // full screen only: value is the pointer's row in the window
 };
 
 struct WindowEvent {
   WindowEventType type;
   int32_t value = 0;
+};
+
+// One item of a menu bar popup: its command id and its text (UTF-8).
+struct MenuItemSpec {
+  int32_t id = 0;
+  std::string text;
+};
+
+struct MenuPopupSpec {
+  std::string caption;  // UTF-8
+  std::vector<MenuItemSpec> items;
 };
 
 using WindowProc = std::function<void(const WindowEvent&)>;
@@ -87,6 +104,25 @@ class Platform {
   static constexpr long kFramePitch = kScreenWidth * 4;
   // Number of Present() calls so far (tests and frame dumps).
   uint64_t PresentCount() const { return presentCount_; }
+
+  // --- Menu bar ----------------------------------------------------------
+  // A bar of popups above the 800x600 client area: the window grows by the
+  // bar's height while it is attached, and pointer coordinates stay client
+  // coordinates. While a popup is open the bar holds the input (and the
+  // engine's ticks) and reports MenuOpened / MenuClosed; a chosen enabled
+  // item arrives as a MenuCommand event after MenuClosed. The headless
+  // backend has no bar: BuildMenuBar returns false there. The texts are
+  // drawn with the font file the face name resolves to.
+  virtual bool BuildMenuBar(const std::vector<MenuPopupSpec>& popups, std::string_view faceUtf8) { return false; }
+  virtual void SetMenuItemState(int32_t id, bool enabled, bool checked) {}
+  // Puts the bar on the window or takes it off (the window's size follows).
+  virtual void AttachMenuBar(bool attached) {}
+  // In full screen the bar lies over the top of the picture, and only while
+  // shown; windowed, an attached bar is always shown.
+  virtual void SetMenuBarShown(bool shown) {}
+  virtual bool PointerOverMenuBar() const { return false; }
+  // Height of the attached bar in window pixels (0 without one).
+  virtual int MenuBarHeight() const { return 0; }
 
   // --- Events ------------------------------------------------------------
   void SetWindowProc(WindowProc proc) { windowProc_ = std::move(proc); }

@@ -3,18 +3,15 @@
 #include "script/dispatcher.h"
 
 #include "common/log.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "script/trace.h"
 
 namespace tavok {
 namespace {
 
-// A turn ends at a wait, so a script that loops without one ("L: jump L", or
-// "L: wait 100; jump L" in a thread run to completion, which drops its waits)
-// would never give control back and the frame would never end. Past this many
-// commands in one turn the thread is stopped instead of hanging; real scripts
-// run a few dozen commands per turn.
-constexpr uint32_t kTurnCommandLimit = 1u << 22;
+// The budget of the turn running now; a turn nested in it draws from it.
+TurnBudget* g_activeBudget = nullptr;
 
 // Returns true while the thread must keep waiting this turn.
 bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
@@ -50,19 +47,27 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
   return false;
 }
 
-}  // namespace
-
-int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
+// A turn ends at a wait, so a script that loops without one ("L: jump L", or
+// "L: wait 100; jump L" in a thread run to completion, which drops its waits)
+// would never give control back and the frame would never end. Every command
+// spends from the budget what it costs (command_cost.h), a turn at least 1;
+// when the budget cannot pay for the next command the thread is stopped.
+int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
+  if (budget.left == 0) {
+    t.running = 0;
+    TV_WARN("vm", "%s stopped at %06x: no wait or end within the work of one turn%s", t.traceName, t.cursor,
+            ctx.modes.instantRun ? " (run to completion)" : "");
+    return 1;
+  }
+  --budget.left;
   if (KeepsWaiting(ctx, t)) return 1;
   t.waiting = 0;
   if (!t.running) return 1;
   const bool tracing = log::Enabled(log::Level::Trace);
   uint32_t commands = 0;
   while (t.running && !t.waiting) {
-    if (++commands > kTurnCommandLimit) {
-      t.running = 0;
-      TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, t.cursor,
-              kTurnCommandLimit, ctx.modes.instantRun ? " (run to completion)" : "");
+    if (QuitSignalled()) {
+      TV_DEBUG("vm", "%s: turn ended at %06x by a quit signal", t.traceName, t.cursor);
       break;
     }
     if (t.cursor >= t.codeSize) {
@@ -71,8 +76,19 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
       break;
     }
     const uint32_t at = t.cursor;
+    const uint8_t group = t.Bytes()[t.cursor];
+    const uint32_t cost = CommandCost(group, at + 1 < t.codeSize ? t.Bytes()[at + 1] : 0);
+    if (cost > budget.left) {
+      t.running = 0;
+      TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, at,
+              commands, ctx.modes.instantRun ? " (run to completion)" : "");
+      budget.left = 0;
+      break;
+    }
+    budget.left -= cost;
+    ++commands;
     if (tracing) TraceCommand(t, at);
-    const uint8_t group = t.Bytes()[t.cursor++];
+    ++t.cursor;
     GroupHandler handler = group < kGroupCount ? ctx.script.groupHandlers[group] : nullptr;
     if (!handler) {
       t.running = 0;
@@ -92,10 +108,38 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
   return 1;
 }
 
+}  // namespace
+
+int RunThread(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
+  TurnBudget* outer = g_activeBudget;
+  if (!outer) {
+    g_activeBudget = &budget;
+    RunTurn(ctx, t, slot, budget);
+    g_activeBudget = nullptr;
+    return 1;
+  }
+  // A nested turn may spend half of what the outer one has left, so a mode
+  // script that loops for ever is stopped without stopping the script that
+  // ran it, and the work of both together stays within the one budget.
+  TurnBudget nested{outer->left / 2};
+  const uint32_t granted = nested.left;
+  g_activeBudget = &nested;
+  RunTurn(ctx, t, slot, nested);
+  g_activeBudget = outer;
+  outer->left -= granted - nested.left;
+  return 1;
+}
+
+int RunThread(EngineContext& ctx, ScriptThread& t, int slot) {
+  TurnBudget own;
+  return RunThread(ctx, t, slot, own);
+}
+
 void RunThreadToEnd(EngineContext& ctx, ScriptThread& t, int slot) {
   const int32_t saved = ctx.modes.instantRun;
   ctx.modes.instantRun = 1;
-  while (t.running) RunThread(ctx, t, slot);
+  TurnBudget budget;
+  while (t.running && !QuitSignalled()) RunThread(ctx, t, slot, budget);
   ctx.modes.instantRun = saved;
 }
 

@@ -13,7 +13,7 @@ constexpr size_t kRecordBytes = 9;
 
 // Loose file or archive entry, with the missing-file report on.
 int ReadResource(EngineContext& ctx, const char* name, std::vector<uint8_t>& out) {
-  return ReadWholeResource(name, &ctx.archives, out, 1);
+  return ReadWholeResource(name, &ctx.archives, out, 1, kMaxScriptFileBytes);
 }
 
 ScriptFileReader g_reader = &ReadResource;
@@ -21,45 +21,47 @@ ScriptFileReader g_reader = &ReadResource;
 bool InRange(uint32_t id) { return id >= 1 && id <= uint32_t(kLabelCount); }
 
 // Steps 5-9 of a load into an already cleared thread.
-int ParseInto(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& thread, const char* name) {
+int ParseInto(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& thread, const char* name,
+              std::string* why) {
+  // Each refusal is a debug line, and the caller may want the reason too.
+  auto refuse = [&](const std::string& reason) {
+    TV_DEBUG("script", "%s: %s", name, reason.c_str());
+    if (why) *why = reason;
+    return 0;
+  };
   GlobalEntries& entries = ctx.script.globalEntries;
   ByteReader r(file);
   uint32_t codeOffset = 0, labelBytes = 0, entryBytes = 0;
   if (!r.Seek(2) || !r.U32(codeOffset) || !r.U32(labelBytes)) {
-    TV_DEBUG("script", "%s: header cut off (%zu bytes)", name, file.size());
-    return 0;
+    return refuse("header cut off (" + std::to_string(file.size()) + " bytes)");
   }
   const uint64_t labelStart = 10;
   const uint64_t entryField = labelStart + labelBytes;
   if (entryField + 4 > file.size() || codeOffset > file.size()) {
-    TV_DEBUG("script", "%s: tables or code offset %u past the end of the file", name, codeOffset);
-    return 0;
+    return refuse("tables or code offset " + std::to_string(codeOffset) + " past the end of the file");
   }
   for (uint64_t i = 0; i < labelBytes / kRecordBytes; ++i) {
     const uint8_t* rec = file.data() + labelStart + i * kRecordBytes;
     const uint32_t id = LoadU32(rec + 1);
     if (!InRange(id)) {
-      TV_DEBUG("script", "%s: label id %u outside 1..2048", name, id);
       ClearThread(thread);
-      return 0;
+      return refuse("label id " + std::to_string(id) + " outside 1..2048");
     }
     thread.labels[id - 1] = LoadU32(rec + 5);
   }
   entryBytes = LoadU32(file.data() + entryField);
   const uint64_t entryStart = entryField + 4;
   if (entryStart + uint64_t(entryBytes / kRecordBytes) * kRecordBytes > file.size()) {
-    TV_DEBUG("script", "%s: entry table past the end of the file", name);
     ClearThread(thread);
-    return 0;
+    return refuse("entry table past the end of the file");
   }
   for (uint64_t i = 0; i < entryBytes / kRecordBytes; ++i) {
     const uint8_t* rec = file.data() + entryStart + i * kRecordBytes;
     const uint32_t id = LoadU32(rec + 1);
     if (!InRange(id)) {
-      TV_DEBUG("script", "%s: entry id %u outside 1..2048", name, id);
       UnloadScript(entries, thread);  // no entry may point at a thread without code
       ClearThread(thread);
-      return 0;
+      return refuse("entry id " + std::to_string(id) + " outside 1..2048");
     }
     entries.entryThread[id - 1] = &thread;
     entries.entryOffset[id - 1] = LoadU32(rec + 5);
@@ -90,18 +92,24 @@ void UnloadScript(GlobalEntries& entries, ScriptThread& thread) {
 int LoadScriptFromMemory(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& thread) {
   UnloadScript(ctx.script.globalEntries, thread);
   ClearThread(thread);
-  return ParseInto(ctx, file, thread, "(memory)");
+  return ParseInto(ctx, file, thread, "(memory)", nullptr);
 }
 
-int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread) {
+int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread, std::string* why) {
   UnloadScript(ctx.script.globalEntries, thread);
   ClearThread(thread);
   std::vector<uint8_t> file;
   if (!name || !*name || !g_reader(ctx, name, file)) {
-    TV_DEBUG("script", "cannot read script \"%s\" for %s", name ? name : "", thread.traceName);
+    const std::string reason = name && *name && !LastOpenFailure().empty() ? LastOpenFailure() : "cannot be read";
+    TV_DEBUG("script", "cannot read script \"%s\" for %s: %s", name ? name : "", thread.traceName, reason.c_str());
+    if (why) *why = reason;
     return 0;
   }
-  return ParseInto(ctx, file, thread, name);
+  return ParseInto(ctx, file, thread, name, why);
+}
+
+int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread) {
+  return LoadScript(ctx, name, thread, nullptr);
 }
 
 }  // namespace tavok

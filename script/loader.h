@@ -2,6 +2,7 @@
 // Loading compiled scripts (".msc") into threads and exporting their entries.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tavok {
@@ -13,6 +14,9 @@ struct GlobalEntries;
 // Loads a file by its game path (e.g. "Scenario\\system.msc") into a thread and
 // starts it at offset 0; nonzero on success. Failure leaves the thread cleared.
 int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread);
+// The same; on failure `why` says what was wrong ("not found", the system's
+// reason, "header cut off (5 bytes)").
+int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread, std::string* why);
 
 // The same for a file already in memory (tests, tools, saved games).
 int LoadScriptFromMemory(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& thread);

@@ -48,6 +48,16 @@ int StartParallelSlot(EngineContext& ctx, int k, int32_t entry, int loop, int st
   return 1;
 }
 
+void RunSlotsToEnd(EngineContext& ctx, bool onlyStepless) {
+  for (int k = 1; k <= kSlotCount; ++k) {
+    ParallelSlot& slot = ctx.script.parallelSlots[size_t(k - 1)];
+    if (!slot.active || (onlyStepless && slot.stepAlways)) continue;
+    RunThreadToEnd(ctx, slot.thread, k);
+    ctx.modes.instantRun = 0;
+    ctx.modes.transitionActive = 0;
+  }
+}
+
 void ClearParallelSlots(EngineContext& ctx) {
   for (ParallelSlot& slot : ctx.script.parallelSlots) {
     const char* name = slot.thread.traceName;

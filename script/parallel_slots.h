@@ -14,6 +14,11 @@ void RunParallelSlots(EngineContext& ctx);
 int StartParallelSlot(EngineContext& ctx, int slot, int32_t entry, int loop, int stepAlways);
 void StopParallelSlot(EngineContext& ctx, int slot);
 
+// Runs the active slots to their end within this frame (instantRun set
+// meanwhile, transitionActive cleared after each); with `onlyStepless`, only
+// the slots that do not step every frame. The slots stay active.
+void RunSlotsToEnd(EngineContext& ctx, bool onlyStepless);
+
 // Makes every slot inactive and clears it (mode changes).
 void ClearParallelSlots(EngineContext& ctx);
 

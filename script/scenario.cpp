@@ -6,6 +6,7 @@
 
 #include "archive/archive_set.h"
 #include "common/log.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
 #include "script/loader.h"
@@ -25,7 +26,7 @@ void ApplyFrameRate(EngineContext& ctx) {
   if (hooks.setFramePeriod) hooks.setFramePeriod(ctx, ctx.modes.framesPerSecond);
 }
 
-int LoadScenario(EngineContext& ctx) {
+int LoadScenario(EngineContext& ctx, std::string* why) {
   ScriptState& s = ctx.script;
   // The archive "Scenario.mpk" standing for the folder "Scenario"; without it
   // files are read from the folder on disk.
@@ -33,24 +34,32 @@ int LoadScenario(EngineContext& ctx) {
     TV_INFO("vm", "no Scenario.mpk: reading the folder Scenario");
 
   const char* system = SystemScriptName(ctx);
-  if (!LoadScript(ctx, system, s.startupThread)) {
-    TV_ERROR("vm", "cannot load the system script \"%s\"", system);
+  std::string reason;
+  if (!LoadScript(ctx, system, s.startupThread, &reason)) {
+    TV_ERROR("vm", "cannot load the system script \"%s\": %s", system, reason.c_str());
+    if (why) *why = std::string("the system script \"") + system + "\": " + reason;
     return 0;
   }
-  while (s.startupThread.running) RunThread(ctx, s.startupThread, 0);
+  // The start-up run is one long turn: its waits are counted down without
+  // frames, so the whole run shares one budget.
+  TurnBudget budget;
+  while (s.startupThread.running && !QuitSignalled()) RunThread(ctx, s.startupThread, 0, budget);
   UnloadScript(s.globalEntries, s.startupThread);
 
   const ScriptName& library = s.scriptNames[kLibraryThread];
-  if (library[0] && !LoadScript(ctx, library.data(), s.threads[kLibraryThread])) {
-    TV_ERROR("vm", "cannot load the library script \"%s\"", library.data());
+  if (library[0] && !LoadScript(ctx, library.data(), s.threads[kLibraryThread], &reason)) {
+    TV_ERROR("vm", "cannot load the library script \"%s\": %s", library.data(), reason.c_str());
+    if (why) *why = std::string("the library script \"") + library.data() + "\": " + reason;
     return 0;
   }
   // The settings of the last run, now that the system script named the save folder.
   if (s.hooks.loadSystemData) s.hooks.loadSystemData(ctx);
   if (ctx.modes.startSwitches.s) ctx.systemData.runWhenInactive = 1;
-  if (ctx.systemData.fullScreen && s.hooks.setFullScreen) {
-    s.hooks.setFullScreen(ctx, 1);
+  // The menu shows full screen only once the switch happened; a refused one
+  // is put right (setting back to window) by the first tick.
+  if (ctx.systemData.fullScreen && s.hooks.setFullScreen && s.hooks.setFullScreen(ctx, 1)) {
     ctx.ui.menuState.fullScreen = 1;
+    if (s.hooks.refreshMenu) s.hooks.refreshMenu(ctx);
   }
   ApplyFrameRate(ctx);
   // The text drawers take the face (at most 31 bytes) and the shadow style.

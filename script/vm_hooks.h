@@ -40,12 +40,21 @@ struct VmHooks {
   // auto (role 2) and skip (role 3) hooks when those modes are on.
   void (*rearmAutoSkipHooks)(EngineContext&) = nullptr;
 
+  // Display: end a running transition at once (not a screen effect); hold-to-skip.
+  void (*cancelTransition)(EngineContext&) = nullptr;
+  // Event hooks: start the leave routine (kind 0) of the hook of a role and
+  // run it one turn (forced auto mode sets the auto and skip buttons' look).
+  void (*runHookRoleLeaveRoutine)(EngineContext&, int role) = nullptr;
+  // Backlog: append an entry with this text and empty name and voice.
+  void (*appendBacklogNote)(EngineContext&, const char* text) = nullptr;
+
   // App: frame pacer period for 16 or 30 frames per second (skipLateWait 1).
   void (*setFramePeriod)(EngineContext&, int framesPerSecond) = nullptr;
   // App: main window caption (Shift JIS).
   void (*setWindowTitle)(EngineContext&, const char* title) = nullptr;
-  // App: re-attach the menu bar, RefreshMenu, then SetFullScreen(on).
-  void (*setFullScreen)(EngineContext&, int on) = nullptr;
+  // App: re-attach the menu bar, RefreshMenu, then SetFullScreen(on); 0 when
+  // the switch was refused.
+  int (*setFullScreen)(EngineContext&, int on) = nullptr;
   // App: apply the menuState flags to the menu bar.
   void (*refreshMenu)(EngineContext&) = nullptr;
   // Save: redraw the slot list (configuration 17 changes the page).

@@ -228,11 +228,19 @@ void PauseAllChannels(EngineContext& ctx, bool pause) {
   if (pause && Voice(ctx, kMusicSlot)) ctx.soundSystem.musicLastTick = SoundClockNow(ctx);
 }
 
-void RestoreChannels(EngineContext& ctx) {
+void ResumeChannel(EngineContext& ctx, int slot) {
+  if (slot < 0 || slot >= kSoundSlots) return;
+  ISoundVoice* v = Voice(ctx, slot);
+  if (!v || !v->IsPaused()) return;
+  v->TogglePause();
+  v->WaitIdle();
+}
+
+bool RestoreChannels(EngineContext& ctx) {
   SoundSystem& s = ctx.soundSystem;
   ReleaseChannel(ctx, kMusicSlot);
   if (s.channelOn[kMusicSlot]) {
-    LoadChannel(ctx, kMusicSlot, s.channelNames[kMusicSlot].data());
+    if (!LoadChannel(ctx, kMusicSlot, s.channelNames[kMusicSlot].data())) return false;
     ApplyMusicVolume(ctx);
     ClearFades(s);
     if (ISoundVoice* v = Voice(ctx, kMusicSlot)) {
@@ -252,6 +260,7 @@ void RestoreChannels(EngineContext& ctx) {
       PlayEffect(ctx, n, 1);
     }
   }
+  return true;
 }
 
 void PlayTestSound(EngineContext& ctx, int kind, int a, int b) {

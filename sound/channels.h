@@ -50,9 +50,12 @@ void FadeOutMusic(EngineContext& ctx, int frames);
 void StepMusicFades(EngineContext& ctx, bool finishNow);
 
 void PauseAllChannels(EngineContext& ctx, bool pause);
-// After a saved game's channel state was restored: music and looping effects
-// start again.
-void RestoreChannels(EngineContext& ctx);
+// Lets one paused slot play again (the others stay as they are).
+void ResumeChannel(EngineContext& ctx, int slot);
+// After a saved game's channel state was restored (or a jump to unread text):
+// music and looping effects start again. False when the music marked on
+// cannot be loaded.
+bool RestoreChannels(EngineContext& ctx);
 
 // Test sounds of the settings (slot 0): kind 0 master, 1 voice, 2 effect,
 // 3 music with the dialog's slider values; a character's test voice.

@@ -280,6 +280,8 @@ void InstallSoundCommands(EngineContext& ctx) {
   m.startMessageVoice = &StartMessageVoice;
   m.playNextQueuedVoice = &PlayNextQueuedVoice;
   m.cutVoiceOnClick = &CutVoiceOnClick;
+  m.stopVoice = &StopVoice;
+  m.restoreChannels = &RestoreChannels;
 }
 
 }  // namespace tavok

@@ -204,10 +204,17 @@ bool CSoundVoice::CreateOutputBuffer() {
     return false;
   }
   const audio::WaveFormat& format = reader_->Format();
-  halfSize_ = format.avgBytesPerSec / 2;
-  buffer_ = device->CreateBuffer(format, format.avgBytesPerSec);
-  if (!buffer_ || halfSize_ == 0 || halfSize_ % format.blockAlign != 0) {
-    TV_DEBUG("sound", "voice %p: no output buffer for this format", static_cast<void*>(this));
+  // The buffer holds one second. Half a second is not always a whole number
+  // of frames (16-bit sound at 11,025 Hz): the notification that splits the
+  // buffer sits on the last whole frame before the middle, and the second
+  // half takes the frame or so left over.
+  const uint32_t frameBytes = format.blockAlign ? format.blockAlign : 1;
+  bufferSize_ = format.avgBytesPerSec;
+  halfSize_ = format.avgBytesPerSec / 2 / frameBytes * frameBytes;
+  buffer_ = device->CreateBuffer(format, bufferSize_);
+  if (!buffer_ || halfSize_ == 0) {
+    TV_DEBUG("sound", "voice %p: no output buffer for %u bytes a second in frames of %u bytes",
+             static_cast<void*>(this), format.avgBytesPerSec, unsigned(format.blockAlign));
     buffer_.reset();
     return false;
   }
@@ -259,7 +266,8 @@ void CSoundVoice::OnCursor(int event) {
 
 void CSoundVoice::Fill() {
   audio::AudioBuffer::Region region;
-  if (!buffer_->Lock(fillOffset_, halfSize_, region)) {
+  const uint32_t length = fillOffset_ == 0 ? halfSize_ : bufferSize_ - halfSize_;
+  if (!buffer_->Lock(fillOffset_, length, region)) {
     TV_DEBUG("sound", "voice %p: buffer lock failed at %u", static_cast<void*>(this), fillOffset_);
     return;
   }

@@ -114,7 +114,8 @@ class CSoundVoice final : public ISoundVoice {
   std::mutex lock_;
   int32_t refCount_ = 1;
   uint32_t fillOffset_ = 0;
-  uint32_t halfSize_ = 0;
+  uint32_t halfSize_ = 0;    // first half: a whole number of frames
+  uint32_t bufferSize_ = 0;  // one second; the second half is the rest
   std::unique_ptr<audio::AudioBuffer> buffer_;
   std::thread thread_;
   EventSet events_;  // 0..31 command slots, 32 and 33 cursor notifications

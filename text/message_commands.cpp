@@ -9,10 +9,11 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/operands.h"
+#include "text/jump_to_unread.h"
 #include "text/message_engine.h"
-#include "text/message_links.h"
 #include "text/message_syntax.h"
 #include "text/message_typewriter.h"
+#include "text/read_flags.h"
 
 namespace tavok {
 namespace {
@@ -73,12 +74,11 @@ int ShowMessage(EngineContext& ctx, ScriptThread& t) {
   ts.held.text = text;
   if (ctx.modes.startSwitches.s) return 1;
   if (ts.window.novelMode) StoreNovelMessage(ts.novel, id, text.data());
-  // Until read flags exist every message counts as unread: the jump stops here.
-  if (!ctx.modes.forcedAutoMode) {
-    ctx.modes.jumpToUnread = 0;
+  if (!IsRead(ctx.systemData, ctx.script.config.currentScene, id) && !ctx.modes.forcedAutoMode) {
+    ctx.modes.jumpToUnread = 0;  // the jump shows this one
     return 1;
   }
-  RunPassedOverLinks(ctx, text.data());
+  RunEmptyLinksOfPassedMessage(ctx, std::string_view(text.data(), strnlen(text.data(), text.size())));
   return 1;
 }
 

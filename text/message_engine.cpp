@@ -12,6 +12,7 @@
 #include "text/message_links.h"
 #include "text/font_list.h"
 #include "text/message_typewriter.h"
+#include "text/reading_modes.h"
 #include "text/text_surfaces.h"
 
 namespace tavok {
@@ -108,6 +109,7 @@ bool ShouldLogMessage(std::string_view text) { return text != "\\n" && text != "
 void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int logIt) {
   SyncMessageConfig(ctx);
   MessageEnv env = GatherMessageEnv(ctx);
+  if (logIt && !ctx.script.backlogMode) env.readColours = DecideMessageRead(ctx, id) ? 1 : 0;
   StartMessageText(ctx.text, env, ctx.modes.messageActive, text, id);
   // The speaker's voice: the one set for this message by the voice command.
   MessageText& m = ctx.text.message;
@@ -123,8 +125,7 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   ctx.text.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
     m.speakerIndex = ctx.text.sound.startMessageVoice(ctx, voice);
-  // The backlog entry (logIt && ShouldLogMessage), the read-flag colours and
-  // the voice button's hook join with the backlog and read-flag code.
+  // The backlog entry (logIt && ShouldLogMessage) joins with the backlog code.
   (void)logIt;
 }
 
@@ -152,10 +153,9 @@ void UpdateMessageWindow(EngineContext& ctx) {
 
   if (!DriveTextLinks(ctx)) return;  // a link's code started a transition
 
-  // Hold-to-skip counts how long the primary button is held (0 = pressed this frame).
-  ctx.modes.fastForward = 0;
-  if (in.leftDown && ctx.modes.clickHoldFrames <= ctx.modes.framesPerSecond) ++ctx.modes.clickHoldFrames;
-  if (ctx.modes.skipMode) ctx.modes.fastForward = 1;
+  if (CountAutoWait(ctx)) return;
+  SkipByClickFunction(ctx);
+  HoldToSkip(ctx);
 
   // Hiding the window by a click function or X/Space, and showing it again.
   if (ctx.modes.messageActive && ts.windowVisible) {
@@ -225,6 +225,7 @@ void InstallMessageWindow(EngineContext& ctx) {
   EnumerateFonts(ctx);
   ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
+  InstallReadingModes(ctx);
   ctx.script.hooks.hideMessageWindow = &HideMessageWindow;
   ctx.script.hooks.textPenPosition = &PenPosition;
   ModeChangeHooks& m = ctx.ui.modeHooks;

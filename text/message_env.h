@@ -19,6 +19,7 @@ struct MessageEnv {
   int32_t screenEffect = 0;      // setting: 1 = speed (16 fps, more steps per frame)
   int32_t backlogShown = 0;      // the backlog is shown in the message window
   int32_t voicePlaying = 0;      // the message's voice still plays
+  int32_t readColours = 0;       // a new message already read: drawn in the read colours
   int32_t windowTransparency = 0;  // setting, percent
   std::string fontFace;          // setting, Shift-JIS
   int32_t dropShadow = 0;        // setting

@@ -83,29 +83,4 @@ bool LinkThreadRunning(const TextState& ts) {
   return false;
 }
 
-void RunPassedOverLinks(EngineContext& ctx, std::string_view text) {
-  for (size_t at = text.find("[,*"); at != std::string_view::npos; at = text.find("[,*", at + 3)) {
-    size_t pos = at + 3;
-    int64_t label = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && label <= kLabelCount)
-      label = label * 10 + (text[pos++] - '0');
-    if (label < 1 || label > kLabelCount) {
-      TV_DEBUG("text", "passed-over message: link label %lld outside 1..%d", static_cast<long long>(label),
-               kLabelCount);
-      continue;
-    }
-    ScriptThread copy = Thread(ctx.script, kSceneThread);
-    copy.traceName = "link";
-    StartThreadAt(copy, copy.labels[size_t(label - 1)]);
-    RunThreadToEnd(ctx, copy, 0);
-    const int32_t saved = ctx.modes.instantRun;
-    ctx.modes.instantRun = 1;
-    for (int k = 1; k <= kSlotCount; ++k) {
-      ParallelSlot& slot = ctx.script.parallelSlots[size_t(k - 1)];
-      if (slot.active) RunThreadToEnd(ctx, slot.thread, k);
-    }
-    ctx.modes.instantRun = saved;
-  }
-}
-
 }  // namespace tavok

@@ -1,7 +1,7 @@
 #pragma once
 // Driving the text links of the message on screen, once per frame in game
-// mode, and the empty links of a message the jump to unread text passes over.
-#include <string_view>
+// mode. (The empty links of a message the jump to unread text passes over:
+// jump_to_unread.h.)
 
 namespace tavok {
 
@@ -15,10 +15,5 @@ bool DriveTextLinks(EngineContext& ctx);
 
 // A link's code still runs: the reader cannot advance past the message.
 bool LinkThreadRunning(const TextState& ts);
-
-// A message passed over unseen: the show label of each link with empty text
-// ("[,*N,...]") runs to its end in a copy of the scene thread, then every
-// active parallel slot runs to its end.
-void RunPassedOverLinks(EngineContext& ctx, std::string_view text);
 
 }  // namespace tavok

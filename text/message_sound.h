@@ -20,6 +20,11 @@ struct MessageSoundHooks {
   bool (*playNextQueuedVoice)(EngineContext&) = [](EngineContext&) { return false; };
   // A click ends a message whose voice still plays.
   void (*cutVoiceOnClick)(EngineContext&) = [](EngineContext&) {};
+  // The jump to unread text: the voice stops, then the music marked on and
+  // the looping effects named at the point reached play again; false when
+  // that music cannot be loaded.
+  void (*stopVoice)(EngineContext&) = [](EngineContext&) {};
+  bool (*restoreChannels)(EngineContext&) = [](EngineContext&) { return true; };
 };
 
 }  // namespace tavok

@@ -144,8 +144,8 @@ void StartMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActi
   std::string_view shown = DisplayText(m);
 
   auto pair = [&](int index) { return ts.colourTable[std::clamp(index, 0, kColourCount - 1)]; };
-  ColourPair nameColours = pair(w.nameColour);
-  m.currentColours = pair(w.textColour);
+  ColourPair nameColours = pair(env.readColours ? w.nameReadColour : w.nameColour);
+  m.currentColours = pair(env.readColours ? w.textReadColour : w.textColour);
 
   msg::SpeakerName name = msg::ParseSpeakerName(shown, w.nameOpen, w.nameClose, w.nameAliasMark);
   std::memcpy(m.speakerName.data(), name.speaker.data(), name.speaker.size());

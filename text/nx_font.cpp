@@ -1,7 +1,11 @@
 #include "text/nx_font.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/font/font_rasteriser.h"
 
 namespace tavok {
 
@@ -16,7 +20,10 @@ void CNxFont::SetFaceName(std::string_view face) {
 const font::FontSpec& CNxFont::Font(bool fourTimes) {
   if (dirty) {
     normal_.face.assign(logFont.lfFaceName, strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName));
-    normal_.cellHeight = std::abs(logFont.lfHeight);
+    // Scripts give any size; the rasteriser draws no cell above
+    // kMaxCellHeight, so keeping to it changes no picture and keeps the
+    // four-times cell inside int (a size near 2^31, or INT_MIN, was undefined).
+    normal_.cellHeight = int(std::min<int64_t>(std::abs(int64_t(logFont.lfHeight)), font::kMaxCellHeight));
     normal_.weight = logFont.lfWeight;
     normal_.italic = logFont.lfItalic != 0;
     fourTimes_ = normal_;

@@ -2,19 +2,17 @@
 // virtual clock, and a whole headless run from process start to its first
 // presented frame.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "app/tick.h"
 #include "app/app_state.h"
+#include "app/tick.h"
+#include "bench/run_program.h"
 #include "engine/engine_context.h"
 #include "platform/headless/headless_platform.h"
 
@@ -36,29 +34,8 @@ void BM_EmptyTick(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyTick);
 
-std::string BinDir() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  exe[n > 0 ? n : 0] = 0;
-  return std::filesystem::path(exe).parent_path().string();
-}
-
-int Run(const std::string& program, std::initializer_list<const char*> args, const std::string& cwd) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    const int devNull = open("/dev/null", O_WRONLY);  // keep the benchmark's own report readable
-    if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const char* a : args) argv.push_back(const_cast<char*>(a));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using bench::BinDir;
+using bench::Run;
 
 // Wall time of `tavok --version`: the dynamic loader's share of every start
 // (mapping and relocating the linked shared libraries) with nothing else.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "common/bytes.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
@@ -20,35 +21,9 @@
 namespace tavok {
 namespace {
 
-// A 24-bit picture with some structure, so LZF has work to do.
-std::vector<uint8_t> BusyBitmap(int w, int h, uint32_t seed) {
-  std::vector<uint8_t> bmp = testing::SolidBitmap(w, h, 0xFF000000u | seed);
-  for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = uint8_t((i * 7 / 5 + seed + (i / 2400) * 3) & 0xFF);
-  return bmp;
-}
-
-struct Workdir {
-  Workdir() {
-    char tmpl[] = "/tmp/tavok-bench-layers-XXXXXX";
-    dir = mkdtemp(tmpl);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-  }
-  ~Workdir() {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
-  }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FILE* f = fopen((dir / name).c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-  }
-  std::filesystem::path dir, previous;
-};
-
 void BM_UpdateAndPresent30Layers10Moving(benchmark::State& state) {
-  Workdir work;
-  work.Write("bg.mgr", testing::Pack({BusyBitmap(800, 600, 1)}));
+  ScratchFolder work("tavok-bench-layers");
+  work.Write("bg.mgr", testing::Pack({testing::BusyBitmap(800, 600, 1)}));
   work.Write("chara.mgr", testing::Pack({testing::SolidBitmap(200, 400, 0x80FF8040, 32)}));
   work.Write("small.mgr", testing::Pack({testing::SolidBitmap(64, 64, 0xFF20A0F0)}));
   testing::FakeWindow window;
@@ -86,7 +61,7 @@ void BM_UpdateAndPresent30Layers10Moving(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAndPresent30Layers10Moving)->Unit(benchmark::kMillisecond);
 
-std::vector<uint8_t> FullScreenPack() { return testing::Pack({BusyBitmap(800, 600, 9)}); }
+std::vector<uint8_t> FullScreenPack() { return testing::Pack({testing::BusyBitmap(800, 600, 9)}); }
 
 void BM_DecodeFullScreen24BitCell(benchmark::State& state) {
   std::vector<uint8_t> pack = FullScreenPack();

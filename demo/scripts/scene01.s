@@ -3,6 +3,8 @@
 ; stands by the path, a bird flies behind the hills (z order), a pinwheel turns (a parallel slot),
 ; Mina walks in (an eased move) with a sparkle that follows her (a linked
 ; layer), Sora fades in, and they talk in the message window with voices.
+; Scene changes: the hill fades in, a gust shakes it, the night slides down
+; over it and the end card opens through a rule picture of its own.
 .entry pinwheel 1
 .entry clock 2
 .label pickHill 21
@@ -51,7 +53,8 @@
     msg.window 20, 62, 478, 24, 1, 1, 3, 2      ; links light blue, yellow under the pointer
     msg.name 21, 0, 60, 410, 22, 2, 2
     snd.play 1, 0                           ; a chime as the scene opens
-    wait 1600, 1
+    fx.transition 0, "", 800, 1             ; the hill fades in from the dark
+    wait 800, 1
 
     if g90 == 1 jump finale                 ; unattended: no clicks to wait for
 
@@ -63,6 +66,7 @@
     snd.voice "Scenario\voice\sora01.wav"
     msg.show 2, "【ソラ】この丘の上から見る<景色,けしき>は、いつ来ても<本当,・>にきれいだね。ミナと来られて、よかった。"
 
+    fx.effect 0, 300, 0                     ; a gust of wind shakes the hill
     lay.arc 3, 40
     lay.move 3, 400, 392, 3000              ; the bird dives behind the hills
     snd.play 2, 0
@@ -91,7 +95,12 @@ finale:
     wait 700, 1
     msg.show 4, "【ソラ】うん、約束だ。また明日、この丘で。\w1000\p"
     lay.visible 21, 0                       ; no speaker any more
-    lay.text 20, 290, 58, 28, 2, "― おしまい ―"  ; written onto the window frame
+    lay.load 30, "Scenario\title\title.mgr"  ; the night, above every layer of the scene
+    fx.transition 30, "", 1500, 0           ; slides down over the hill; the window goes
+    lay.load 31, "Scenario\title\banner.mgr"
+    lay.pos 31, 140, 190
+    lay.text 31, 120, 50, 40, 2, "― おしまい ―"
+    fx.transition 46, "Scenario\rule\petals.mgr", 1200, 1  ; the end card opens like a flower
     wait 500, 0
     end
 

@@ -2,8 +2,13 @@
 ; written on a translucent band, the music, and the title menu: four buttons
 ; that light up under the pointer (or when chosen with the arrow keys) and
 ; start the game, open the load screen, open the settings screen or quit.
+; The first time, an opening movie comes before it.
 .label start 1
 start:
+    if g91 == 1 jump title                  ; the opening plays once a run
+    assign g91 = 1
+    fx.movie "Scenario\movie\opening.mpg", 1   ; a click skips it
+title:
     lay.load 1, "Scenario\title\title.mgr"  ; 24-bit night landscape
     lay.load 2, "Scenario\title\banner.mgr" ; 32-bit translucent band
     lay.pos 2, 140, 190

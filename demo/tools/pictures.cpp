@@ -1,9 +1,10 @@
 // The demo's pictures: a night title, a dusk sky in four cells (drifting
 // clouds, twinkling stars), hills, two characters, a bird in two cells, a
-// pinwheel, a sparkle, a grey moon, the message window frame, a name plate
-// and a gaiji heart. Everything is drawn from shapes; nothing is copied.
+// pinwheel, a sparkle, a grey moon, the rule of the end card's wipe, the
+// message window frame, a name plate and a gaiji heart. Everything is drawn from shapes; nothing is copied.
 #include "demo/tools/pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -183,6 +184,22 @@ bool SignBoard(const std::string& dir) {
   return SaveGreyPng(c, dir + "/sign.png");
 }
 
+// The rule of the end card's wipe: bright at the centre and along six
+// petals, so the card opens from the middle like a flower.
+bool PetalRule(const std::string& dir) {
+  Canvas c(800, 600, {0, 0, 0, 255});
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const double dx = x - 400.0, dy = y - 300.0;
+      const double reach = std::hypot(dx, dy) / 500.0;
+      const double petal = 0.12 * std::cos(6 * std::atan2(dy, dx));
+      const int v = int(255 * std::clamp(1.0 - reach + petal, 0.0, 1.0));
+      c.Set(x, y, {uint8_t(v), uint8_t(v), uint8_t(v), 255});
+    }
+  }
+  return SaveGreyPng(c, dir + "/petals.png");
+}
+
 bool WindowFrame(const std::string& dir) {
   Canvas c(740, 150);
   c.FillRoundRect(0, 0, 739, 149, 18, {210, 220, 255, 230});
@@ -238,7 +255,7 @@ bool GaijiHeart(const std::string& dir) {
 
 bool WritePictures(const std::string& dir) {
   bool ok = Title(dir) && TitleBanner(dir) && Hills(dir) && Pinwheel(dir) && Sparkle(dir) &&
-            Moon(dir) && SignBoard(dir) && WindowFrame(dir) && NamePlate(dir) && GaijiHeart(dir) &&
+            Moon(dir) && SignBoard(dir) && PetalRule(dir) && WindowFrame(dir) && NamePlate(dir) && GaijiHeart(dir) &&
             ScreenPanel(dir);
   for (int i = 0; i < 2 && ok; ++i) ok = MenuButton(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = SlotFrame(dir, i);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/subsystem_wiring.h"
@@ -108,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto platform = std::make_unique<HeadlessPlatform>(std::make_unique<VirtualClock>(), Clicks(how >> 4));
   auto ctx = std::make_unique<EngineContext>();
+  AppState app;  // the shell's state: the main loop counts its ticks there
+  ctx->app = &app;
   ctx->platform = platform.get();
   InstallSubsystems(*ctx);
   EngineContext& c = *ctx;

@@ -5,6 +5,8 @@
 #include "graphics/display/layer_commands.h"
 #include "graphics/display/layer_store.h"
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/transition.h"
+#include "graphics/display/transition_commands.h"
 #include "script/command_groups.h"
 
 namespace tavok {
@@ -33,10 +35,12 @@ void ResetSceneFilter(EngineContext& ctx) {
 
 void InstallDisplayHooks(EngineContext& ctx) {
   InstallGroupHandler(ctx, 2, &RunLayerCommand);
+  InstallGroupHandler(ctx, 3, &RunTransitionCommand);
   VmHooks& vm = ctx.script.hooks;
   vm.layerCellAnimActive = &LayerCellAnimActive;
   vm.finishLayerCellAnim = &FinishLayerCellAnim;
   vm.setSmoothing = &SetSmoothing;
+  vm.cancelTransition = &CancelTransition;  // hold-to-skip
   vm.setGroupRange = [](EngineContext& c, int group, int32_t a, int32_t b) { SetGroupRange(c, group, a, b); };
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.unloadAllLayers = &UnloadAllLayers;

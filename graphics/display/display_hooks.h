@@ -6,7 +6,7 @@ namespace tavok {
 
 struct EngineContext;
 
-// Installs everything below plus the group 2 handler, the VM's layer-wait and
+// Installs everything below plus the group 2 and 3 handlers, the VM's layer-wait and
 // smoothing hooks and the mode changes' overlay-group visibility.
 void InstallDisplayHooks(EngineContext& ctx);
 

@@ -127,6 +127,9 @@ int RefreshScreen(EngineContext& ctx, bool forceAll) {
 
 int PresentFrame(EngineContext& ctx) { return RefreshScreen(ctx, false); }
 
-int PaintWindow(EngineContext& ctx) { return RefreshScreen(ctx, true); }
+int PaintWindow(EngineContext& ctx) {
+  if (ctx.display.paintMovie && ctx.display.paintMovie(ctx) == 0) return 0;
+  return RefreshScreen(ctx, true);
+}
 
 }  // namespace tavok

@@ -26,4 +26,11 @@ bool PlatformScreenWindow::EnterFullScreen(int32_t, int32_t) { return platform_.
 
 void PlatformScreenWindow::LeaveFullScreen() { platform_.SetFullScreen(false); }
 
+void PlatformScreenWindow::SetMenuBarShown(bool shown) {
+  menuBarShown_ = shown;
+  platform_.SetMenuBarShown(shown);
+}
+
+bool PlatformScreenWindow::PointerOverMenuBar() const { return platform_.PointerOverMenuBar(); }
+
 }  // namespace tavok

@@ -20,8 +20,10 @@ class PlatformScreenWindow : public INxScreenWindow {
   bool CanFullScreen(int32_t width, int32_t height) const override;
   bool EnterFullScreen(int32_t width, int32_t height) override;
   void LeaveFullScreen() override;
-  void SetMenuBarShown(bool shown) override { menuBarShown_ = shown; }
+  // Full screen hides the platform's menu bar until the pointer reaches the top.
+  void SetMenuBarShown(bool shown) override;
   bool MenuBarShown() const { return menuBarShown_; }
+  bool PointerOverMenuBar() const override;
 
  private:
   Platform& platform_;

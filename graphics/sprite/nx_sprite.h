@@ -74,6 +74,8 @@ class CNxSprite {
              const NxRect& clip);
   // Paints the part area of the tree so that area's top-left lands on the
   // surface's origin, inside the surface's clip rectangle; restores both after.
+  // A sprite below the root is drawn even while hidden (a snapshot of a
+  // hidden scene).
   void Render(CNxSurface* surface, const NxRect& area);
 
   // Removes the sprite from its parent and hands over its ownership.

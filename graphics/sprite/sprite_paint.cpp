@@ -46,6 +46,11 @@ void CNxSprite::Paint(CNxSurface* surface, int32_t targetX, int32_t targetY, int
 }
 
 void CNxSprite::Render(CNxSurface* surface, const NxRect& area) {
+  // A sprite inside the tree is the root of this picture: hidden or not, it
+  // is drawn (its hidden children are not). The tree's own root keeps its
+  // flag: a hidden screen shows its dark colour.
+  const int32_t visible = visible_;
+  if (!IsRoot()) visible_ = 1;
   int32_t ox = surface->GetOriginX(), oy = surface->GetOriginY();
   NxRect savedClip = surface->GetClipRect();
   // The surface's clip rectangle, seen in screen coordinates.
@@ -56,6 +61,7 @@ void CNxSprite::Render(CNxSurface* surface, const NxRect& area) {
   }
   surface->SetOrigin(ox, oy);
   surface->SetClipRect(&savedClip);
+  visible_ = visible;
 }
 
 }  // namespace tavok

@@ -36,16 +36,20 @@ bool Cp932ToUtf8(const std::string& in, std::string& out) { return Convert("UTF-
 bool Utf8ToCp932(const std::string& in, std::string& out) { return Convert("CP932", "UTF-8", in, out); }
 
 std::string NameForDisplay(const std::string& sjis) {
+  std::string text;
+  const bool converted = Cp932ToUtf8(sjis, text);
+  if (!converted) text = sjis;
+  // Control characters (and, when the name is no Shift JIS, every byte above
+  // ASCII) are shown as \xNN: a name must not move the cursor of the
+  // terminal that prints it.
   std::string out;
-  if (Cp932ToUtf8(sjis, out)) return out;
-  out.clear();
-  for (unsigned char c : sjis) {
-    if (c < 0x80) {
-      out += char(c);
-    } else {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F || (!converted && c >= 0x80)) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
+    } else {
+      out += char(c);
     }
   }
   return out;

@@ -11,7 +11,8 @@ bool Cp932ToUtf8(const std::string& in, std::string& out);
 bool Utf8ToCp932(const std::string& in, std::string& out);
 
 // A UTF-8 form of a Shift JIS name for messages and logs: the conversion when it
-// succeeds, otherwise the name with every byte above 0x7F written as \xHH.
+// succeeds, otherwise the name with every byte above 0x7F written as \xHH;
+// control characters are written as \xHH either way.
 std::string NameForDisplay(const std::string& sjis);
 
 }  // namespace tavok

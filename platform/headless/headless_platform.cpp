@@ -1,26 +1,13 @@
 #include "platform/headless/headless_platform.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include "common/log.h"
+#include "common/quit_signal.h"
 
 namespace tavok {
 
-namespace {
-volatile std::sig_atomic_t g_quitSignalled = 0;
-void OnQuitSignal(int) { g_quitSignalled = 1; }
-}  // namespace
-
-void HeadlessPlatform::InstallQuitSignals() {
-  struct sigaction action {};
-  action.sa_handler = &OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-bool HeadlessPlatform::QuitSignalled() { return g_quitSignalled != 0; }
+bool HeadlessPlatform::QuitSignalled() { return tavok::QuitSignalled(); }
 
 HeadlessPlatform::HeadlessPlatform(std::unique_ptr<Clock> clock, std::vector<ScriptedEvent> script)
     : Platform(std::move(clock)), script_(std::move(script)) {}

@@ -13,7 +13,7 @@
 
 namespace tavok {
 
-class HeadlessPlatform final : public Platform {
+class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(std::unique_ptr<Clock> clock, std::vector<ScriptedEvent> script = {});
 
@@ -48,9 +48,8 @@ class HeadlessPlatform final : public Platform {
 
   const std::string& title() const { return title_; }
 
-  // SIGINT and SIGTERM end the main loop as a quit request would (the window
-  // backend gets the same from SDL). Installed by the program, not by tests.
-  static void InstallQuitSignals();
+  // SIGINT and SIGTERM end the main loop as a quit request would
+  // (common/quit_signal.h; installed by the program, not by tests).
   static bool QuitSignalled();
   bool shown() const { return shown_; }
 

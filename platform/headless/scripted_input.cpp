@@ -2,13 +2,38 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 
-#include "common/file_util.h"
 
 namespace tavok {
 
 namespace {
+
+// An input file is a few events a line; these bounds are far above any real
+// one and keep a device or a runaway file from filling memory.
+constexpr size_t kMaxInputLineBytes = 4096;
+constexpr size_t kMaxInputFileBytes = size_t(16) << 20;
+
+// Reads up to `limit` bytes of the file; false if it cannot be read.
+bool ReadAtMost(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& why) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  out.clear();
+  uint8_t buf[65536];
+  size_t n;
+  while (out.size() < limit && (n = std::fread(buf, 1, std::min(sizeof buf, limit - out.size()), f)) > 0)
+    out.insert(out.end(), buf, buf + n);
+  const bool ok = !std::ferror(f);
+  if (!ok) why = std::strerror(errno);
+  std::fclose(f);
+  return ok;
+}
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -85,6 +110,10 @@ bool ParseScriptedInput(std::string_view text, std::vector<ScriptedEvent>& out, 
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
+    if (line.size() > kMaxInputLineBytes) {
+      if (error) *error = "line " + std::to_string(lineNo) + ": longer than " + std::to_string(kMaxInputLineBytes) + " bytes";
+      return false;
+    }
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     auto words = SplitWords(line);
     if (words.empty()) continue;
@@ -103,17 +132,33 @@ bool ParseScriptedInput(std::string_view text, std::vector<ScriptedEvent>& out, 
 }
 
 bool LoadScriptedInput(const std::string& path, std::vector<ScriptedEvent>& out, std::string* error) {
+  std::string problem;
+  // One byte past the bound tells a file that is too long from one that fits.
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    if (error) *error = "cannot read " + path;
-    return false;
+  std::string why;
+  if (!ReadAtMost(path, kMaxInputFileBytes + 1, bytes, why)) {
+    problem = "cannot read it: " + why;
+  } else if (bytes.size() <= kMaxInputFileBytes) {
+    ParseScriptedInput(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out, &problem);
+  } else {
+    // The bound falls inside a line: the lines before it are whole and are
+    // checked first, so the first bad line is the one named.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), kMaxInputFileBytes);
+    const size_t lastBreak = text.rfind('\n');
+    const std::string_view whole = lastBreak == std::string_view::npos ? std::string_view() : text.substr(0, lastBreak);
+    const size_t cutAt = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    const size_t cutLine = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    if (ParseScriptedInput(whole, out, &problem)) {
+      problem = "line " + std::to_string(cutLine) + ": " +
+                (text.size() - cutAt > kMaxInputLineBytes
+                     ? "longer than " + std::to_string(kMaxInputLineBytes) + " bytes"
+                     : "the file goes on past " + std::to_string(kMaxInputFileBytes) + " bytes");
+    }
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!ParseScriptedInput(text, out, error)) {
-    if (error) *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  if (problem.empty()) return true;
+  out.clear();
+  if (error) *error = path + ": " + problem;
+  return false;
 }
 
 }  // namespace tavok

@@ -9,8 +9,10 @@
 #include <cstdlib>
 
 #include "common/log.h"
+#include "common/quit_signal.h"
 #include "platform/core/letterbox.h"
 #include "platform/font/sjis_codec.h"
+#include "platform/sdl/menu_bar_view.h"
 #include "platform/sdl/x11_window.h"
 
 namespace tavok {
@@ -49,6 +51,13 @@ class SdlPlatform final : public Platform {
 
   void ShowMessageBox(std::string_view title, std::string_view text) override;
 
+  bool BuildMenuBar(const std::vector<MenuPopupSpec>& popups, std::string_view faceUtf8) override;
+  void SetMenuItemState(int32_t id, bool enabled, bool checked) override;
+  void AttachMenuBar(bool attached) override;
+  void SetMenuBarShown(bool shown) override;
+  bool PointerOverMenuBar() const override;
+  int MenuBarHeight() const override { return menu_ && barAttached_ ? menu_->Height() : 0; }
+
  protected:
   void OnPresented(int x, int y, int w, int h) override;
   bool ProbeAudioDevice(std::string& why) override;
@@ -63,6 +72,20 @@ class SdlPlatform final : public Platform {
   void Relayout();
   // Without a window manager, puts the full-screen window over its display.
   void CoverDisplay();
+  // The window's size for the 800x600 client area and the bar above it.
+  void FitWindowToClient();
+  bool BarVisible() const {
+    return menu_ && barAttached_ && (!IsFullScreen() || barShown_ || menu_->Navigation().IsOpen());
+  }
+  // Rows of the window the bar takes above the picture (none in full screen,
+  // where it lies over the picture).
+  int BarRows() const { return menu_ && barAttached_ && !IsFullScreen() ? menu_->Height() : 0; }
+  // While a popup is open the bar has the input and the engine waits, as in
+  // a desktop menu's own loop; returns once the bar is put away.
+  void RunMenuLoop(int popup, bool keyboard);
+  // Waits (briefly) until the button or key that closed the bar is up, so the
+  // game does not take it for its own press.
+  void WaitForInputRelease();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -76,10 +99,14 @@ class SdlPlatform final : public Platform {
   int savedX_ = 0, savedY_ = 0;
   bool havePending_ = false;
   SDL_Event pending_{};
+  std::unique_ptr<MenuBarView> menu_;
+  bool barAttached_ = false;
+  bool barShown_ = false;  // full screen: the bar shows over the picture
 };
 
 SdlPlatform::~SdlPlatform() {
   CloseAudio();
+  menu_.reset();  // its font texture belongs to the renderer
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -158,7 +185,7 @@ bool SdlPlatform::SetFullScreen(bool on) {
   } else {
     // Back to the 800x600 client area where it was (SDL keeps the full-screen
     // size on record when no window manager answers).
-    SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight);
+    FitWindowToClient();
     SDL_SetWindowPosition(window_, savedX_, savedY_);
   }
   Relayout();
@@ -197,7 +224,116 @@ tavok::PictureRect SdlPlatform::Picture() const {
   if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
     if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
   }
-  return LetterboxRect(w, h);
+  const int top = BarRows();
+  tavok::PictureRect p = LetterboxRect(w, h - top);
+  p.y += top;
+  return p;
+}
+
+void SdlPlatform::FitWindowToClient() {
+  if (window_) SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight + BarRows());
+}
+
+bool SdlPlatform::BuildMenuBar(const std::vector<MenuPopupSpec>& popups, std::string_view faceUtf8) {
+  if (!window_ || menu_) return false;
+  auto menu = std::make_unique<MenuBarView>();
+  if (!menu->Create(window_, renderer_, popups, faceUtf8)) {
+    TV_WARN("platform", "the menu bar could not be made; the window has none");
+    return false;
+  }
+  menu_ = std::move(menu);
+  AttachMenuBar(true);
+  return true;
+}
+
+void SdlPlatform::SetMenuItemState(int32_t id, bool enabled, bool checked) {
+  if (!menu_) return;
+  menu_->Navigation().SetItemState(id, enabled, checked);
+  dirty_ = true;
+}
+
+void SdlPlatform::AttachMenuBar(bool attached) {
+  if (!menu_ || barAttached_ == attached) return;
+  barAttached_ = attached;
+  if (!IsFullScreen()) {
+    FitWindowToClient();
+    Relayout();
+  }
+  dirty_ = true;
+}
+
+void SdlPlatform::SetMenuBarShown(bool shown) {
+  if (barShown_ == shown) return;
+  barShown_ = shown;
+  dirty_ = true;
+}
+
+bool SdlPlatform::PointerOverMenuBar() const {
+  if (!BarVisible()) return false;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  return y >= 0 && y < menu_->Height();
+}
+
+void SdlPlatform::RunMenuLoop(int popup, bool keyboard) {
+  MenuNavigation& nav = menu_->Navigation();
+  nav.Open(popup, keyboard);
+  if (!nav.IsOpen()) return;
+  SendEvent({WindowEventType::MenuOpened});
+  std::vector<SDL_Event> later;  // what is not the bar's waits for the engine
+  auto handle = [&](SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_KEYDOWN: menu_->HandleEvent(e); break;
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_MOUSEWHEEL: break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          Relayout();
+          break;
+        }
+        // Losing the focus or the close button puts the bar away first.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_CLOSE) nav.Close();
+        later.push_back(e);
+        break;
+      case SDL_QUIT: nav.Close(); [[fallthrough]];
+      default: later.push_back(e); break;
+    }
+  };
+  // A few frames right after each input (a popup takes its size over its
+  // first frames), then one now and then while nothing happens.
+  int quickFrames = 3;
+  while (nav.IsOpen()) {
+    Redraw();
+    SDL_Event e;
+    const bool got = quickFrames > 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
+    if (quickFrames > 0) --quickFrames;
+    if (!got) continue;
+    quickFrames = 3;
+    do handle(e);
+    while (nav.IsOpen() && SDL_PollEvent(&e));
+  }
+  WaitForInputRelease();
+  for (SDL_Event& e : later) SDL_PushEvent(&e);
+  Redraw();
+  SendEvent({WindowEventType::MenuClosed});
+  if (int32_t id = nav.TakeChosen()) SendEvent({WindowEventType::MenuCommand, id});
+}
+
+void SdlPlatform::WaitForInputRelease() {
+  for (int waited = 0; waited < 100; ++waited) {
+    SDL_PumpEvents();
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const bool held = SDL_GetMouseState(nullptr, nullptr) != 0 || keys[SDL_SCANCODE_RETURN] ||
+                      keys[SDL_SCANCODE_KP_ENTER] || keys[SDL_SCANCODE_ESCAPE];
+    if (!held) break;
+    SDL_Delay(10);
+  }
+  // The presses and releases seen meanwhile are the bar's.
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
 }
 
 void SdlPlatform::Relayout() {
@@ -222,6 +358,7 @@ void SdlPlatform::Redraw() {
   const tavok::PictureRect p = Picture();
   SDL_Rect dst{p.x, p.y, p.w, p.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  if (BarVisible()) menu_->Draw();
   SDL_RenderPresent(renderer_);
   dirty_ = false;
   if (settleDraws_ > 0) --settleDraws_;
@@ -232,18 +369,33 @@ void SdlPlatform::FlushPresent() {
 }
 
 bool SdlPlatform::EventWaiting() {
+  if (QuitSignalled()) return true;
   FlushPresent();
   if (!havePending_) havePending_ = SDL_PollEvent(&pending_) != 0;
   return havePending_;
 }
 
 bool SdlPlatform::DispatchEvent() {
+  if (QuitSignalled()) return false;
   if (!havePending_ && !EventWaiting()) return true;
   havePending_ = false;
   const SDL_Event& e = pending_;
   switch (e.type) {
     case SDL_QUIT:
       return false;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && BarVisible() && e.button.y < menu_->Height()) {
+        const int caption = menu_->CaptionAt(e.button.x, e.button.y);
+        if (caption >= 0) RunMenuLoop(caption, false);
+      }
+      break;
+    case SDL_KEYDOWN:
+      // F10 opens the bar from the keyboard, also a hidden full-screen one.
+      if (e.key.keysym.sym == SDLK_F10 && !e.key.repeat && menu_ && barAttached_) RunMenuLoop(0, true);
+      break;
+    case SDL_MOUSEMOTION:
+      if (IsFullScreen()) SendEvent({WindowEventType::PointerMove, e.motion.y});
+      break;
     case SDL_MOUSEWHEEL: {
       int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       if (notches != 0) SendEvent({WindowEventType::Wheel, notches * 120});
@@ -422,6 +574,9 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::s
   }
   // Closing the window asks the game's script; it must not quit the process.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SIGINT and SIGTERM are the program's own (common/quit_signal.h): SDL's
+  // handlers would only queue a quit event, which a long script turn never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The engine forbids the screen saver while it runs.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   // Only the display the environment names: SDL would otherwise fall back to

@@ -8,8 +8,8 @@ namespace tavok {
 struct DisplayState;
 
 // Renders the whole tree and writes the 1,440,054-byte bitmap to `path`
-// (replacing an older file atomically). Always returns 1: a file that cannot
-// be written is skipped with a log line.
-int WriteScreenshot(DisplayState& display, const std::string& path = "screenshot.bmp");
+// (replacing an older file atomically). False when it cannot be written, with
+// a log line; `why` then holds the reason.
+bool WriteScreenshot(DisplayState& display, const std::string& path = "screenshot.bmp", std::string* why = nullptr);
 
 }  // namespace tavok

@@ -72,5 +72,25 @@ TEST(CommandLineOptions, RejectsBadOptionsWithAReason) {
   }
 }
 
+// Each refusal says what is wrong with that value, not a generic rule.
+TEST(CommandLineOptions, RefusalsNameTheActualFault) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--max-frames", "4294967296"}, "--max-frames 4294967296 is too large (at most 4294967295)"},
+      {{"--max-frames", "99999999999999999999999"}, "is too large"},
+      {{"--max-frames", "4294967295"}, nullptr},
+      {{"--max-frames", "-5"}, "needs a positive number"},
+      {{"--dump-at", "1,2"}, "--dump-at needs --dump-frames DIR"},
+      {{"--dump-frames", "out", "--dump-at", "1,2"}, nullptr},
+  };
+  for (const auto& [args, says] : cases) {
+    CommandLine cl;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine(args, cl, &error), says == nullptr) << args[1];
+    if (says) {
+      EXPECT_NE(error.find(says), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavok

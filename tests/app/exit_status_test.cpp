@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "graphics/nx/png_io.h"
 #include "tavok_process.h"
@@ -50,6 +54,9 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
   TempDir empty;
   TempDir badInput;
   WriteText(badInput / "in.txt", "1 move 10\n");
+  TempDir cutScript, folderScript;
+  WriteText(cutScript / "Scenario/system.msc", "\x01\x02\x03\x04\x05");
+  std::filesystem::create_directories(std::filesystem::path(folderScript / "Scenario/system.msc"));
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> env;
@@ -65,6 +72,9 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
       {{"--headless", "--game", game.path, "--input", badInput / "in.txt"}, {}, "line 1"},
       {{"--headless", "--game", game.path + "/missing"}, {}, "game folder"},
       {{"--headless", "--log", "loud"}, {}, "log level"},
+      // The reason the system script was refused is in the one line.
+      {{"--headless", "--game", cutScript.path}, {}, "\"Scenario\\system.msc\": header cut off (5 bytes)"},
+      {{"--headless", "--game", folderScript.path}, {}, "\"Scenario\\system.msc\": Is a directory"},
   };
   for (const Case& c : cases) {
     ProcessResult r = Run(c.args, c.env);
@@ -72,6 +82,36 @@ TEST_F(GameFixture, StartUpFailuresGiveStatusTwoAndOneLine) {
     EXPECT_EQ(r.ErrLines(), 1) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+// What the environment and the options name is taken as the user meant it.
+TEST_F(GameFixture, EnvironmentAndOptionsAreTakenAsMeant) {
+  // An unknown log level is said once, and the run goes on.
+  ProcessResult level = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "2"},
+                            {"TAVOK_LOG=verbose"});
+  EXPECT_EQ(level.status, 0) << level.err;
+  EXPECT_EQ(level.ErrLines(), 1) << level.err;
+  EXPECT_NE(level.err.find("TAVOK_LOG=\"verbose\" is no log level"), std::string::npos) << level.err;
+
+  // A relative lock folder is found from where the program started, not
+  // inside the game folder it changes to.
+  TempDir start;
+  std::filesystem::create_directories(std::filesystem::path(start / "locks"));
+  ProcessResult lock = RunProgram(TavokPath(), {"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "2"},
+                                  {"TAVOK_LOCK_DIR=locks", "-TAVOK_LOG"}, start.path);
+  EXPECT_EQ(lock.status, 0) << lock.err;
+  EXPECT_TRUE(std::filesystem::exists(start / "locks/Tavok v1.2.lock"));
+
+  // The frame-dump folder is made with the first frame: a run that fails to
+  // start leaves none.
+  TempDir empty, out;
+  ProcessResult failed = Run({"--headless", "--virtual-clock", "--game", empty.path, "--dump-frames", out / "frames"});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(out / "frames"));
+  ProcessResult dumped = Run(
+      {"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "4", "--dump-frames", out / "frames"});
+  EXPECT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_FALSE(std::filesystem::is_empty(std::filesystem::path(out / "frames")));
 }
 
 TEST_F(GameFixture, UnattendedRunEndsAfterItsSceneWithoutADisplay) {
@@ -182,6 +222,47 @@ TEST_F(GameFixture, TerminationSignalEndsAHeadlessRunNormally) {
   kill(run.pid, SIGTERM);
   EXPECT_EQ(run.Wait(), 0) << "a signal must end the run, not kill it";
   EXPECT_NE(run.Err().find("main loop ended"), std::string::npos) << run.Err();
+}
+
+// The fuzz input that looped over loads without a wait (one option byte, then
+// the script) as the game script, with the demo's files it names: each
+// signal ends the run within a second, with the usual status, wherever the
+// engine is when it arrives.
+TEST_F(GameFixture, TerminationSignalEndsARunLoopingOverLoads) {
+  const std::filesystem::path demo = std::filesystem::path(TAVOK_BINARY_DIR) / "demo/game/Scenario";
+  std::ifstream seed(std::string(TAVOK_SOURCE_DIR) + "/fuzz/corpus/vm/finding_load_loop_00.input", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 1u);
+  WriteText(game / "Scenario/game.msc", bytes.substr(1));
+  for (const char* file : {"bg/sky.mgr", "sound/chime.wav"}) {
+    const std::filesystem::path to = std::filesystem::path(game / "Scenario") / file;
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(demo / file, to);
+  }
+  for (int signal : {SIGTERM, SIGINT}) {
+    for (int delayMs : {0, 300}) {
+      TempDir io;
+      BackgroundProcess run =
+          StartProgram(TavokPath(), {"--headless", "--game", game.path, "--log", "info"}, env, io / "err");
+      // The handlers are in place before the platform line; the loop starts
+      // soon after it.
+      ASSERT_TRUE(run.WaitForErr("platform: ", 3000)) << run.Err();
+      usleep(useconds_t(delayMs) * 1000);
+      kill(run.pid, signal);
+      EXPECT_EQ(run.WaitAtMost(1500), 0) << "signal " << signal << " after " << delayMs << " ms:\n" << run.Err();
+    }
+  }
+}
+
+// The picture is what an unattended run is for: when it cannot be written the
+// run fails, with one line naming the file and the reason.
+TEST_F(GameFixture, UnattendedRunThatCannotWriteItsScreenshotFails) {
+  std::filesystem::create_directories(std::filesystem::path(game / "screenshot.bmp"));
+  ProcessResult s = Run({"--headless", "--virtual-clock", "--game", game.path, "/S"});
+  EXPECT_EQ(s.status, 2);
+  EXPECT_EQ(s.ErrLines(), 1) << s.err;
+  EXPECT_NE(s.err.find("tavok: cannot write screenshot.bmp: Is a directory"), std::string::npos) << s.err;
+  EXPECT_TRUE(std::filesystem::is_directory(game / "screenshot.bmp"));
 }
 
 TEST_F(GameFixture, SwitchFReportsMissingFilesThroughTheMessageBox) {

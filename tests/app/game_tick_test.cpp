@@ -12,6 +12,7 @@
 #include "script/asm/assembler.h"
 #include "script/hooks/hook_registry.h"
 #include "script/loader.h"
+#include "ui/hooks/hook_wiring.h"
 
 namespace tavok {
 namespace {
@@ -77,13 +78,17 @@ TEST_F(GameTick, SceneEndAndSkipOrAutoEndResetTheHooks) {
   for (What what : {kSceneEnds, kClickEndsSkip, kClickEndsAuto}) {
     ctx = std::make_unique<EngineContext>();
     SetUp();
+    InstallEventHooks(*ctx);  // the reading modes clear their buttons through it
     ctx->modes.engineState = kModeGame;
     Load(kSceneThread, "    end\n");
     if (what != kSceneEnds) Thread(ctx->script, kSceneThread).running = 0;  // no scene end this time
     HookState& h = ctx->hooks;
     h.roles[2] = 40;  // the auto button is layer 41, the skip button layer 42
     h.roles[3] = 41;
-    for (int j : {40, 41, 99}) h.records[size_t(j)] = HookRecord{1, 1, kHookTriggered};
+    for (int j : {40, 41, 99}) {
+      h.records[size_t(j)].enabled = h.records[size_t(j)].trigger = 1;
+      h.records[size_t(j)].state = kHookTriggered;
+    }
     ctx->modes.skipMode = what != kClickEndsAuto;
     ctx->modes.autoMode = what != kClickEndsSkip;
     if (what != kSceneEnds) ctx->input.leftDown = 1;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,20 @@ int BackgroundProcess::Wait() {
   int status = ExitStatus(pid);
   pid = -1;
   return status;
+}
+
+int BackgroundProcess::WaitAtMost(int ms) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    int wstatus = 0;
+    if (waitpid(pid, &wstatus, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    }
+    usleep(10 * 1000);
+  }
+  kill(pid, SIGKILL);
+  Wait();
+  return -2;
 }
 
 TempDir::TempDir() {

@@ -29,6 +29,9 @@ struct BackgroundProcess {
   bool WaitForErr(const std::string& text, int ms) const;
   // Waits for the end: the exit status, or -1 when a signal ended it.
   int Wait();
+  // Waits at most `ms`: the exit status as Wait gives it, or -2 when the
+  // process still runs (it is then killed, so no test leaves one behind).
+  int WaitAtMost(int ms);
 };
 
 BackgroundProcess StartProgram(const std::string& program, const std::vector<std::string>& args,

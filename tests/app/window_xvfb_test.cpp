@@ -1,5 +1,6 @@
-// The real window under a virtual X server: it opens with an 800x600 client
-// area showing the presented picture, checked on a screenshot taken by xwd.
+// The real window under a virtual X server: it opens with its menu bar above
+// an 800x600 client area showing the presented picture, checked on a
+// screenshot taken by xwd.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +15,7 @@ bool OnPath(const char* program) {
   return RunProgram("/bin/sh", {"-c", std::string("command -v ") + program}).status == 0;
 }
 
-TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePresentedPicture) {
+TEST(WindowUnderXvfb, ClientAreaIs800By600BelowTheBarAndShowsThePresentedPicture) {
   if (!OnPath("xvfb-run") || !OnPath("xwd")) GTEST_SKIP() << "xvfb-run or xwd (x11-apps) is not installed";
   TempDir game, lockDir;
   // The scene shows its picture for 10 s; the run ends after 60 ticks.
@@ -33,12 +34,14 @@ TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePresentedPicture) {
 
   XwdImage image;
   ASSERT_EQ(ReadXwd(shot, image), "");
-  // The window holds only the client area (there is no window manager to add
-  // a frame).
+  // The window holds the menu bar and the client area below it (there is no
+  // window manager to add a frame).
   EXPECT_EQ(image.width, 800);
-  EXPECT_EQ(image.height, 600);
+  const int bar = image.height - 600;
+  EXPECT_GT(bar, 10);
+  EXPECT_LT(bar, 40);
   ASSERT_GE(image.width, 800);
-  ASSERT_GE(image.height, 600);
+  ASSERT_GE(bar, 0);
   // The scene's red picture on the left half, the screen's white on the right.
   struct Probe {
     int x, y;
@@ -46,7 +49,7 @@ TEST(WindowUnderXvfb, ClientAreaIs800By600AndShowsThePresentedPicture) {
   };
   for (auto [x, y, rgb] : {Probe{0, 0, 0xFF0000}, Probe{399, 599, 0xFF0000}, Probe{400, 300, 0xFFFFFF},
                            Probe{799, 599, 0xFFFFFF}}) {
-    EXPECT_EQ(image.At(x, y), rgb) << "pixel " << x << "," << y;
+    EXPECT_EQ(image.At(x, bar + y), rgb) << "client pixel " << x << "," << y;
   }
 }
 

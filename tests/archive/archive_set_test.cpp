@@ -66,7 +66,7 @@ TEST_F(ArchiveSetTest, DamagedArchivesFailCleanly) {
       {"truncated header", std::string("\x08\0\0", 3), "too short"},
       {"index past the end", Header(4096, 1) + std::string(40, '\0'), "does not fit"},
       {"index cut short", Header(8, 2) + std::string(79, '\0'), "does not fit"},
-      {"huge entry count", Header(8, 0xFFFFFFFFu) + std::string(400, '\0'), "does not fit"},
+      {"huge entry count", Header(8, 0xFFFFFFFFu) + std::string(400, '\0'), "an archive may hold"},
       {"offset near 4 GiB", Header(0xFFFFFFF0u, 1) + std::string(40, '\0'), "does not fit"},
       {"index over the header", Header(0, 1) + std::string(40, '\0'), "overlaps the header"},
   };

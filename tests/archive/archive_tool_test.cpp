@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/bytes.h"
 #include "tests/archive/archive_test_fixture.h"
 
 namespace tavok::test {
@@ -135,6 +136,85 @@ TEST_F(ArchiveToolTest, UnpackRefusesNamesLeavingTheTarget) {
   }
 }
 
+// Links already inside the target: a file link and a dangling link are
+// replaced by the unpacked file, never written through; a folder link on
+// the way to an entry stops the run, which then leaves the target as it was.
+TEST_F(ArchiveToolTest, UnpackNeverFollowsLinksBelowTheTarget) {
+  fs::create_directories("outside");
+  WriteFile("outside/victim.txt", "old");
+  fs::create_directories("target");
+  fs::create_symlink("../outside/victim.txt", "target/f.txt");
+  fs::create_symlink("../outside/created.txt", "target/g.txt");
+  fs::create_symlink("../outside", "target/d1");
+  WriteArchive("files.mpk", {{"\\f.txt", "new f"}, {"\\g.txt", "new g"}}, false);
+  ASSERT_EQ(Tool("unpack --quiet files.mpk target"), 0) << err_;
+  EXPECT_EQ(ReadHostFile("outside/victim.txt"), "old");
+  EXPECT_FALSE(fs::exists("outside/created.txt"));
+  for (const char* name : {"target/f.txt", "target/g.txt"}) {
+    EXPECT_FALSE(fs::is_symlink(name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(name)) << name;
+  }
+  EXPECT_EQ(ReadHostFile("target/f.txt"), "new f");
+
+  WriteArchive("through.mpk", {{"\\a\\fine.txt", "fine"}, {"\\d1\\d2\\f", "evil"}}, false);
+  EXPECT_EQ(Tool("unpack --quiet through.mpk target"), 1);
+  EXPECT_NE(err_.find("d1: is a symbolic link"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists("outside/d2"));
+  EXPECT_FALSE(fs::exists("target/a")) << "what the failed run wrote is removed";
+  EXPECT_TRUE(fs::is_symlink("target/d1"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("target"), fs::directory_iterator()), 3)
+      << "f.txt, g.txt and d1, no temporary files";
+}
+
+TEST_F(ArchiveToolTest, UnpackFailingPartWayRemovesWhatItWrote) {
+  fs::create_directories("target");
+  WriteFile("target/zz", "a file where the archive wants a folder");
+  WriteArchive("mixed.mpk", {{"\\a\\b\\one.txt", "1"}, {"\\a\\two.txt", "2"}, {"\\zz\\x", "3"}}, false);
+  EXPECT_EQ(Tool("unpack --quiet mixed.mpk target"), 1);
+  EXPECT_NE(err_.find("zz"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists("target/a"));
+  EXPECT_EQ(ReadHostFile("target/zz"), "a file where the archive wants a folder");
+  EXPECT_EQ(std::distance(fs::directory_iterator("target"), fs::directory_iterator()), 1) << "no temporary files";
+}
+
+// Names the engine cannot tell apart, or that hold control characters, are
+// refused before anything is written, naming the entry.
+TEST_F(ArchiveToolTest, UnpackRefusesDuplicateAndControlCharacterNames) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    void (*patch)(std::string&);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"same name", {{"\\a.txt", "1"}, {"\\b.txt", "2"}},
+       [](std::string& a) {
+         const uint32_t index = LoadU32(reinterpret_cast<const uint8_t*>(a.data()));
+         a[index + 40 + 1] ^= 'a' ^ 'b';  // the second name's "b" becomes "a" (scrambling is a XOR)
+       },
+       "\\a.txt: entries 1 and 2 have this name"},
+      {"same name but for case", {{"\\Data.txt", "1"}, {"\\data.TXT", "2"}}, nullptr,
+       "\\data.TXT: entries 1 and 2 have this name"},
+      {"control character", {{"\\ok.txt", "1"}, {std::string("\\a\x1b[2Jb.txt"), "2"}}, nullptr,
+       "\\a\\x1B[2Jb.txt: the name holds a control character"},
+      {"file and folder", {{"\\a", "1"}, {"\\a\\b", "2"}}, nullptr, "\\a: is a file and the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("target");
+    WriteArchive("bad.mpk", c.files, false);
+    if (c.patch) {
+      std::string bytes = ReadHostFile("bad.mpk");
+      c.patch(bytes);
+      WriteFile("bad.mpk", bytes);
+    }
+    EXPECT_EQ(Tool("unpack --quiet bad.mpk target"), 1);
+    EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
+    EXPECT_EQ(err_.find('\x1b'), std::string::npos) << "no control character reaches the terminal";
+    EXPECT_FALSE(fs::exists("target"));
+  }
+}
+
 TEST_F(ArchiveToolTest, DamagedArchivesAreReportedByListAndUnpack) {
   WriteFile("bad.mpk", std::string("\x00\x10\x00\x00\x05\x00\x00\x00", 8));
   EXPECT_EQ(Tool("list bad.mpk"), 1);
@@ -142,6 +222,14 @@ TEST_F(ArchiveToolTest, DamagedArchivesAreReportedByListAndUnpack) {
   EXPECT_EQ(Tool("unpack bad.mpk out"), 1);
   EXPECT_EQ(Tool("list missing.mpk"), 1);
   EXPECT_NE(err_.find("missing.mpk"), std::string::npos) << err_;
+  // 2 GiB of holes whose index claims 53,687,091 entries: it fits the file,
+  // and reading it took gigabytes; the count is refused first.
+  WriteFile("holes.mpk", std::string("\x08\x00\x00\x00\x33\x33\x33\x03", 8));
+  fs::resize_file("holes.mpk", 8 + 53687091ull * 40);
+  for (const char* command : {"list holes.mpk", "unpack holes.mpk out"}) {
+    EXPECT_EQ(Tool(command), 1) << command;
+    EXPECT_NE(err_.find("53687091 entries, more than the 1048576"), std::string::npos) << err_;
+  }
 }
 
 TEST_F(ArchiveToolTest, EveryCommandHasHelp) {

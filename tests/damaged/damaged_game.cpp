@@ -1,5 +1,7 @@
 #include "damaged_game.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -135,6 +137,10 @@ Outcome RunDamaged(const GameFiles& game, int frames, bool pack, void (*damageAr
       damageArchive(bytes);
       WriteFile(archive, bytes);
     }
+  }
+  for (const auto& [name, size] : game.sparseSize) {
+    const fs::path path = name == "Scenario.mpk" ? folder.dir / name : folder.dir / "Scenario" / name;
+    EXPECT_EQ(::truncate(path.c_str(), off_t(size)), 0) << path;
   }
   e2e::RunOptions options;
   options.maxFrames = frames;

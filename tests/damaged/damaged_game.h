@@ -15,6 +15,9 @@ using Bytes = std::vector<uint8_t>;
 // Game paths below Scenario/ ("system.msc", "pic.mgr", ...) to their bytes.
 struct GameFiles {
   std::map<std::string, Bytes> files;
+  // Files grown to this many bytes after writing, sparse (holes read as
+  // zeros and take no disk): "Scenario.mpk" names the packed archive.
+  std::map<std::string, uint64_t> sparseSize;
   Bytes& operator[](const std::string& name) { return files[name]; }
 };
 

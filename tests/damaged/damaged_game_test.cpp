@@ -70,6 +70,10 @@ const Damage kDamages[] = {
        s.resize(CodeOffset(s) + 9);  // inside the picture name of lay.load
      },
      0, "command cut off by the end of the code"},
+    {"SystemScriptOf3GiBMostlyHoles", [](GameFiles& g) { g.sparseSize["system.msc"] = 3ull << 30; }, 2,
+     "more than the 67108864 such a file may have"},
+    {"PictureOf1GiBMostlyHoles", [](GameFiles& g) { g.sparseSize["pic.mgr"] = 1ull << 30; }, 0,
+     "more than the 268435456 such a file may have"},
     {"PictureClaims100000By100000Pixels", [](GameFiles& g) { g["pic.mgr"] = PackWithHugeBitmap(); }, 0,
      "bitmap of"},
     {"LzfOverrunsItsCell", [](GameFiles& g) { PutU32(g["pic.mgr"], kCellUnpackedAt, 16); }, 0,
@@ -97,6 +101,12 @@ const Damage kDamages[] = {
      }, 0, "reader could not open the data"},
     {"GameScriptLoopsWithoutEverWaiting", [](GameFiles& g) { g["game.msc"] = Assemble("top:\n    jump top\n"); }, 0,
      "commands in one turn"},
+    {"GameScriptLoopsOverLoadsWithoutEverWaiting",
+     [](GameFiles& g) {
+       g["game.msc"] = Assemble(
+           "top:\n    lay.load 1, \"Scenario\\pic.mgr\"\n    snd.load 1, \"Scenario\\se.wav\"\n    jump top\n");
+     },
+     0, "commands in one turn"},
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -133,6 +143,7 @@ struct ArchiveDamage {
   const char* name;
   void (*apply)(Bytes&);
   const char* line;
+  uint64_t sparseSize = 0;  // the archive grown to this size, all holes
 };
 
 const ArchiveDamage kArchiveDamages[] = {
@@ -145,6 +156,13 @@ const ArchiveDamage kArchiveDamages[] = {
        for (uint32_t i = 0; i < count; ++i) PutU32(a, index + i * 40 + 32, 0xFFFFFF00 ^ 0x5A5A5A5A);
      },
      "system"},
+    // 53,687,091 entries fit a 2 GiB file exactly; reading them took 4 GB.
+    {"TwoGiBOfHolesClaiming53687091Entries",
+     [](Bytes& a) {
+       PutU32(a, 0, 8);
+       PutU32(a, 4, 53687091);
+     },
+     "more than the 1048576 an archive may hold", 8 + 53687091ull * 40},
 };
 
 void PrintTo(const ArchiveDamage& d, std::ostream* os) { *os << d.name; }
@@ -153,7 +171,9 @@ class DamagedArchive : public ::testing::TestWithParam<ArchiveDamage> {};
 
 TEST_P(DamagedArchive, IsRefusedAndStartUpFails) {
   ASSERT_TRUE(e2e::EngineExists());
-  Outcome r = RunDamaged(GoodGame(), kFrames, true, GetParam().apply);
+  GameFiles game = GoodGame();
+  if (GetParam().sparseSize) game.sparseSize["Scenario.mpk"] = GetParam().sparseSize;
+  Outcome r = RunDamaged(game, kFrames, true, GetParam().apply);
   EXPECT_EQ(SanitizerReport(r.log), "");
   EXPECT_EQ(r.exitStatus, 2) << r.log;
   EXPECT_NE(r.log.find(GetParam().line), std::string::npos) << r.log;

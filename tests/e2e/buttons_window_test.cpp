@@ -2,7 +2,6 @@
 // events from xdotool: the start button lights up under the pointer, a click
 // starts the game, and a click on a choice link shows that way's picture.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,25 +9,18 @@
 #include <string>
 
 #include "tests/e2e/buttons_game.h"
-#include "tests/e2e/xvfb_server.h"
-#include "tests/platform/xwd_image.h"
+#include "tests/graphics_display/x_session.h"
 
 namespace tavok::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kXwd = "/usr/bin/xwd";
-constexpr const char* kXdotool = "/usr/bin/xdotool";
-
 struct Screen {
   std::string display;
   fs::path file;
   test::XwdImage image;
-  bool Capture() {
-    std::string command = std::string(kXwd) + " -root -silent -display " + display + " > '" + file.string() + "'";
-    return std::system(command.c_str()) == 0 && test::ReadXwd(file.string(), image).empty();
-  }
+  bool Capture() { return CaptureScreen(display, file, image); }
   // Captures until `ok` holds on a capture, for up to `seconds`.
   bool WaitFor(const std::function<bool(const test::XwdImage&)>& ok, double seconds) {
     for (int i = 0; i < int(seconds * 10); ++i) {
@@ -36,12 +28,6 @@ struct Screen {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
-  }
-  // A click held long enough for the engine's once-a-frame poll to see it.
-  void Click() {
-    Xdotool("mousedown 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Xdotool("mouseup 1");
   }
   void Xdotool(const std::string& args) {
     std::string command = "DISPLAY=" + display + " " + kXdotool + " " + args;
@@ -64,26 +50,19 @@ TEST(E2eButtonsWindow, RealPointerEventsHoverClickAndChoose) {
   Screen screen{":" + std::to_string(number), game.dir / "root.xwd", {}};
 
   Child engine;
-  engine.pid = fork();
-  if (engine.pid == 0) {
-    setenv("DISPLAY", screen.display.c_str(), 1);
-    setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
-    if (chdir(game.dir.c_str()) != 0) _exit(127);
-    int log = open("engine.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (log >= 0) dup2(log, 2);
-    std::string enginePath = EnginePath().string();
-    execl(enginePath.c_str(), enginePath.c_str(), "--max-frames", "3000", "--log", "debug",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  StartEngineWindowed(engine, screen.display, game.dir, 3000, EnginePath().string());
 
-  // Where the window's picture is: the start button's top-left pixel.
+  // Where the window's picture is: the top-left pixel of the start button,
+  // found as a whole 200x50 rectangle of its colour (a menu bar above the
+  // picture may hold the same grey).
   int ox = -1, oy = -1;
+  const uint32_t grey = Rgb(kButton);
   ASSERT_TRUE(screen.WaitFor(
       [&](const test::XwdImage& c) {
-        for (int y = 0; y < c.height; ++y)
-          for (int x = 0; x < c.width; ++x)
-            if (c.At(x, y) == Rgb(kButton)) {
+        for (int y = 0; y + 50 <= c.height; ++y)
+          for (int x = 0; x + 200 <= c.width; ++x)
+            if (c.At(x, y) == grey && c.At(x + 199, y) == grey && c.At(x, y + 49) == grey &&
+                c.At(x + 199, y + 49) == grey && c.At(x + 100, y + 25) == grey) {
               ox = x - 300, oy = y - 200;
               return true;
             }
@@ -104,14 +83,12 @@ TEST(E2eButtonsWindow, RealPointerEventsHoverClickAndChoose) {
   screen.Xdotool("mousemove " + at(600, 500));
   EXPECT_TRUE(screen.WaitFor(is(350, 225, kButton), 5)) << "the button did not go back when the pointer left";
 
-  screen.Xdotool("mousemove " + at(350, 225));
-  screen.Click();
+  ASSERT_TRUE(ClickAt(screen.display, ox + 350, oy + 225));
   EXPECT_TRUE(screen.WaitFor(is(350, 225, kBackground), 5)) << "the click did not start the game";
 
   // The choice: "南へ行く" is the second link, on the window's third line.
   std::this_thread::sleep_for(std::chrono::seconds(2));  // typed out by then
-  screen.Xdotool("mousemove " + at(60, 530));
-  screen.Click();
+  ASSERT_TRUE(ClickAt(screen.display, ox + 60, oy + 530));
   EXPECT_TRUE(screen.WaitFor(is(10, 10, kSouth), 5)) << "choosing south did not show its picture";
 
   engine.Stop();

@@ -22,14 +22,14 @@ TEST(E2eDemoSaves, SlotSaveShowsInTheScreensAndTheMenuQuickSaves) {
   Game game = CopyGame(kDemoGame, "demo_saves");
   ASSERT_EQ(game.error, "");
   const fs::path frames = game.dir / "frames";
-  RunResult r = RunGame(game, {240, "info",
+  RunResult r = RunGame(game, {245, "info",
                                {"--input", kInput.string(), "--dump-frames", frames.string(), "--dump-at",
-                                "149,165,190,215"}});
+                                "170,195,220"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_FALSE(fs::exists(game.dir / "save" / "scene001.dat"));
   EXPECT_TRUE(fs::exists(game.dir / "save" / "scene000.dat")) << r.stderrText;
   EXPECT_TRUE(fs::exists(game.dir / "save" / "scene100.dat")) << r.stderrText;
-  for (const char* tick : {"000165", "000190", "000215"}) {
+  for (const char* tick : {"000170", "000195", "000220"}) {
     SCOPED_TRACE(tick);
     EXPECT_EQ(CompareWithGolden(frames / (std::string(tick) + ".png"), "demo_saves", std::string(tick) + ".png"), "");
   }

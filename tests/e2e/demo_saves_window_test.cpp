@@ -14,16 +14,13 @@
 #include <string>
 
 #include "tests/e2e/e2e_harness.h"
-#include "tests/e2e/xvfb_server.h"
-#include "tests/platform/xwd_image.h"
+#include "tests/graphics_display/x_session.h"
 
 namespace tavok::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kXwd = "/usr/bin/xwd";
-constexpr const char* kXdotool = "/usr/bin/xdotool";
 const fs::path kDemoGame = fs::path(TAVOK_BINARY_DIR) / "demo" / "game";
 
 struct Display {
@@ -86,6 +83,8 @@ TEST(E2eDemoSavesWindow, RealKeysAndClicksSaveAndLoadThroughTheScreens) {
   ASSERT_GE(number, 0) << "Xvfb did not start";
   Display x{":" + std::to_string(number), game.dir / "root.xwd", {}};
 
+  // The engine's own start (not StartEngineWindowed): its log goes to a file
+  // the test reads at the end.
   Child engine;
   engine.pid = fork();
   if (engine.pid == 0) {
@@ -106,7 +105,12 @@ TEST(E2eDemoSavesWindow, RealKeysAndClicksSaveAndLoadThroughTheScreens) {
       << "no window appeared";
   id = id.substr(0, id.find('\n'));
   const std::string geometry = x.Run("getwindowgeometry --shell " + id);
-  ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d", &x.ox, &x.oy), 2) << geometry;
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x.ox, &x.oy,
+                        &width, &height),
+            4)
+      << geometry;
+  x.oy += height - 600;  // the menu bar, when there is one, sits above the picture
   // はじめから, then F2 in the game; the save screen shows slot 1's
   // thumbnail place still black. A slow start (sanitizers, a busy machine)
   // may miss the first click: try again.

@@ -41,7 +41,7 @@ TEST(E2eDemo, TheTitleMenusStartButtonBeginsTheScene) {
   SKIP_WITHOUT_ENGINE();
   Game game = CopyGame(kDemoDir / "game", "demo");
   ASSERT_EQ(game.error, "");
-  RunResult r = RunGame(game, {200, "trace", {"--input", kPlayInput.string()}});
+  RunResult r = RunGame(game, {205, "trace", {"--input", kPlayInput.string()}});
   EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
   std::vector<TraceLine> lines = ParseTrace(r.stderrText);
   auto index = [&](const std::string& thread, const std::string& text) {
@@ -63,10 +63,12 @@ TEST(E2eDemo, TheTitleMenusStartButtonBeginsTheScene) {
   EXPECT_LT(index("T7", "msg.show 2"), 0) << "the first message must wait for the reader";
 }
 
-// The reader's run: the title menu, the scene with Mina typing, the page
-// wait, the gaiji, Sora's line with a hanging full stop, the bird flapping
-// down, Mina's line broken before an opening bracket, the choice with its
-// second way under the pointer, Mina's answer to it, the closing line.
+// The reader's run: the opening movie skipped by a click, the title menu, the
+// scene with Mina typing, the page wait, the gaiji, Sora's line with a
+// hanging full stop, a gust shaking the hill, the bird flapping down, Mina's
+// line broken before an opening bracket, the choice with its second way under
+// the pointer, Mina's answer to it, the
+// closing line, the night sliding down and the end card's rule wipe.
 TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   SKIP_WITHOUT_ENGINE();
   Game game = CopyGame(kDemoDir / "game", "demo");
@@ -74,14 +76,17 @@ TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   const fs::path frames = game.dir / "frames";
   fs::remove_all(frames);
   fs::create_directories(frames);
-  const std::vector<std::string> ticks = {"000035", "000100", "000165", "000210", "000360",
-                                          "000400", "000480", "000600", "000660", "000800"};
-  RunResult r = RunGame(game, {820, "debug",
+  // Five ticks later than without the opening movie, which the first click skips.
+  const std::vector<std::string> ticks = {"000040", "000105", "000170", "000215", "000365", "000380", "000405",
+                                          "000485", "000605", "000665", "000815", "000835"};
+  RunResult r = RunGame(game, {855, "debug",
                                {"--input", kPlayInput.string(), "--dump-frames", frames.string(), "--dump-at",
-                                "35,100,165,210,360,400,480,600,660,800"}});
+                                "40,105,170,215,365,380,405,485,605,665,815,835"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  // Every picture, sound, voice and gaiji the story names is there and reads.
-  for (const char* problem : {"not found: ", "not found;", "cannot read", "cannot be decoded", "not an image pack"})
+  // Every picture, sound, voice and gaiji the story names is there and reads,
+  // and every voice plays (Sora's is 16-bit at 11,025 Hz).
+  for (const char* problem : {"not found: ", "not found;", "cannot read", "cannot be decoded", "not an image pack",
+                              "no output buffer"})
     EXPECT_EQ(r.stderrText.find(problem), std::string::npos) << problem << " in:\n" << r.stderrText;
   for (const std::string& t : ticks) {
     SCOPED_TRACE(t);
@@ -89,12 +94,12 @@ TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   }
   // What a person sees, independent of the goldens: the title's moon, then
   // the scene's warm sky; the gaiji heart at the end of the first message.
-  Rgb moon = PixelAt(frames / "000035.png", 610, 150);
+  Rgb moon = PixelAt(frames / "000040.png", 610, 150);
   EXPECT_GT(moon.r, 240);
   EXPECT_GT(moon.g, 230);
-  Rgb sky = PixelAt(frames / "000100.png", 400, 20);
+  Rgb sky = PixelAt(frames / "000105.png", 400, 20);
   EXPECT_GT(sky.b, sky.g);  // dusk blue at the top of the sky
-  Rgb heart = PixelAt(frames / "000210.png", 289, 572);
+  Rgb heart = PixelAt(frames / "000215.png", 289, 572);
   EXPECT_GT(heart.r, 200);
   EXPECT_LT(heart.g, 140);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/e2e/e2e_harness.h"
+#include "tests/graphics_display/display_game.h"
 
 namespace tavok::e2e {
 namespace {
@@ -23,13 +24,8 @@ const std::string kGoldens = "display_";
 Game BuildDisplayGame(const std::string& fixture) {
   Game game = BuildGame(kFixtures + fixture);
   if (!game.error.empty()) return game;
-  for (const auto& e : fs::directory_iterator(game.dir / "Scenario")) {
-    if (e.path().extension() != ".png") continue;
-    fs::path pack = e.path();
-    pack.replace_extension(".mgr");
-    std::string command = "'" + ToolPath().string() + "' img -o '" + pack.string() + "' '" + e.path().string() + "'";
-    if (std::system(command.c_str()) != 0) game.error = "tavok-tool img failed on " + e.path().string();
-  }
+  game.error = PackPictures(game.dir / "Scenario");
+  if (!game.error.empty()) return game;
   std::error_code ec;
   fs::copy_file(game.dir / "Scenario" / "system.msc", game.dir / "system_edit.msc",
                 fs::copy_options::overwrite_existing, ec);

@@ -59,15 +59,18 @@ class DisplayFixture : public ::testing::Test {
     WriteFile(name, Pack({SolidBitmap(w, h, colour, bits)}));
   }
 
-  // Runs one command on `thread` as issued by `slot` (0: not a slot).
-  int Run(LayerCommand cmd, int slot = 0, ScriptThread* thread = nullptr) {
-    ScriptThread& t = thread ? *thread : other;
+  // Runs one command of a group's handler on thread t as issued by `slot`.
+  int RunWith(int (*handler)(EngineContext&, ScriptThread&, int), LayerCommand cmd, int slot, ScriptThread& t) {
     auto code = std::make_shared<std::vector<uint8_t>>(cmd.Bytes());
     t.code = code;
     t.codeSize = uint32_t(code->size());
     t.cursor = 0;
     t.running = 1;
-    return RunLayerCommand(*ctx, t, slot);
+    return handler(*ctx, t, slot);
+  }
+  // Runs one layer command on `thread` as issued by `slot` (0: not a slot).
+  int Run(LayerCommand cmd, int slot = 0, ScriptThread* thread = nullptr) {
+    return RunWith(&RunLayerCommand, std::move(cmd), slot, thread ? *thread : other);
   }
   ScriptThread& Scene() { return ctx->script.threads[size_t(kSceneThread)]; }
 

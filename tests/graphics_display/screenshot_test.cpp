@@ -14,7 +14,7 @@ TEST_F(Screenshot, IsTheComposedTreeAsA24BitBottomUpBitmap) {
   Run(LayerCommand(0).N(1).S("red.mgr"));
   Run(LayerCommand(1).N(1).N(100).N(0));
   UpdateLayers(*ctx);
-  ASSERT_EQ(WriteScreenshot(ctx->display), 1);
+  ASSERT_TRUE(WriteScreenshot(ctx->display));
   std::vector<uint8_t> file;
   ASSERT_TRUE(ReadWholeFile("screenshot.bmp", file));
   ASSERT_EQ(file.size(), 1440054u);

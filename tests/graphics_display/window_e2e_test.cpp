@@ -15,24 +15,13 @@
 
 #include "graphics/nx/png_io.h"
 #include "tests/e2e/e2e_harness.h"
-#include "tests/e2e/xvfb_server.h"
-#include "tests/platform/xwd_image.h"
+#include "tests/graphics_display/display_game.h"
+#include "tests/graphics_display/x_session.h"
 
 namespace tavok::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kXwd = "/usr/bin/xwd";
-
-using Capture = test::XwdImage;
-
-// One capture of the whole X screen.
-bool CaptureScreen(const std::string& display, const fs::path& file, Capture& out) {
-  std::string command = std::string(kXwd) + " -root -silent -display " + display + " > '" + file.string() + "'";
-  if (std::system(command.c_str()) != 0) return false;
-  return test::ReadXwd(file.string(), out).empty();
-}
 
 // Where the picture's top-left pixel could be: the first place whose first
 // row equals the picture's first row; then the whole picture must match.
@@ -64,13 +53,7 @@ TEST(E2eDisplayWindow, TheWindowShowsTheHeadlessPicture) {
 
   Game game = BuildGame("display_layers");
   ASSERT_EQ(game.error, "");
-  for (const auto& e : fs::directory_iterator(game.dir / "Scenario")) {
-    if (e.path().extension() != ".png") continue;
-    fs::path pack = e.path();
-    pack.replace_extension(".mgr");
-    std::string command = "'" + ToolPath().string() + "' img -o '" + pack.string() + "' '" + e.path().string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  ASSERT_EQ(PackPictures(game.dir / "Scenario"), "");
 
   Child server;
   int number = StartXvfb(server);
@@ -78,15 +61,7 @@ TEST(E2eDisplayWindow, TheWindowShowsTheHeadlessPicture) {
   std::string display = ":" + std::to_string(number);
 
   Child engine;
-  engine.pid = fork();
-  if (engine.pid == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
-    if (chdir(game.dir.c_str()) != 0) _exit(127);
-    std::string enginePath = EnginePath().string();
-    execl(enginePath.c_str(), enginePath.c_str(), "--max-frames", "600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  StartEngineWindowed(engine, display, game.dir, 600, EnginePath().string());
   // The scene ends after a few frames; its last picture stays on screen.
   bool found = false;
   Capture capture;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/headless/headless_platform.h"
 
 namespace tavok {
@@ -63,6 +65,35 @@ TEST(ScriptedInputGrammar, BadLinesNameTheirLine) {
     std::string error;
     EXPECT_FALSE(ParseScriptedInput(text, ev, &error)) << text;
     EXPECT_NE(error.find(expect), std::string::npos) << text << " -> " << error;
+  }
+}
+
+// Files without an end or with endless lines (a device, a runaway generator)
+// are refused with the line at fault, having read no more than the bound.
+TEST(ScriptedInputFile, EndlessFilesAndLinesAreRefusedWithTheirLine) {
+  const std::string dir = ::testing::TempDir();
+  const std::string shortLines = dir + "/short_lines.txt", longLine = dir + "/long_line.txt";
+  {
+    std::ofstream f(shortLines);
+    for (int i = 0; i < 2'000'000; ++i) f << "1 move 10 20\n";  // 26 MB of good lines
+    std::ofstream g(longLine);
+    g << "1 close\n2 move 1 " << std::string(5000, '2') << "\n";
+  }
+  struct Case {
+    std::string path, says;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "/dev/zero: line 1: longer than 4096 bytes"},
+      {longLine, "long_line.txt: line 2: longer than 4096 bytes"},
+      {shortLines, "short_lines.txt: line 1290556: the file goes on past 16777216 bytes"},
+      {dir + "/missing.txt", "missing.txt: cannot read it: No such file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptedEvent> ev;
+    std::string error;
+    EXPECT_FALSE(LoadScriptedInput(c.path, ev, &error)) << c.path;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_TRUE(ev.empty());
   }
 }
 

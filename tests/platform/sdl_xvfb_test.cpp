@@ -48,6 +48,7 @@ void RunInner() {
   ASSERT_NE(p, nullptr) << why;
   ASSERT_TRUE(p->CreateMainWindow());
   EXPECT_FALSE(p->CreateMainWindow()) << "one main window only";
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "no screen saver while the engine runs";
   p->CenterAndShowWindow();
   Pump(*p, 30);
   // A 800x600 client area, centred on the 1280x1024 screen.
@@ -109,6 +110,35 @@ void RunInner() {
   ASSERT_TRUE(p->SetFullScreen(false));
   Pump(*p, 10);
   ExpectGeometry({100, 50, 800, 600}, "left again");
+
+  // A menu bar grows the window above the client area; the pointer keeps
+  // client coordinates, and full screen gives the bar's rows back.
+  ASSERT_TRUE(p->BuildMenuBar({{"A", {{1, "a"}}}, {"B", {{2, "b"}}}}, ""));
+  Pump(*p, 10);
+  const int bar = p->MenuBarHeight();
+  ASSERT_GT(bar, 0);
+  ExpectGeometry({100, 50, 800, 600 + bar}, "with the bar");
+  SDL_WarpMouseGlobal(110, 50 + bar + 20);
+  SDL_Delay(30);
+  p->GetPointer(x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+  SDL_WarpMouseGlobal(110, 55);
+  SDL_Delay(30);
+  p->GetPointer(x, y);
+  EXPECT_EQ(y, 5 - bar) << "the bar is above the client area";
+  ASSERT_TRUE(p->SetFullScreen(true));
+  Pump(*p, 10);
+  SDL_WarpMouseGlobal(640, 512);
+  SDL_Delay(30);
+  p->GetPointer(x, y);
+  EXPECT_EQ(y, 300) << "full screen: the bar lies over the picture, which keeps its place";
+  ASSERT_TRUE(p->SetFullScreen(false));
+  Pump(*p, 10);
+  ExpectGeometry({100, 50, 800, 600 + bar}, "left full screen with the bar");
+  p->AttachMenuBar(false);
+  Pump(*p, 10);
+  ExpectGeometry({100, 50, 800, 600}, "bar taken off");
 }
 
 TEST(SdlUnderXvfb, FullScreenLetterboxesAndMapsThePointerBack) {

@@ -245,5 +245,70 @@ TEST_F(Scenario, AMissingLibraryEndsStartUpAndAnEmptyNameSkipsIt) {
   EXPECT_EQ(vm.T(8).code, nullptr);
 }
 
+// The stored full screen reaches the menu's mark only when the switch worked.
+TEST_F(Scenario, StoredFullScreenMarksTheMenuOnlyAfterTheSwitch) {
+  static int answer = 0, calls = 0;
+  ScriptBuilder plain;
+  plain.End();
+  SystemScript("Scenario\\system.msc", plain);
+  vm->script.hooks.setFullScreen = [](EngineContext&, int on) {
+    ++calls;
+    return on ? answer : 1;
+  };
+  for (int works : {0, 1}) {
+    answer = works;
+    calls = 0;
+    vm->systemData.fullScreen = 1;
+    vm->ui.menuState.fullScreen = 0;
+    ASSERT_TRUE(LoadScenario(*vm));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(vm->ui.menuState.fullScreen, works);
+    EXPECT_EQ(vm->systemData.fullScreen, 1) << "the tick sets a refused choice back";
+  }
+}
+
+// Which menu items each mode change enables (1), disables (0) or keeps (-1),
+// checked from both an all-enabled and an all-disabled start; the bar is
+// refreshed with the new flags.
+TEST(EnterMode, MenuFlagsOfEachModeChange) {
+  struct Row {
+    int request, from;
+    int save, load, jump, c1006, title, settings;
+  };
+  const Row rows[] = {
+      {0, kModeTitle, 0, 0, 0, 0, 0, 1},    {1, kModeScript0, 0, 1, 0, 0, 0, 1},
+      {2, kModeTitle, 1, 1, 1, 1, 1, 1},    {9, kModeTitle, 0, 0, 0, 0, 1, 1},
+      {4, kModeGame, 0, 0, 0, 0, -1, 1},    {5, kModeGame, -1, -1, 0, 0, -1, -1},
+      {6, kModeTitle, -1, -1, 0, 0, -1, -1}, {8, kModeTitle, 0, 0, 0, 0, 1, 1},
+      {10, kModeGame, -1, -1, 0, 0, -1, -1},
+  };
+  static MenuState atRefresh;
+  for (const Row& r : rows) {
+    for (int start : {0, 1}) {
+      VmContext vm;
+      ScriptBuilder s;
+      s.End();
+      AddScript("m.msc", s);
+      for (int i : {0, 1, 2, 6, 9, 10}) Name(vm, i, "m.msc");
+      vm->script.config.backlogEnabled = 1;
+      vm->script.hooks.refreshMenu = [](EngineContext& c) { atRefresh = c.ui.menuState; };
+      MenuState& m = vm->ui.menuState;
+      m.saveEnabled = m.loadEnabled = m.jumpEnabled = m.command1006Enabled = m.titleEnabled = m.settingsEnabled = start;
+      atRefresh = MenuState{};
+      atRefresh.saveEnabled = -5;  // no refresh seen yet
+      vm->modes.engineState = r.from;
+      EnterMode(*vm, r.request);
+      auto want = [&](int v) { return v < 0 ? start : v; };
+      const std::string what = "request " + std::to_string(r.request) + " from all " + std::to_string(start);
+      EXPECT_EQ(atRefresh.saveEnabled, want(r.save)) << what;
+      EXPECT_EQ(atRefresh.loadEnabled, want(r.load)) << what;
+      EXPECT_EQ(atRefresh.jumpEnabled, want(r.jump)) << what;
+      EXPECT_EQ(atRefresh.command1006Enabled, want(r.c1006)) << what;
+      EXPECT_EQ(atRefresh.titleEnabled, want(r.title)) << what;
+      EXPECT_EQ(atRefresh.settingsEnabled, want(r.settings)) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavok::test

@@ -7,9 +7,11 @@
 
 #include "engine/engine_context.h"
 #include "script/asm/assembler.h"
+#include "script/hooks/hook_registry.h"
 #include "script/loader.h"
 #include "tests/text/recording_output.h"
 #include "text/message_engine.h"
+#include "text/jump_to_unread.h"
 #include "text/message_links.h"
 #include "text/text_links.h"
 
@@ -183,11 +185,38 @@ TEST_F(TextLinks, LinksOfAMessageShownFromTheBacklogAreDrawnButDead) {
 
 TEST_F(TextLinks, APassedOverMessageRunsOnlyItsEmptyLinksShowLabels) {
   const uint32_t sceneCursor = Thread(ctx->script, kSceneThread).cursor;
-  RunPassedOverLinks(*ctx, "[,*13,,][" + kYes + ",*10,,][,*14,,]");
+  RunEmptyLinksOfPassedMessage(*ctx, "[,*13,,][" + kYes + ",*10,,][,*14,,]");
   EXPECT_EQ(Var(3), 1) << "run to its end, waits and all";
   EXPECT_EQ(Var(1), 0) << "a link with a caption does not run";
   EXPECT_EQ(Var(4), 1);
   EXPECT_EQ(Thread(ctx->script, kSceneThread).cursor, sceneCursor) << "copies ran, not the scene thread";
+}
+
+TEST_F(TextLinks, WhileSkippingALinksCodeRunsToItsEndInOneFrame) {
+  ctx->modes.skipMode = 1;
+  StartMessage(*ctx, "[" + kYes + ",*13,,]", 1, 1);
+  Frame();
+  EXPECT_EQ(Var(3), 1);
+  EXPECT_EQ(Link(0).linkThread.running, 0) << "its wait was not kept";
+  EXPECT_EQ(ctx->modes.messageActive, 0) << "so the skipped message moves on in the same frame";
+}
+
+// The voice button (role 5) shows whether the message has a voice: its
+// trigger is set for a message without one and cleared for a voiced one.
+TEST_F(TextLinks, TheVoiceButtonIsTriggeredForAMessageWithoutAVoice) {
+  ctx->hooks.roles[kRoleVoice] = 4;
+  HookRecord& button = ctx->hooks.records[4];
+  StartMessage(*ctx, "abc", 1, 1);
+  EXPECT_EQ(button.trigger, 1);
+
+  button.state = kHookTriggered;
+  ScriptConfig& c = ctx->script.config;
+  c.nameOpen = {'(', 0};
+  c.nameClose = {')', 0};
+  ctx->soundSystem.channelOn[kVoiceSlot] = 1;  // a voice file was set for this message
+  StartMessage(*ctx, "(Mina)abc", 2, 1);
+  EXPECT_EQ(button.trigger, 0);
+  EXPECT_EQ(button.state, kHookIdle);
 }
 
 TEST_F(TextLinks, FieldLabels) {

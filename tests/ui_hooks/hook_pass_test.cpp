@@ -342,5 +342,28 @@ over60: assign s2 += 1
   EXPECT_EQ(Scene().cursor, LabelOffset(1));
 }
 
+// Roles name layer 1 until a script sets them: without a hook there, Ctrl
+// and A find no button and are left to the reading modes.
+TEST_F(HookPass, KeysFindNoButtonWhereTheRoleHasNoHook) {
+  Script(R"(
+    lay.load 60, "box.mgr"
+    lay.visible 60, 1
+    hook.on 60, 1, over60
+    end
+over60: assign s1 += 1
+    end
+)");
+  ctx->modes.engineState = kModeGame;
+  Scene().running = 1;
+  InputRecord& in = ctx->input;
+  in.x = in.y = 5;
+  in.ctrlKey = 1;
+  in.autoKey = 1;
+  RunHookPass(*ctx);
+  EXPECT_EQ(ctx->modes.ctrlSkip, 0);
+  EXPECT_EQ(in.autoKey, 1) << "not consumed";
+  EXPECT_EQ(Var(1), 1) << "layers above layer 1 still react while Ctrl is held";
+}
+
 }  // namespace
 }  // namespace tavok::testing

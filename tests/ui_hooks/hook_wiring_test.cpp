@@ -4,6 +4,7 @@
 // closing the message.
 #include "script/hooks/hook_registry.h"
 #include "tests/ui_hooks/hook_fixture.h"
+#include "text/reading_modes.h"
 #include "ui/mode/system_menu.h"
 
 namespace tavok::testing {
@@ -30,10 +31,29 @@ TEST_F(HookWiring, FlowAndConfigurationReachTheSkipAndAutoButtons) {
   EXPECT_EQ(Hook(42).trigger, 0) << "skip mode off";
 }
 
+TEST_F(HookWiring, ForcedAutoModeRunsTheButtonsLeaveRoutines) {
+  Script(R"(
+    hook.on 41, 0, autoRests
+    hook.on 42, 0, skipRests
+    end
+autoRests: assign s1 += 1
+    end
+skipRests: assign s2 += 1
+    end
+)");
+  InstallReadingModes(*ctx);  // flow command 55
+  ctx->modes.engineState = kModeGame;
+  Script("    auto.forced 1, 0, 0\n    end\n");
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_EQ(Var(2), 1);
+}
+
 TEST_F(HookWiring, OpeningTheSystemMenuEndsAutoModeAndItsButton) {
   ctx->modes.autoMode = 1;
-  Hook(41) = HookRecord{1, 1, kHookTriggered};
-  Hook(42) = HookRecord{1, 1, kHookTriggered};
+  for (int layer : {41, 42}) {
+    Hook(layer).trigger = 1;
+    Hook(layer).state = kHookTriggered;
+  }
   OpenSystemMenu(*ctx, 3);
   EXPECT_EQ(ctx->modes.autoMode, 0);
   EXPECT_EQ(Hook(41).trigger, 0);

@@ -1,18 +1,22 @@
 // tavok-tool unpack: every entry of an archive into a folder.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <map>
+#include <set>
 
+#include "archive/archive_format.h"
 #include "archive/archive_writer.h"
+#include "platform/core/cp932.h"
 #include "tools/archive/archive_tool_common.h"
+#include "tools/archive/folder_writer.h"
 #include "tools/tool_command.h"
 
 namespace tavok::tool {
 namespace {
-
-namespace fs = std::filesystem;
 
 void PrintHelp() {
   std::printf(
@@ -20,29 +24,64 @@ void PrintHelp() {
       "Writes every entry of ARCHIVE (.mpk) below FOLDER (created if missing), its\n"
       "stored name turned into a path with \"/\" and converted to UTF-8.\n"
       "An archive with a name that would leave FOLDER (\"..\", \".\", an empty part,\n"
-      "a drive letter, no leading backslash) or that lies past the archive's end is\n"
-      "refused before anything is written.\n"
+      "a drive letter, no leading backslash), that holds a control character, that\n"
+      "another entry has too, or whose entry lies past the archive's end is refused\n"
+      "before anything is written. No symbolic link below FOLDER is followed, and a\n"
+      "run that fails removes what it wrote.\n"
       "  --quiet   no progress lines on stderr\n");
 }
 
-bool WriteEntry(FileRef& archive, const ArchiveEntry& entry, const fs::path& target) {
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  std::FILE* out = std::fopen(target.c_str(), "wb");
-  if (!out) {
-    std::fprintf(stderr, "unpack: %s: %s\n", target.c_str(), std::strerror(errno));
-    return false;
-  }
+// Copies one entry's bytes from the archive to the descriptor.
+bool CopyEntry(FileRef& archive, const ArchiveEntry& entry, int fd) {
   std::vector<uint8_t> buffer(std::min<uint32_t>(entry.size, 1u << 20));
-  bool ok = true;
-  for (uint32_t done = 0; ok && done < entry.size;) {
-    uint32_t n = std::min<uint32_t>(entry.size - done, uint32_t(buffer.size()));
-    ok = ReadAt(archive, entry.offset + done, buffer.data(), n) &&
-         std::fwrite(buffer.data(), 1, n, out) == n;
+  for (uint32_t done = 0; done < entry.size;) {
+    const uint32_t n = std::min<uint32_t>(entry.size - done, uint32_t(buffer.size()));
+    if (!ReadAt(archive, entry.offset + done, buffer.data(), n)) return false;
+    for (uint32_t written = 0; written < n;) {
+      const ssize_t w = ::write(fd, buffer.data() + written, n - written);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      written += uint32_t(w);
+    }
     done += n;
   }
-  ok = (std::fclose(out) == 0) && ok;
-  if (!ok) std::fprintf(stderr, "unpack: %s: cannot write\n", target.c_str());
+  return true;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+// Names the engine could not tell apart, and a file that another entry's
+// path needs as a folder.
+bool NamesAreDistinct(const char* archivePath, const std::vector<ArchiveEntry>& entries,
+                      const std::vector<std::string>& paths) {
+  bool ok = true;
+  std::map<std::string, size_t> byName;
+  std::set<std::string> folders;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto [it, fresh] = byName.emplace(LowerArchiveName(entries[i].name), i);
+    if (!fresh) {
+      std::fprintf(stderr, "unpack: %s: %s: entries %zu and %zu have this name\n", archivePath,
+                   NameForDisplay(entries[i].name).c_str(), it->second + 1, i + 1);
+      ok = false;
+    }
+    for (size_t slash = paths[i].find('/'); slash != std::string::npos; slash = paths[i].find('/', slash + 1))
+      folders.insert(paths[i].substr(0, slash));
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (folders.count(paths[i])) {
+      std::fprintf(stderr, "unpack: %s: %s: is a file and the folder of other entries\n", archivePath,
+                   NameForDisplay(entries[i].name).c_str());
+      ok = false;
+    }
+  }
   return ok;
 }
 
@@ -79,13 +118,27 @@ int RunUnpack(int argc, char** argv) {
       ok = false;
     }
   }
-  if (!ok) return 1;
+  if (!ok || !NamesAreDistinct(args[0], entries, paths)) return 1;
 
-  fs::path folder(args[1]);
+  // Below FOLDER no symbolic link is followed; a failure takes back what
+  // this run wrote.
+  FolderWriter writer;
+  std::string why;
+  if (!writer.Open(args[1], why)) {
+    std::fprintf(stderr, "unpack: %s\n", why.c_str());
+    return 1;
+  }
   Progress progress("unpack:", entries.size(), quiet);
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (!WriteEntry(archive, entries[i], folder / paths[i])) return 1;
+    if (!writer.Stage(SplitPath(paths[i]), [&](int fd) { return CopyEntry(archive, entries[i], fd); }, why)) {
+      std::fprintf(stderr, "unpack: %s: %s\n", args[1], why.c_str());
+      return 1;
+    }
     progress.Step(i + 1);
+  }
+  if (!writer.Commit(why)) {
+    std::fprintf(stderr, "unpack: %s: %s\n", args[1], why.c_str());
+    return 1;
   }
   if (!quiet) std::fprintf(stderr, "unpack: %s: %zu files\n", args[1], entries.size());
   return 0;

@@ -25,6 +25,14 @@ bool LayerReady(const LayerSlot& s) { return s.surface && s.sprite; }
 
 bool IsRole(const EngineContext& ctx, int role, int j) { return RoleLayer(ctx, role) == j; }
 
+// The layer of a role whose hook is registered: a button the keys can click.
+// Roles name layer 1 until a script sets them; a key that finds no button is
+// left to the reading modes' own key handling.
+int ButtonLayer(const EngineContext& ctx, int role) {
+  const int layer = RoleLayer(ctx, role);
+  return layer >= 0 && ctx.hooks.records[size_t(layer)].enabled ? layer : -1;
+}
+
 struct Pass {
   EngineContext& ctx;
   InputRecord& in;
@@ -39,7 +47,7 @@ struct Pass {
   // `skipLayer` is set when the layer must be passed over entirely.
   bool KeyShortcut(int j, const LayerSlot& s, bool& skipLayer) {
     if (!game) return false;
-    if (IsRole(ctx, kRoleAuto, j) && in.autoKey && !ctx.modes.autoMode) {
+    if (j == ButtonLayer(ctx, kRoleAuto) && in.autoKey && !ctx.modes.autoMode) {
       if (ctx.modes.skipMode) {
         ctx.modes.skipMode = 0;
         ClearRoleHook(ctx, kRoleSkip);
@@ -47,7 +55,7 @@ struct Pass {
       in.autoKey = 0;
       return true;
     }
-    const int skipRole = RoleLayer(ctx, kRoleSkip);
+    const int skipRole = ButtonLayer(ctx, kRoleSkip);
     if (in.ctrlKey && skipRole >= 0 && j > skipRole) {
       skipLayer = true;
       return false;
@@ -61,7 +69,7 @@ struct Pass {
       ctx.modes.ctrlSkip = 1;
       return true;  // Ctrl stays set: skipping lasts while it is held
     }
-    if (IsRole(ctx, kRoleVoice, j) && in.voiceKey && s.visible) {
+    if (j == ButtonLayer(ctx, kRoleVoice) && in.voiceKey && s.visible) {
       in.voiceKey = 0;
       return true;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
+#include "script/dispatcher.h"
 #include "script/hooks/hook_commands.h"
 #include "script/hooks/hook_registry.h"
 
@@ -14,6 +15,16 @@ void TriggerSkipButton(EngineContext& ctx) { SetRoleTrigger(ctx, kRoleSkip, 1); 
 void RearmAutoSkipButtons(EngineContext& ctx) {
   if (ctx.modes.autoMode) SetRoleTrigger(ctx, kRoleAuto, 1);
   if (ctx.modes.skipMode) SetRoleTrigger(ctx, kRoleSkip, 1);
+}
+
+// Forced auto mode puts the auto and skip buttons back to their resting look.
+void RunRoleLeaveRoutine(EngineContext& ctx, int role) {
+  const int layer = RoleLayer(ctx, role);
+  if (layer < 0) return;
+  HookRecord& h = HookOf(ctx.hooks, layer);
+  if (!h.leaveEntry) return;
+  StartThreadAt(h.leaveThread, h.leaveEntry);
+  RunThread(ctx, h.leaveThread, 0);
 }
 
 void ShowRoleLayer(EngineContext& ctx, int role, int visible) {
@@ -31,6 +42,7 @@ void InstallEventHooks(EngineContext& ctx) {
   ctx.display.clearLayerHook = &ClearHook;
   ctx.script.hooks.triggerSkipHook = &TriggerSkipButton;
   ctx.script.hooks.rearmAutoSkipHooks = &RearmAutoSkipButtons;
+  ctx.script.hooks.runHookRoleLeaveRoutine = &RunRoleLeaveRoutine;
   ModeChangeHooks& mode = ctx.ui.modeHooks;
   mode.setHookRoleTrigger = &SetRoleTrigger;
   mode.clearHookRole = &ClearRoleHook;
