@@ -5,7 +5,6 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
-#include "script/operands.h"
 
 namespace tavok {
 namespace {
@@ -15,95 +14,75 @@ constexpr int kOverwriteRoutine = 3;
 
 void FileName(char (&out)[32], int32_t number) { std::snprintf(out, sizeof out, "scene%03d.dat", number); }
 
-bool SavesBuilt(const EngineContext& ctx, const ScriptThread& t, int subop) {
-  const VmHooks& h = ctx.script.hooks;
-  if (h.saveGame && h.loadGame && h.captureThumbnail) return true;
-  TV_DEBUG("vm", "%s: flow command %d needs the save subsystem", t.traceName, subop);
+void Save(EngineContext& ctx, const char* name) {
+  ctx.services.save.saveGame(ctx, name);
+  ctx.services.save.drawSlotList(ctx);
+}
+
+// A slot command outside its own screen does nothing but stop the thread.
+bool InScreen(const CommandCall& c, int mode) {
+  if (c.ctx.modes.engineState == mode) return true;
+  TV_DEBUG("vm", "%s: flow command %d outside its screen (mode %d)", c.t.traceName, c.sub,
+           c.ctx.modes.engineState);
   return false;
 }
 
-void Save(EngineContext& ctx, const char* name) {
-  ctx.script.hooks.saveGame(ctx, name);
-  if (ctx.script.hooks.drawSlotList) ctx.script.hooks.drawSlotList(ctx);
-}
+}  // namespace
 
-// 16: slot, in the save screen only; an occupied slot asks first.
-int SaveToSlot(EngineContext& ctx, ScriptThread& t) {
-  const int32_t slot = ReadOperand(t, ctx);
-  if (t.Overran() || !SavesBuilt(ctx, t, 16)) return 0;
-  if (ctx.modes.engineState != kModeSave) {
-    TV_DEBUG("vm", "%s: flow command 16 outside the save screen (mode %d)", t.traceName, ctx.modes.engineState);
-    return 0;
-  }
+// An occupied slot asks first.
+int SaveToSlot(CommandCall& c) {
+  const int32_t slot = c.in.Number();
+  if (c.in.Overran() || !InScreen(c, kModeSave)) return 0;
+  EngineContext& ctx = c.ctx;
   ScriptState& s = ctx.script;
   if (s.slotPage >= 10) return 1;
   ctx.systemData.lastSavePage = s.slotPage;
   ctx.systemData.lastSaveSlot = slot - 1;
   char name[32];
   FileName(name, s.slotPage * 10 + slot - 1);
-  if (s.hooks.loadGame(ctx, name, 0)) {
+  if (ctx.services.save.loadGame(ctx, name, 0)) {
     s.pendingSaveName.fill(0);
     std::memcpy(s.pendingSaveName.data(), name, std::strlen(name));
-    s.hooks.openSystemMenu(ctx, kOverwriteRoutine);
+    ctx.services.modes.openSystemMenu(ctx, kOverwriteRoutine);
     return 1;
   }
   Save(ctx, name);
   return 1;
 }
 
-// 17: slot, in the load screen only.
-int LoadFromSlot(EngineContext& ctx, ScriptThread& t) {
-  const int32_t slot = ReadOperand(t, ctx);
-  if (t.Overran() || !SavesBuilt(ctx, t, 17)) return 0;
-  if (ctx.modes.engineState != kModeLoad) {
-    TV_DEBUG("vm", "%s: flow command 17 outside the load screen (mode %d)", t.traceName, ctx.modes.engineState);
-    return 0;
-  }
+int LoadFromSlot(CommandCall& c) {
+  const int32_t slot = c.in.Number();
+  if (c.in.Overran() || !InScreen(c, kModeLoad)) return 0;
   char name[32];
-  FileName(name, ctx.script.slotPage * 10 + slot - 1);
-  if (!ctx.script.hooks.loadGame(ctx, name, 1)) TV_DEBUG("vm", "%s: %s does not load", t.traceName, name);
+  FileName(name, c.ctx.script.slotPage * 10 + slot - 1);
+  if (!c.ctx.services.save.loadGame(c.ctx, name, 1)) TV_DEBUG("vm", "%s: %s does not load", c.t.traceName, name);
   return 1;
 }
 
-// 18: the overwrite was confirmed.
-int SavePending(EngineContext& ctx, ScriptThread& t) {
-  if (!SavesBuilt(ctx, t, 18)) return 0;
-  Save(ctx, ctx.script.pendingSaveName.data());
+int SavePending(CommandCall& c) {
+  Save(c.ctx, c.ctx.script.pendingSaveName.data());
   return 1;
 }
 
-int QuickSave(EngineContext& ctx, ScriptThread& t) {
-  if (!SavesBuilt(ctx, t, 19)) return 0;
-  if (ctx.modes.engineState != kModeGame) return 1;
+int QuickSave(CommandCall& c) {
+  if (c.ctx.modes.engineState != kModeGame) return 1;
   char name[32];
   FileName(name, kQuickSave);
-  ctx.script.hooks.captureThumbnail(ctx);
-  ctx.script.hooks.saveGame(ctx, name);
+  c.ctx.services.save.captureThumbnail(c.ctx);
+  c.ctx.services.save.saveGame(c.ctx, name);
   return 1;
 }
 
-int QuickLoad(EngineContext& ctx, ScriptThread& t) {
-  if (!SavesBuilt(ctx, t, 20)) return 0;
+int QuickLoad(CommandCall& c) {
   char name[32];
   FileName(name, kQuickSave);
-  if (!ctx.script.hooks.loadGame(ctx, name, 1)) TV_DEBUG("vm", "%s: no quick save to load", t.traceName);
+  if (!c.ctx.services.save.loadGame(c.ctx, name, 1)) TV_DEBUG("vm", "%s: no quick save to load", c.t.traceName);
   return 1;
 }
 
-int RequestAutoSave(EngineContext& ctx, ScriptThread&) {
-  if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread) ctx.modes.autoSaveRequest = 1;
+int RequestAutoSave(CommandCall& c) {
+  if (c.ctx.modes.engineState == kModeGame && !c.ctx.modes.jumpToUnread) c.ctx.modes.autoSaveRequest = 1;
   return 1;
-}
-
-}  // namespace
-
-void InstallSaveFlowCommands(std::array<FlowCommand, 256>& table) {
-  table[16] = &SaveToSlot;
-  table[17] = &LoadFromSlot;
-  table[18] = &SavePending;
-  table[19] = &QuickSave;
-  table[20] = &QuickLoad;
-  table[50] = &RequestAutoSave;
 }
 
 }  // namespace tavok

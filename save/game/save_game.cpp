@@ -136,17 +136,15 @@ void AutoSave(EngineContext& ctx) {
 }
 
 void InstallSaveGame(EngineContext& ctx) {
-  VmHooks& h = ctx.script.hooks;
-  h.saveGame = &HookSaveGame;
-  h.loadGame = &HookLoadGame;
-  h.captureThumbnail = &HookCapture;
-  h.clearSaveSummary = &HookClearSummary;
-  h.drawSlotList = &DrawSlotList;
-  h.loadSystemData = &HookLoadSystemData;
-  ModeChangeHooks& m = ctx.ui.modeHooks;
-  m.captureThumbnail = &HookCapture;
-  m.quickSaveExists = &HookQuickSaveExists;
-  m.resetSlotList = &ResetSlotList;
+  SaveServices& save = ctx.services.save;
+  save.saveGame = &HookSaveGame;
+  save.loadGame = &HookLoadGame;
+  save.captureThumbnail = &HookCapture;
+  save.clearSaveSummary = &HookClearSummary;
+  save.drawSlotList = &DrawSlotList;
+  save.resetSlotList = &ResetSlotList;
+  save.quickSaveExists = &HookQuickSaveExists;
+  save.loadSystemData = &HookLoadSystemData;
 }
 
 }  // namespace tavok

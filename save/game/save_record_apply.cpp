@@ -73,7 +73,7 @@ void RestoreSound(EngineContext& ctx, const uint8_t* rec) {
   RestoreChannels(ctx);
   for (int slot : {kMusicSlot, kFirstEffectSlot, kFirstEffectSlot + 1, kFirstEffectSlot + 2, kFirstEffectSlot + 3,
                    kFirstEffectSlot + 4, kFirstEffectSlot + 5, kFirstEffectSlot + 6, kFirstEffectSlot + 7}) {
-    ISoundVoice* v = s.voices[size_t(slot)];
+    ISoundVoice* v = s.voices[size_t(slot)].get();
     if (v) TV_DEBUG("save", "sound channel %d: \"%s\" %s", slot, s.channelNames[size_t(slot)].data(),
                     v->IsPlaying() ? "playing" : "loaded");
   }
@@ -143,7 +143,7 @@ void ApplySaveRecord(EngineContext& ctx, std::span<const uint8_t, kSaveRecordSiz
   ctx.text.window.nameLayer = ctx.text.window.nameLayer2 = -1;
   ctx.modes.screenActive = 0;
   ctx.modes.engineState = kModeScript0;
-  if (s.hooks.enterMode) s.hooks.enterMode(ctx, kModeGame, 0);  // empties the scene, runs the game script's first turn
+  ctx.services.modes.enterMode(ctx, kModeGame, 0);  // empties the scene, runs the game script's first turn
 
   RestoreSceneThread(ctx, rec);
   RestoreLayers(ctx, rec);
@@ -160,7 +160,7 @@ void ApplySaveRecord(EngineContext& ctx, std::span<const uint8_t, kSaveRecordSiz
     RestoreNovelPage(ctx, rec);
   }
   TakeString(s.config.windowTitle, rec, off::kWindowTitle, s.config.windowTitle.size());
-  if (s.hooks.setWindowTitle) s.hooks.setWindowTitle(ctx, s.config.windowTitle.data());
+  ctx.services.app.setWindowTitle(ctx, s.config.windowTitle.data());
   RestoreVoiceQueue(ctx, rec);
 
   const std::string message = RecordString(record, off::kMessageText, off::kMessageBytes);

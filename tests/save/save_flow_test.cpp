@@ -165,7 +165,7 @@ TEST(SaveFlow, SettingsGlobalsAndReadFlagsSurviveAQuit) {
   auto next = std::make_unique<EngineContext>();
   InstallSaveGame(*next);
   next->script.config.saveFolder = f->script.config.saveFolder;
-  next->script.hooks.loadSystemData(*next);
+  next->services.save.loadSystemData(*next);
   EXPECT_EQ(next->systemData.textSpeed, 1);
   EXPECT_EQ(next->systemData.globalVars[9], 10);
   EXPECT_EQ(next->systemData.readFlags[1250 * 3], 0x80);

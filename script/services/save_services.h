@@ -1,0 +1,25 @@
+#pragma once
+// What lower layers ask of saving and loading. Until saves are built there is
+// no quick save, no slot list and no summary to clear.
+#include "script/services/fallbacks.h"
+
+namespace tavok {
+
+struct SaveServices {
+  // A jump or a scene load by the scene thread clears the save summary.
+  void (*clearSaveSummary)(EngineContext&) = &fallback::ContextVoid;
+  // Redraw the slot list (configuration 17 changes the page).
+  void (*drawSlotList)(EngineContext&) = &fallback::ContextVoid;
+  void (*resetSlotList)(EngineContext&) = &fallback::ContextVoid;
+  void (*captureThumbnail)(EngineContext&) = &fallback::ContextVoid;
+  int (*quickSaveExists)(EngineContext&) = &fallback::ContextZero;  // a quick save loads (apply 0)
+  // Write the story to a save file; read one (apply 0: only test it and keep
+  // its record; 1: restore the story). Without saves: nothing written or read.
+  int (*saveGame)(EngineContext&, const char* fileName) = &fallback::SaveGame;
+  int (*loadGame)(EngineContext&, const char* fileName, int apply) = &fallback::LoadGame;
+  // Read system.dat once the system script named the save folder (without
+  // saves the defaults stay).
+  void (*loadSystemData)(EngineContext&) = &fallback::ContextVoid;
+};
+
+}  // namespace tavok
