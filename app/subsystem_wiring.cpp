@@ -5,6 +5,7 @@
 #include "engine/engine_context.h"
 #include "graphics/display/display_hooks.h"
 #include "movie/movie_commands.h"
+#include "save/game/save_game.h"
 #include "sound/sound_commands.h"
 #include "text/message_engine.h"
 #include "ui/hooks/hook_wiring.h"
@@ -24,6 +25,7 @@ void InstallSubsystems(EngineContext& ctx) {
   InstallEventHooks(ctx);     // group 4, role hooks of the mode changes
   InstallMovie(ctx);          // the play-movie command, repaints while a movie plays
   InstallDesktopCommands(ctx);  // configuration 25 and 31
+  InstallSaveGame(ctx);       // save files, slot list, system.dat
 }
 
 }  // namespace tavok

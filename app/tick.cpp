@@ -16,6 +16,7 @@
 #include "graphics/display/transition.h"
 #include "movie/movie_playback.h"
 #include "platform/platform.h"
+#include "save/game/save_steps.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
 #include "script/hooks/hook_registry.h"
@@ -142,8 +143,14 @@ void RunModeThread(EngineContext& ctx) {
     case kModeGame: RunGameMode(ctx); break;
     case kModeSystemMenu: RunOnce(ctx, 3); break;
     case kModeBacklog: RunOnce(ctx, 6); break;
-    case kModeSave: RunOnce(ctx, 4); break;
-    case kModeLoad: RunOnce(ctx, 5); break;
+    case kModeSave:
+      RunOnce(ctx, 4);
+      DrawSlotListOnce(ctx, kModeSave);
+      break;
+    case kModeLoad:
+      RunOnce(ctx, 5);
+      DrawSlotListOnce(ctx, kModeLoad);
+      break;
     case kModeScript8:
       if (!ctx.modes.moviePlaying) RunOnce(ctx, 9);
       break;
@@ -261,6 +268,7 @@ int Tick(EngineContext& ctx) {
 
   if (ctx.modes.engineState == kModeQuit) {
     TV_INFO("app", "tick %u: quit", ctx.app->tickNumber);
+    WriteSystemDataAtQuit(ctx);
     return 0;
   }
   RunModeThread(ctx);
@@ -322,6 +330,7 @@ int Tick(EngineContext& ctx) {
 
   if (ctx.modes.engineState == kModeGame || ctx.modes.engineState == kModeBacklog) StepVoiceQueues(ctx);
   FireMusicWakeups(ctx);
+  RunAutoSave(ctx);
   return 1;
 }
 

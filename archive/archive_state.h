@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "archive/write_folder.h"
+
 namespace tavok {
 
 inline constexpr int kMaxArchives = 32;
@@ -34,6 +36,7 @@ struct ArchiveRecord {
 struct ArchiveState {
   int32_t count = 0;  // records in use, 0..kMaxArchives
   std::array<ArchiveRecord, kMaxArchives> records;
+  WriteFolderState writeFolders;  // where the game's own files are written
 };
 
 }  // namespace tavok

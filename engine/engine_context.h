@@ -8,6 +8,7 @@
 #include "engine/mode_flags.h"
 #include "graphics/display/display_state.h"
 #include "movie/movie_state.h"
+#include "save/game/save_state.h"
 #include "save/system_data.h"
 #include "script/hook_state.h"
 #include "script/script_state.h"
@@ -37,6 +38,7 @@ struct EngineContext {
   HookState hooks;               // the layers' event hooks
   MovieState movie;
   UiState ui;
+  SaveState saves;
   Services services;             // calls up to the subsystems above the caller
 };
 

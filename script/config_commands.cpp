@@ -3,10 +3,9 @@
 #include "script/config_commands.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "archive/archive_set.h"
+#include "archive/write_folder.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
@@ -170,16 +169,12 @@ int BacklogRowCommand(CommandCall& cmd) {
   return 1;
 }
 
-// 21 k 0: the save folder exists afterwards (only its last component is made).
-void EnsureFolder(const std::array<char, 64>& folder) {
-  std::string path(folder.data());
-  if (path.empty()) return;
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return;
-  if (!std::filesystem::create_directory(path, ec) && ec)
-    TV_DEBUG("vm", "cannot create the save folder \"%s\": %s", path.c_str(), ec.message().c_str());
+// 21 k 0: the save folder exists afterwards. It is made inside the game
+// folder, or in the player's own data folder when the name would leave the
+// game folder or cannot be written there.
+void EnsureFolder(EngineContext& ctx, const std::array<char, 64>& folder) {
+  if (!folder[0]) return;
+  ResolveWriteFolder("", folder.data(), ctx.archives.writeFolders);
 }
 
 int Folder(CommandCall& cmd) {
@@ -194,7 +189,7 @@ int Folder(CommandCall& cmd) {
   ScriptConfig& c = ctx.script.config;
   if (k == 0) {
     c.saveFolder = name;
-    EnsureFolder(name);
+    EnsureFolder(ctx, name);
   } else {
     (k == 1 ? c.thumbnailFolder : c.gaijiFolder) = name;
   }

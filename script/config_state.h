@@ -69,7 +69,7 @@ struct ScriptConfig {
   std::array<char, 64> sceneTitle{}, sceneSubtitle{};
   // Save: slot list of the save and load screens.
   std::array<SlotListStyle, 7> slotListStyles{};
-  int32_t slotListLayer = 0;
+  int32_t slotListLayer = -1;  // marker of the newest save; -1 none
   std::array<std::array<SlotListElement, 7>, 10> slotElements{};
   std::array<char, 64> saveFolder{}, thumbnailFolder{};
   // Text: full-screen backlog layout, and the scroll amount not yet applied.

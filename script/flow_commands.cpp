@@ -7,6 +7,7 @@
 #include "script/loader.h"
 #include "script/command_rows.h"
 #include "script/operands.h"
+#include "script/flow_save_commands.h"
 #include "script/parallel_slots.h"
 
 namespace tavok {

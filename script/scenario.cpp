@@ -51,7 +51,8 @@ int LoadScenario(EngineContext& ctx, std::string* why) {
     if (why) *why = std::string("the library script \"") + library.data() + "\": " + reason;
     return 0;
   }
-  // system.dat is read here once its reader exists; until then the defaults stay.
+  // The settings of the last run, now that the system script named the save folder.
+  ctx.services.save.loadSystemData(ctx);
   if (ctx.modes.startSwitches.s) ctx.systemData.runWhenInactive = 1;
   // The menu shows full screen only once the switch happened; a refused one
   // is put right (setting back to window) by the first tick.

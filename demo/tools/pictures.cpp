@@ -232,6 +232,17 @@ bool ScreenPanel(const std::string& dir) {
   return SavePng(c, dir + "/panel.png", true);
 }
 
+// A save slot's frame on the save and load screens: cell 1 at rest, cell 2
+// under the pointer; the slot list is drawn over it.
+bool SlotFrame(const std::string& dir, int cell) {
+  Canvas c(370, 92);
+  const bool lit = cell == 1;
+  c.FillRoundRect(0, 0, 369, 91, 10, lit ? Rgba{255, 220, 140, 250} : Rgba{200, 210, 255, 200});
+  c.FillRoundRect(2, 2, 367, 89, 8, lit ? Rgba{90, 44, 30, 235} : Rgba{16, 20, 56, 225});
+  c.FillRoundRect(9, 15, 92, 78, 3, {0, 0, 0, 255});  // where the thumbnail goes
+  return SavePng(c, dir + "/slot" + std::to_string(cell + 1) + ".png", true);
+}
+
 bool GaijiHeart(const std::string& dir) {
   Canvas c(24, 24);
   c.FillEllipse(8, 9, 6, 6, {255, 90, 130});
@@ -247,6 +258,7 @@ bool WritePictures(const std::string& dir) {
             Moon(dir) && SignBoard(dir) && PetalRule(dir) && WindowFrame(dir) && NamePlate(dir) && GaijiHeart(dir) &&
             ScreenPanel(dir);
   for (int i = 0; i < 2 && ok; ++i) ok = MenuButton(dir, i);
+  for (int i = 0; i < 2 && ok; ++i) ok = SlotFrame(dir, i);
   for (int i = 0; i < 4 && ok; ++i) ok = Sky(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = Bird(dir, i);
   ok = ok && Person(dir + "/mina.png", {{150, 90, 60}, {240, 140, 170}, {255, 224, 200}, {70, 40, 30}, true});

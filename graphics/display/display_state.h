@@ -64,8 +64,9 @@ struct DisplayState {
   int32_t filterRequest = 0, filterKind = 0;
   TransitionRecord transition;  // scene transitions and screen effects
 
-  // Save: the picture texts of the layers ("・text_r" each), until the save
-  // subsystem keeps its own summary.
+  // Save: the picture texts of the layers ("・text_r" each, at most 255 bytes,
+  // see save_summary.h); a save stores it when no scene runs, and the scene
+  // thread's jumps and scene loads clear it.
   std::string saveSummary;
 };
 

@@ -5,6 +5,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "graphics/display/save_summary.h"
 #include "script/command_rows.h"
 #include "script/parallel_slots.h"
 
@@ -281,10 +282,7 @@ int Text(Command& c) {
   s.textShadow = int32_t(pair.shadow);
   s.text = text;
   s.textSet = c.Request();
-  std::string& summary = c.ctx.display.saveSummary;
-  summary += "\x81\x45";  // the middle dot of the picture list
-  summary += text.data();
-  summary += "_r";
+  AppendSaveSummaryLine(c.ctx.display.saveSummary, text.data());
   return 1;
 }
 

@@ -54,6 +54,16 @@ void AppendBacklogNote(EngineContext&, const char* text) {
   TV_DEBUG("vm", "no backlog: the note \"%s\" is not kept", text ? text : "");
 }
 
+int SaveGame(EngineContext&, const char* fileName) {
+  TV_DEBUG("vm", "no saves: %s is not written", fileName);
+  return 0;
+}
+
+int LoadGame(EngineContext&, const char* fileName, int) {
+  TV_DEBUG("vm", "no saves: %s is not read", fileName);
+  return 0;
+}
+
 void CancelTransition(EngineContext&) {
   TV_DEBUG("vm", "no transitions: nothing running to cancel");
 }

@@ -52,6 +52,10 @@ int DrawLayerText(EngineContext&, int layer, uint32_t colour, uint32_t shadow, i
 int PaintMovie(EngineContext&);
 int PlayMovie(EngineContext&, ScriptThread& t, const char* name, int skippable);
 
+// Saves.
+int SaveGame(EngineContext&, const char* fileName);
+int LoadGame(EngineContext&, const char* fileName, int apply);
+
 // App.
 void OpenSettingsPage(EngineContext&, int page);
 

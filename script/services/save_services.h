@@ -13,6 +13,13 @@ struct SaveServices {
   void (*resetSlotList)(EngineContext&) = &fallback::ContextVoid;
   void (*captureThumbnail)(EngineContext&) = &fallback::ContextVoid;
   int (*quickSaveExists)(EngineContext&) = &fallback::ContextZero;  // a quick save loads (apply 0)
+  // Write the story to a save file; read one (apply 0: only test it and keep
+  // its record; 1: restore the story). Without saves: nothing written or read.
+  int (*saveGame)(EngineContext&, const char* fileName) = &fallback::SaveGame;
+  int (*loadGame)(EngineContext&, const char* fileName, int apply) = &fallback::LoadGame;
+  // Read system.dat once the system script named the save folder (without
+  // saves the defaults stay).
+  void (*loadSystemData)(EngineContext&) = &fallback::ContextVoid;
 };
 
 }  // namespace tavok

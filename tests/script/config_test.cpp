@@ -7,6 +7,7 @@
 #include "graphics/display/display_hooks.h"
 #include "script/dispatcher.h"
 #include "script_builder.h"
+#include "tests/save/scratch_game.h"
 
 namespace tavok::test {
 namespace {
@@ -295,17 +296,33 @@ TEST(ConfigArchive, AMissingArchiveSetsTheFlagTheFlowCommandTests) {
 namespace tavok::test {
 namespace {
 
-TEST(ConfigFolders, TheSaveFolderIsCreated) {
-  VmContext vm;
-  const auto dir = std::filesystem::temp_directory_path() / ("tavok_save_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  ScriptBuilder b;
-  b.Op(1, 21).Byte(0).Str(dir.string()).Op(1, 21).Byte(1).Str("thumbs");
-  ASSERT_TRUE(Runs(vm, b));
-  EXPECT_TRUE(std::filesystem::is_directory(dir));
-  EXPECT_STREQ(vm->script.config.saveFolder.data(), dir.string().c_str());
-  EXPECT_STREQ(vm->script.config.thumbnailFolder.data(), "thumbs");
-  std::filesystem::remove_all(dir);
+// A save folder inside the game folder is made there; one that would leave
+// it goes to the player's data folder instead, and nothing is made outside.
+TEST(ConfigFolders, TheSaveFolderStaysInsideTheGameFolder) {
+  ScratchGame game("config_folders");
+  const std::string outside = (game.root() / "escaped").string();
+  struct Case {
+    std::string name;
+    std::filesystem::path made;
+  };
+  const Case cases[] = {
+      {"save", game.game() / "save"},
+      {"data\\saves", game.game() / "data" / "saves"},
+      {"..\\escaped", game.fallback()},
+      {outside, game.fallback()},
+      {"C:\\escaped", game.fallback()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VmContext vm;
+    ScriptBuilder b;
+    b.Op(1, 21).Byte(0).Str(c.name).Op(1, 21).Byte(1).Str("thumbs");
+    ASSERT_TRUE(Runs(vm, b));
+    EXPECT_TRUE(std::filesystem::is_directory(c.made));
+    EXPECT_FALSE(std::filesystem::exists(game.root() / "escaped"));
+    EXPECT_STREQ(vm->script.config.saveFolder.data(), c.name.c_str());
+    EXPECT_STREQ(vm->script.config.thumbnailFolder.data(), "thumbs");
+  }
 }
 
 }  // namespace

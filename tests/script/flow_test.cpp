@@ -417,9 +417,8 @@ TEST(FlowNotBuilt, ReadTheirOperandsAndStop) {
     int bytes;  // 1 byte, 5 operand
     std::vector<int> args;
   };
-  const Case cases[] = {{12, 0, {}},       {13, 0, {}}, {14, 0, {}},
-                        {16, 0, {5}},  {17, 0, {5}},      {18, 0, {}}, {19, 0, {}},
-                        {20, 0, {}},  {23, 0, {5}},  {48, 0, {}},       {50, 0, {}}, {55, 0, {1, 5, 5}}};
+  const Case cases[] = {{12, 0, {}}, {13, 0, {}}, {14, 0, {}},
+                        {23, 0, {5}}, {48, 0, {}}, {55, 0, {1, 5, 5}}};
   for (const Case& c : cases) {
     VmContext vm;
     ScriptBuilder b;

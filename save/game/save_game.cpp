@@ -1,0 +1,150 @@
+#include "save/game/save_game.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "archive/file_access.h"
+#include "archive/write_folder.h"
+#include "common/file_util.h"
+#include "common/log.h"
+#include "engine/engine_context.h"
+#include "platform/platform.h"
+#include "save/game/save_record.h"
+#include "save/game/slot_list.h"
+#include "save/game/thumbnail.h"
+#include "save/record_file/record_file.h"
+#include "save/system_data/system_data_file.h"
+
+namespace tavok {
+namespace {
+
+constexpr int kReadBackAttempts = 3;
+
+std::span<uint8_t, kSaveRecordSize> Image(EngineContext& ctx) {
+  return std::span<uint8_t, kSaveRecordSize>(ctx.saves.saveImage.data(), kSaveRecordSize);
+}
+
+// The save time; on the virtual clock it is the clock's, so a scripted run
+// writes the same files every time.
+int64_t Now(EngineContext& ctx) {
+  if (ctx.saves.now) return ctx.saves.now();
+  if (ctx.platform && ctx.platform->clock().IsVirtual()) return int64_t(ctx.platform->clock().TimeMs() / 1000);
+  return int64_t(std::time(nullptr));
+}
+
+// Reads a save into a scratch record and tests it; saveImage changes only
+// when the whole file is good.
+bool ReadSave(EngineContext& ctx, const std::string& path, std::vector<uint8_t>& record) {
+  const RecordRead how = ReadRecordFile(path, kSaveRecordSize, record);
+  if (how == RecordRead::kMissing) return false;
+  if (how != RecordRead::kComplete) {
+    TV_DEBUG("save", "%s: refused (%s)", path.c_str(), how == RecordRead::kShort ? "record cut short" : "unreadable");
+    return false;
+  }
+  std::string why;
+  if (!CheckSaveRecord(std::span<const uint8_t, kSaveRecordSize>(record.data(), kSaveRecordSize), why)) {
+    TV_DEBUG("save", "%s: refused: %s", path.c_str(), why.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ScriptExists(EngineContext& ctx, const std::string& name) {
+  FileRef file;
+  return OpenResource(name.c_str(), &ctx.archives, file, 0, 0) != 0;
+}
+
+int HookSaveGame(EngineContext& ctx, const char* name) { return SaveGame(ctx, name); }
+int HookLoadGame(EngineContext& ctx, const char* name, int apply) { return LoadGame(ctx, name, apply); }
+void HookCapture(EngineContext& ctx) { CaptureThumbnail(ctx); }
+void HookClearSummary(EngineContext& ctx) { ctx.display.saveSummary.clear(); }
+int HookQuickSaveExists(EngineContext& ctx) { return LoadGame(ctx, SlotFileName(kQuickSaveNumber), 0); }
+void HookLoadSystemData(EngineContext& ctx) {
+  const std::string folder = SaveFolderPath(ctx);
+  if (!folder.empty()) LoadSystemData(ctx.systemData, folder);
+}
+
+}  // namespace
+
+std::string SlotFileName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "scene%03d.dat", number);
+  return name;
+}
+
+std::string SaveFolderPath(EngineContext& ctx) {
+  return ResolveWriteFolder("", ctx.script.config.saveFolder.data(), ctx.archives.writeFolders);
+}
+
+int SaveGame(EngineContext& ctx, const std::string& fileName) {
+  BuildSaveRecord(ctx, Now(ctx), Image(ctx));
+  const std::string folder = SaveFolderPath(ctx);
+  const std::string path = JoinPath(folder, fileName);
+  std::vector<uint8_t> packed;
+  if (folder.empty() || !WriteRecordFile(path, ctx.saves.saveImage, &packed)) {
+    TV_WARN("save", "%s: the game could not be saved", path.c_str());
+    return 0;
+  }
+  TV_INFO("save", "saved %s", path.c_str());
+  // The record just built is what a read-back would decode: reading the file
+  // once and comparing its bytes is enough to know it holds the save.
+  for (int i = 0; i < kReadBackAttempts; ++i)
+    if (FileHolds(path, packed)) return 1;
+  TV_WARN("save", "%s: written but does not read back", path.c_str());
+  return 1;
+}
+
+int LoadGame(EngineContext& ctx, const std::string& fileName, int apply) {
+  const std::string path = JoinPath(SaveFolderPath(ctx), fileName);
+  std::vector<uint8_t> record;
+  if (!ReadSave(ctx, path, record)) return 0;
+  if (apply) {
+    const std::string scene = RecordString(record, save_offset::kSceneScript, save_offset::kFieldName);
+    if (!ScriptExists(ctx, scene)) {
+      TV_WARN("save", "%s: its scene script \"%s\" is missing; not loaded", path.c_str(), scene.c_str());
+      return 0;
+    }
+  }
+  if (apply && ctx.saves.applying) {
+    // A game script that loads a save would load it again and again.
+    TV_WARN("save", "%s: a load while a load is being applied is refused", path.c_str());
+    return 0;
+  }
+  ctx.saves.saveImage.swap(record);
+  if (apply) {
+    TV_INFO("save", "loading %s", path.c_str());
+    ctx.saves.applying = 1;
+    ApplySaveRecord(ctx, Image(ctx));
+    ctx.saves.applying = 0;
+  }
+  return 1;
+}
+
+void AutoSave(EngineContext& ctx) {
+  ctx.modes.autoSaveRequest = 0;
+  const std::string folder = SaveFolderPath(ctx);
+  if (folder.empty()) return;
+  for (int n = kOldestAutoSaveNumber; n > kQuickSaveNumber; --n) {
+    std::vector<uint8_t> bytes;
+    const std::string from = JoinPath(folder, SlotFileName(n - 1));
+    if (!ReadWholeFile(from, bytes)) continue;  // a missing source is skipped
+    if (!WriteFileAtomic(JoinPath(folder, SlotFileName(n)), bytes.data(), bytes.size()))
+      TV_WARN("save", "auto save: cannot move %s on", from.c_str());
+  }
+  CaptureThumbnail(ctx);
+  SaveGame(ctx, SlotFileName(kQuickSaveNumber));
+}
+
+void InstallSaveGame(EngineContext& ctx) {
+  SaveServices& save = ctx.services.save;
+  save.saveGame = &HookSaveGame;
+  save.loadGame = &HookLoadGame;
+  save.captureThumbnail = &HookCapture;
+  save.clearSaveSummary = &HookClearSummary;
+  save.drawSlotList = &DrawSlotList;
+  save.resetSlotList = &ResetSlotList;
+  save.quickSaveExists = &HookQuickSaveExists;
+  save.loadSystemData = &HookLoadSystemData;
+}
+
+}  // namespace tavok
