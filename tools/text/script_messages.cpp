@@ -3,36 +3,17 @@
 #include <cstdio>
 
 #include "script/asm/assembler.h"
-#include "script/asm/command_codec.h"
 #include "script/asm/disassembler.h"
-#include "script/asm/script_file.h"
 #include "script/asm/sjis_codec.h"
 #include "script/commands/command_table.h"
 #include "text/message_syntax.h"
+#include "tools/script/command_walk.h"
 
 namespace tavok::tool {
 namespace {
 
 constexpr uint8_t kMsgShow = 0;     // group 5
 constexpr uint8_t kNameMarks = 9;   // group 1
-
-// Calls `visit` for every decodable command of the code, in order.
-template <typename Visit>
-bool ForEachCommand(std::span<const uint8_t> file, Visit visit) {
-  scriptasm::ScriptFile parsed;
-  if (!scriptasm::ParseScriptFile(file, parsed)) return false;
-  std::span<const uint8_t> code(parsed.code);
-  for (size_t offset = 0; offset < code.size();) {
-    scriptasm::Command command;
-    if (scriptasm::DecodeCommand(code, offset, command) != scriptasm::DecodeStatus::kOk) {
-      ++offset;  // bytes that are no command: the disassembler prints them raw too
-      continue;
-    }
-    visit(uint32_t(offset), command);
-    offset += command.length;
-  }
-  return true;
-}
 
 // Shift-JIS to UTF-8, or false when a character has no exact UTF-8 form.
 bool ToUtf8(std::string_view cp932, std::string& out) {
