@@ -23,7 +23,7 @@ using scriptasm::Command;
 constexpr const char* kSystemScript = "Scenario\\system.msc";
 
 // The script kind (cfg.script k) each mode loads its script from.
-const std::map<int, int> kScriptKindOfMode = {{0, 0}, {1, 1}, {2, 2}, {4, 5}, {5, 6}, {6, 4}, {8, 8}};
+const std::map<int, int> kScriptKindOfMode = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {5, 5}, {6, 6}, {8, 8}, {9, 9}};
 
 // The string operand that names a file, by mnemonic (operand index); empty
 // names mean "none" for those that allow it.
