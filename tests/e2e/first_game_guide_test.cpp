@@ -103,12 +103,14 @@ TEST(FirstGameGuide, EveryStepWorksAndTheGamePlays) {
   ASSERT_TRUE(fs::exists(work / "mygame/Scenario.mpk"));
   ASSERT_FALSE(fs::exists(work / "mygame/Scenario"));
 
-  // The packed game played: a click on the title, two for the two messages.
-  std::ofstream(work / "clicks.input") << "30 move 400 300\n30 down left\n31 up left\n"
-                                       << "90 down left\n91 up left\n150 down left\n151 up left\n"
-                                       << "210 down left\n211 up left\n";
+  // The packed game played: a click on the title, two for the first message
+  // (the first completes its typing), one on the second choice, two for the answer.
+  std::ofstream(work / "clicks.input") << "30 move 400 300\n30 down left\n31 up left\n"   // the title
+                                       << "90 down left\n91 up left\n150 down left\n151 up left\n"  // message 1
+                                       << "200 move 100 536\n210 down left\n211 up left\n"  // the second choice
+                                       << "270 down left\n271 up left\n330 down left\n331 up left\n";
   Game game{work / "mygame", ""};
-  RunResult r = RunGame(game, {240, "trace", {"--input", (work / "clicks.input").string()}});
+  RunResult r = RunGame(game, {360, "trace", {"--input", (work / "clicks.input").string()}});
   EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
   for (const char* problem : {"not found", "cannot read", "not built yet", "cannot be decoded"})
     EXPECT_EQ(r.stderrText.find(problem), std::string::npos) << problem << " in:\n" << r.stderrText;
@@ -123,7 +125,9 @@ TEST(FirstGameGuide, EveryStepWorksAndTheGamePlays) {
   EXPECT_GT(at("T1 mode 2"), at("T1 wait 3600000, 1"));
   EXPECT_GT(at("T7 msg.show 1"), at("T1 mode 2"));
   EXPECT_GT(at("T7 msg.show 2"), at("T7 msg.show 1"));
-  EXPECT_GT(at("T7 end"), at("T7 msg.show 2")) << "both messages were read";
+  EXPECT_GT(at("T7 msg.show 4"), at("T7 msg.show 2")) << "the second choice was taken";
+  EXPECT_LT(at("T7 msg.show 3"), 0);
+  EXPECT_GT(at("T7 end"), at("T7 msg.show 4")) << "the answer was read";
 
   // Each mistake the guide shows, put into the game, is named by lint.
   ASSERT_EQ(mistakes.size(), 2u);

@@ -60,6 +60,8 @@ TEST_F(TextTool, ExportNamesEachMessageWithSpeakerAndRuby) {
   std::string po = ReadText(dir_ / "demo.po");
   EXPECT_NE(po.find("#. speaker: ミナ\n#. ruby: 夕焼=ゆうや\n#: scene01.msc:@"), std::string::npos) << po;
   EXPECT_NE(po.find("msgctxt \"scene01.msc:2\"\nmsgid \"【ソラ】この丘の上から見る<景色,けしき>は"), std::string::npos);
+  // Link captions are the choices the reader is offered.
+  EXPECT_NE(po.find("#. choice: また丘で夕焼けを見よう\n#. choice: 川で釣りをしよう\n"), std::string::npos) << po;
   // Backslash escapes of the engine survive the PO quoting.
   EXPECT_NE(po.find("\\\\w1000\\\\p\"\nmsgstr \"\""), std::string::npos);
   if (std::system("command -v msgfmt >/dev/null 2>&1") == 0) {
@@ -93,7 +95,7 @@ TEST_F(TextTool, TranslatedDemoPlaysTheNewTexts) {
   ASSERT_EQ(game.error, "");
   const fs::path scene = game.dir / "Scenario/scene01.msc";
   ASSERT_EQ(Tool("text import -o translated.msc '" + scene.string() + "' demo.po"), 0) << err_;
-  EXPECT_NE(err_.find("2 of 4 messages translated"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("2 of 9 messages translated"), std::string::npos) << err_;
   fs::copy_file(dir_ / "translated.msc", scene, fs::copy_options::overwrite_existing);
 
   const fs::path input = fs::path(TAVOK_SOURCE_DIR) / "tests/e2e/fixtures/demo/play.input";
