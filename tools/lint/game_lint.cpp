@@ -10,7 +10,7 @@
 #include "archive/archive_set.h"
 #include "archive/file_access.h"
 #include "archive/path_resolver.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "script/commands/command_table.h"
 #include "tools/script/command_walk.h"
 
@@ -35,7 +35,7 @@ const std::map<std::string, size_t> kFileOperand = {
 
 bool IsConstant(const scriptasm::Operand& o) { return o.tag == 0; }
 
-std::string Utf8Name(const std::string& cp932) { return font::Cp932ToUtf8(cp932); }
+std::string Utf8Name(const std::string& sjis) { return cp932::NameForDisplay(sjis); }
 
 std::string LowerAscii(std::string s) {
   for (char& c : s)

@@ -2,26 +2,26 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "tools/lint/game_lint.h"
+#include "tools/tool_args.h"
 #include "tools/tool_command.h"
 
 namespace {
 
-void Usage(FILE* out) {
-  std::fprintf(out,
-               "usage: tavok-tool lint [--format text|json] GAME_DIR\n"
-               "Reads every script the game can reach (the system script, the mode scripts\n"
-               "and scenes it names) without running it and reports, with script and code\n"
-               "offset: files that are missing or exist only with other letter case; jumps,\n"
-               "calls and hooks to labels the script lacks, entries no script exports;\n"
-               "messages before any message window; colour pairs never defined; messages\n"
-               "and text in the start-up script; modes entered whose script is not named.\n"
-               "  --format json  one JSON object {\"findings\": [...]} for editors and CI\n"
-               "Exit status: 0 clean, 1 findings, 2 the game could not be checked.\n");
-}
+constexpr const char* kUsage =
+    "usage: tavok-tool lint [--format text|json] GAME_DIR\n"
+    "Reads every script the game can reach (the system script, the mode scripts\n"
+    "and scenes it names) without running it and reports, with script and code\n"
+    "offset: files that are missing or exist only with other letter case; jumps,\n"
+    "calls and hooks to labels the script lacks, entries no script exports;\n"
+    "messages before any message window; colour pairs never defined; messages\n"
+    "and text in the start-up script; modes entered whose script is not named.\n"
+    "  --format json  one JSON object {\"findings\": [...]} for editors and CI\n"
+    "Exit status: 0 clean, 1 findings, 2 the game could not be checked.\n";
 
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
@@ -41,29 +41,16 @@ std::string JsonString(const std::string& s) {
 }
 
 int RunLint(int argc, char** argv) {
-  std::string dir, format = "text";
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      Usage(stdout);
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--format") && i + 1 < argc) {
-      format = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1]) {
-      std::fprintf(stderr, "tavok-tool lint: unknown option '%s'\n", argv[i]);
-      Usage(stderr);
-      return 2;
-    } else if (dir.empty()) {
-      dir = argv[i];
-    } else {
-      Usage(stderr);
-      return 2;
-    }
-  }
-  if (dir.empty() || (format != "text" && format != "json")) {
-    Usage(stderr);
+  std::string format = "text";
+  tavok::tool::ToolArgs args("lint");
+  args.Value("--format", &format);
+  int status = 0;
+  if (!args.ParseOrReport(argc, argv, kUsage, kUsage, status)) return status;
+  if (args.Positional().size() != 1 || (format != "text" && format != "json")) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
+  const std::string dir = args.Positional()[0];
   // Names are resolved as the engine resolves them, from the game's folder.
   if (chdir(dir.c_str()) != 0) {
     std::fprintf(stderr, "%s: cannot enter the folder: %s\n", dir.c_str(), std::strerror(errno));

@@ -4,7 +4,7 @@
 
 #include "script/asm/assembler.h"
 #include "script/asm/disassembler.h"
-#include "script/asm/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "script/commands/command_table.h"
 #include "text/message_syntax.h"
 #include "tools/script/command_walk.h"
@@ -16,21 +16,21 @@ constexpr uint8_t kMsgShow = 0;     // group 5
 constexpr uint8_t kNameMarks = 9;   // group 1
 
 // Shift-JIS to UTF-8, or false when a character has no exact UTF-8 form.
-bool ToUtf8(std::string_view cp932, std::string& out) {
+bool ToUtf8(std::string_view sjis, std::string& out) {
   out.clear();
-  for (size_t i = 0; i < cp932.size();) {
-    size_t n = std::min<size_t>(scriptasm::Cp932CharLength(static_cast<unsigned char>(cp932[i])), cp932.size() - i);
+  for (size_t i = 0; i < sjis.size();) {
+    size_t n = std::min<size_t>(cp932::CharLength(static_cast<unsigned char>(sjis[i])), sjis.size() - i);
     std::string ch;
-    if (static_cast<unsigned char>(cp932[i]) < 0x20 || !scriptasm::Cp932CharToUtf8(cp932.substr(i, n), ch)) return false;
+    if (static_cast<unsigned char>(sjis[i]) < 0x20 || !cp932::CharToUtf8Exact(sjis.substr(i, n), ch)) return false;
     out += ch;
     i += n;
   }
   return true;
 }
 
-std::string Utf8OrEmpty(std::string_view cp932) {
+std::string Utf8OrEmpty(std::string_view sjis) {
   std::string s;
-  return ToUtf8(cp932, s) ? s : std::string();
+  return ToUtf8(sjis, s) ? s : std::string();
 }
 
 // Ruby groups "<base,ruby>" and link captions "[caption,...]" of a message.

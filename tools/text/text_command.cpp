@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "common/file_util.h"
-#include "script/asm/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "tools/text/po_file.h"
 #include "tools/text/script_messages.h"
+#include "tools/tool_args.h"
 #include "tools/tool_command.h"
 
 namespace {
@@ -17,18 +18,16 @@ namespace {
 using tavok::tool::PoEntry;
 using tavok::tool::ScriptMessage;
 
-void Usage(FILE* out) {
-  std::fprintf(out,
-               "usage: tavok-tool text export -o FILE.po SCRIPT.msc...\n"
-               "       tavok-tool text import -o OUT.msc SCRIPT.msc FILE.po\n"
-               "export writes every message of the scripts to a gettext PO catalogue: the\n"
-               "context is the script's file name and the message id, the original text is\n"
-               "the msgid, and comments name the speaker, ruby readings and choice captions.\n"
-               "import writes a copy of the script with the translated messages; entries\n"
-               "left empty or marked fuzzy keep the original text. Without translations\n"
-               "the copy is byte for byte the original. A translation that Shift-JIS cannot\n"
-               "hold is refused, naming the entry. Exit status: 0 done, 1 failed, 2 usage.\n");
-}
+constexpr const char* kUsage =
+    "usage: tavok-tool text export -o FILE.po SCRIPT.msc...\n"
+    "       tavok-tool text import -o OUT.msc SCRIPT.msc FILE.po\n"
+    "export writes every message of the scripts to a gettext PO catalogue: the\n"
+    "context is the script's file name and the message id, the original text is\n"
+    "the msgid, and comments name the speaker, ruby readings and choice captions.\n"
+    "import writes a copy of the script with the translated messages; entries\n"
+    "left empty or marked fuzzy keep the original text. Without translations\n"
+    "the copy is byte for byte the original. A translation that Shift-JIS cannot\n"
+    "hold is refused, naming the entry. Exit status: 0 done, 1 failed, 2 usage.\n";
 
 std::string BaseName(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
@@ -117,8 +116,8 @@ int Import(const std::string& output, const std::string& script, const std::stri
     if (e.fuzzy || e.translation.empty()) continue;
     std::string cp932;
     size_t bad = 0;
-    if (!tavok::scriptasm::Utf8ToCp932(e.translation, cp932, &bad)) {
-      size_t n = std::min<size_t>(tavok::scriptasm::Utf8CharLength(static_cast<unsigned char>(e.translation[bad])),
+    if (!tavok::cp932::FromUtf8(e.translation, cp932, &bad)) {
+      size_t n = std::min<size_t>(tavok::cp932::Utf8CharLength(static_cast<unsigned char>(e.translation[bad])),
                                   e.translation.size() - bad);
       std::fprintf(stderr, "%s:%d: entry %s: '%s' at byte %zu of the translation has no Shift-JIS form\n",
                    poPath.c_str(), e.line, e.context.c_str(), e.translation.substr(bad, n).c_str(), bad);
@@ -142,34 +141,17 @@ int Import(const std::string& output, const std::string& script, const std::stri
 }
 
 int RunText(int argc, char** argv) {
-  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-    Usage(stdout);
-    return 0;
-  }
-  if (argc < 2 || (std::strcmp(argv[1], "export") && std::strcmp(argv[1], "import"))) {
-    Usage(stderr);
-    return 2;
-  }
-  const bool exporting = !std::strcmp(argv[1], "export");
   std::string output;
-  std::vector<std::string> inputs;
-  for (int i = 2; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      Usage(stdout);
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {
-      output = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1]) {
-      std::fprintf(stderr, "tavok-tool text: unknown option '%s'\n", argv[i]);
-      Usage(stderr);
-      return 2;
-    } else {
-      inputs.push_back(argv[i]);
-    }
-  }
-  if (output.empty() || inputs.empty() || (!exporting && inputs.size() != 2)) {
-    Usage(stderr);
+  tavok::tool::ToolArgs args("text");
+  args.Value("-o", &output);
+  int status = 0;
+  if (!args.ParseOrReport(argc, argv, kUsage, kUsage, status)) return status;
+  std::vector<std::string> inputs = args.Positional();
+  const std::string action = inputs.empty() ? "" : inputs.front();
+  if (!inputs.empty()) inputs.erase(inputs.begin());
+  const bool exporting = action == "export";
+  if ((!exporting && action != "import") || output.empty() || inputs.empty() || (!exporting && inputs.size() != 2)) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   return exporting ? Export(output, inputs) : Import(output, inputs[0], inputs[1]);
