@@ -100,6 +100,8 @@ TEST_F(LintTool, EachMistakeIsFoundWithItsScriptAndOffset) {
        "Scenario\\title.msc:@00005a: missing-file: \"Scenario\\s2.msc\""},
       {"missing label", kSystem, "    jump 7\n" + kTitle, {"Scenario/bg/sky.mgr"},
        "Scenario\\title.msc:@000000: missing-label: jump names label 7"},
+      {"missing link label", kSystem, kTitle.substr(0, kTitle.find("    end")) + "    msg.show 2, \"[yes,,,*3]\"\n    end\n",
+       {"Scenario/bg/sky.mgr"}, "Scenario\\title.msc:@000058: missing-label: a text link names label 3"},
       {"missing entry", kSystem, "    parallel 1, 9, 0, 0\n" + kTitle, {"Scenario/bg/sky.mgr"},
        "Scenario\\title.msc:@000000: missing-entry: parallel names entry 9"},
       {"message before window", kSystem, "    msg.show 1, \"too early\"\n" + kTitle, {"Scenario/bg/sky.mgr"},

@@ -173,9 +173,40 @@ class Linter {
     if (IsConstant(o) && o.value != 0) pendingColours_.push_back({index, offset, o.value, mnemonic});
   }
 
+  // Labels named by the fields of text links, "[caption,*12,*13,*14]".
+  static std::vector<uint32_t> LinkLabels(std::string_view text) {
+    std::vector<uint32_t> labels;
+    bool inRuby = false;
+    for (size_t i = 0; i < text.size(); i += size_t(cp932::CharLength(static_cast<unsigned char>(text[i])))) {
+      const char c = text[i];
+      if (c == '<') inRuby = true;
+      if (c == '>') inRuby = false;
+      if (c != '[' || inRuby) continue;
+      size_t end = text.find(']', i);
+      std::string_view link = text.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
+      for (size_t comma = link.find(','); comma != std::string_view::npos; comma = link.find(',', comma + 1)) {
+        if (comma + 1 < link.size() && link[comma + 1] == '*') {
+          uint32_t id = 0;
+          for (size_t k = comma + 2; k < link.size() && link[k] >= '0' && link[k] <= '9' && id < 100000; ++k)
+            id = id * 10 + uint32_t(link[k] - '0');
+          labels.push_back(id);
+        }
+      }
+      if (end == std::string_view::npos) break;
+      i = end;
+    }
+    return labels;
+  }
+
   void CheckFlow(size_t index) {
     const Script& s = scripts_[index];
     ForEachCommand(s.bytes, [&](uint32_t offset, const Command& c) {
+      if (c.group == cmd::kGroupMessage && c.subOpcode == 0) {
+        for (uint32_t id : LinkLabels(c.operands[1].text))
+          if (!s.labels.count(id))
+            Add(s.name, offset, "missing-label",
+                "a text link names label " + std::to_string(id) + ", which the script does not have");
+      }
       for (size_t k = 0; k < c.operands.size(); ++k) {
         const auto& o = c.operands[k];
         if (!IsConstant(o)) continue;
