@@ -142,6 +142,7 @@ TEST_F(TextTool, RefusesBrokenInput) {
       {"bad escape", Translate(po, "scene01.msc:1", "\\\\q ok \\q"), "unknown escape \\q"},
       {"unclosed string", po + "\nmsgctxt \"x\"\nmsgid \"a\nmsgstr \"\"\n", "no closing quote"},
       {"msgstr alone", po + "\nmsgstr \"b\"\n", "msgstr without its msgid"},
+      {"msgstr missing", po + "\nmsgctxt \"x\"\nmsgid \"a\"\nmsgctxt \"y\"\n", "msgctxt before the msgstr"},
   };
   for (const Case& c : cases) {
     WriteText(dir_ / "bad.po", c.po);

@@ -151,7 +151,8 @@ bool ParsePo(std::string_view text, std::vector<PoEntry>& entries, std::string* 
     std::string_view keyword = line.substr(0, space);
     std::string_view rest = space == std::string_view::npos ? std::string_view() : Trim(line.substr(space));
     if (keyword == "msgctxt") {
-      if (haveStr || haveId) finish();
+      if (haveId && !haveStr) return fail("msgctxt before the msgstr of the entry above");
+      if (haveStr) finish();
       if (current.line == 0) current.line = lineNo;
       field = &current.context;
     } else if (keyword == "msgid") {
