@@ -54,7 +54,8 @@ TEST(CommandState, TheNotBuiltListMatchesTheEngine) {
   if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
   const fs::path dir = fs::path(TAVOK_BINARY_DIR) / "e2e/command-state";
   fs::remove_all(dir);
-  // One game per command, all run by one shell loop (a process each).
+  // One game per command, all run by one shell script (a process each, with
+  // a lock folder of its own so that other tests' engines do not stop it).
   std::string script = "set -u\n";
   for (const auto& group : commands::CommandGroups()) {
     for (const auto& c : group.commands) {
@@ -63,7 +64,7 @@ TEST(CommandState, TheNotBuiltListMatchesTheEngine) {
       std::ofstream(game / "system.s") << "    " << c.mnemonic << (*c.operands ? " " : "") << ZeroOperands(c.operands)
                                        << "\n    end\n";
       script += "'" + ToolPath().string() + "' asm -o '" + (game / "Scenario/system.msc").string() + "' '" +
-                (game / "system.s").string() + "' && '" + EnginePath().string() + "' --game '" + game.string() +
+                (game / "system.s").string() + "' && TAVOK_LOCK_DIR='" + game.string() + "' '" + EnginePath().string() + "' --game '" + game.string() +
                 "' --headless --virtual-clock --max-frames 1 --log debug > '" + (game / "log").string() + "' 2>&1\n";
     }
   }

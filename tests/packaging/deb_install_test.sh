@@ -25,8 +25,10 @@ for f in usr/bin/tavok usr/bin/tavok-tool usr/share/man/man1/tavok.1.gz usr/shar
   [[ -e $root/$f ]] || fail "the package lacks /$f"
 done
 
-# The installed engine plays the installed demo (a copy: the run writes saves).
+# The installed engine plays the installed demo (a copy: the run writes saves),
+# with a lock folder of its own beside engines other tests run at the same time.
 cp -r "$root/usr/share/tavok/demo" "$scratch/demo"
+export TAVOK_LOCK_DIR=$scratch
 "$root/usr/bin/tavok" --game "$scratch/demo" --headless --virtual-clock --max-frames 60 --log info \
   >"$scratch/run.log" 2>&1 || { cat "$scratch/run.log" >&2; fail "the installed tavok did not run the demo"; }
 grep -q "main loop ended after 60 ticks" "$scratch/run.log" || { cat "$scratch/run.log" >&2; fail "the demo did not run 60 ticks"; }
