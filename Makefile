@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build bootstrap configure run test bench asan tsan fuzz clean
+.PHONY: all build bootstrap configure run test bench asan tsan fuzz clean install package
 
 all: build
 
@@ -41,6 +41,15 @@ fuzz: bootstrap
 	@test -f build-fuzz/build.ninja || cmake --preset fuzz >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
+
+# make install PREFIX=/opt/tavok (DESTDIR works as usual for staged installs).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install build --prefix $(PREFIX)
+
+# The Debian package, written to build/ (tavok_VERSION_ARCH.deb).
+package: build
+	@cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

@@ -52,6 +52,11 @@
     lay.visible 21, 0                       ; shown with a speaker's name
     msg.window 20, 62, 478, 24, 1, 1, 3, 2      ; links light blue, yellow under the pointer
     msg.name 21, 0, 60, 410, 22, 2, 2
+    lay.load 22, "Scenario\system\marker.mgr" ; "click to continue", blinking
+    lay.pos 22, 736, 556                    ; the window's bottom right corner
+    lay.cells 22, 1, 2, 400, 1
+    lay.visible 22, 0
+    msg.wait_hooks markerOff, markerOn      ; shown while a message waits for a click
     snd.play 1, 0                           ; a chime as the scene opens
     fx.transition 0, "", 800, 1             ; the hill fades in from the dark
     wait 800, 1
@@ -102,6 +107,14 @@ finale:
     lay.text 31, 120, 50, 40, 2, "― おしまい ―"
     fx.transition 46, "Scenario\rule\petals.mgr", 1200, 1  ; the end card opens like a flower
     wait 500, 0
+    end
+
+; The click-wait routines: the marker shows while the text waits.
+markerOn:
+    lay.visible 22, 1
+    end
+markerOff:
+    lay.visible 22, 0
     end
 
 ; The choice's click labels, run in copies of the scene thread.

@@ -243,6 +243,15 @@ bool SlotFrame(const std::string& dir, int cell) {
   return SavePng(c, dir + "/slot" + std::to_string(cell + 1) + ".png", true);
 }
 
+// The "click to continue" marker below the text: a small downward
+// triangle, bright in cell 1 and dimmed in cell 2, so that it blinks.
+bool WaitMarker(const std::string& dir, int cell) {
+  Canvas c(22, 16);
+  const uint8_t alpha = cell == 0 ? 255 : 110;
+  c.FillPolygon({{1, 1}, {21, 1}, {11, 15}}, {255, 230, 150, alpha});
+  return SavePng(c, dir + "/marker" + std::to_string(cell + 1) + ".png", true);
+}
+
 bool GaijiHeart(const std::string& dir) {
   Canvas c(24, 24);
   c.FillEllipse(8, 9, 6, 6, {255, 90, 130});
@@ -259,6 +268,7 @@ bool WritePictures(const std::string& dir) {
             ScreenPanel(dir);
   for (int i = 0; i < 2 && ok; ++i) ok = MenuButton(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = SlotFrame(dir, i);
+  for (int i = 0; i < 2 && ok; ++i) ok = WaitMarker(dir, i);
   for (int i = 0; i < 4 && ok; ++i) ok = Sky(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = Bird(dir, i);
   ok = ok && Person(dir + "/mina.png", {{150, 90, 60}, {240, 140, 170}, {255, 224, 200}, {70, 40, 30}, true});

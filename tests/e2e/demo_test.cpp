@@ -102,6 +102,14 @@ TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   Rgb heart = PixelAt(frames / "000215.png", 289, 572);
   EXPECT_GT(heart.r, 200);
   EXPECT_LT(heart.g, 140);
+  // The "click to continue" marker at the window's corner: lit while the
+  // choice waits, gone between two messages.
+  Rgb waiting = PixelAt(frames / "000605.png", 746, 561);
+  EXPECT_GT(waiting.r, 220);
+  EXPECT_GT(waiting.g, 190);
+  Rgb typing = PixelAt(frames / "000380.png", 746, 561);
+  EXPECT_LT(typing.r, 120);
+  EXPECT_GT(typing.b, typing.r);
 }
 
 // "/S": straight into the scene, which skips the lines that wait for clicks
