@@ -1,11 +1,11 @@
 // Row kernels written once over a vector traits type V (SSE2: 4 pixels per
-// vector, AVX2: 8). Pixels are widened to 16-bit lanes, where every product of
+// vector, AVX2: 8, AVX-512: 16). Pixels are widened to 16-bit lanes, where every product of
 // the blend formulas fits: d * (256 - m) + t * m never exceeds 255 * 256.
 // Per-pixel alphas are computed in 32-bit lanes (one value per pixel) and then
 // spread over the pixel's four 16-bit lanes. Tails shorter than a vector run
 // the scalar reference.
 //
-// Included by nx_kernels_sse2.cpp and nx_kernels_avx2.cpp only.
+// Included by the instruction-set files nx_kernels_{sse2,avx2,avx512}.cpp only.
 
 namespace tavok::nx::simd {
 
@@ -112,12 +112,33 @@ struct Ops {
   static vec AlphaUnion(vec d, vec v) {
     return V::add32(d, V::template shr32<8>(V::add32(V::add32(v, V::set32(1)), V::template shr32<8>(v))));
   }
+  // The bytes byteAt(0..count-1) (count <= N, the rest 0) as 32-bit lanes:
+  // gathered in a register where N bytes fit one (no store-to-load stall),
+  // else through a small buffer.
+  template <class ByteAt>
+  [[gnu::always_inline]] static vec GatherBytes(int count, ByteAt byteAt) {
+    if constexpr (N <= 8) {
+      uint64_t v = 0;
+      for (int k = 0; k < count; ++k) v |= uint64_t(byteAt(k)) << (8 * k);
+      return V::bytes32v(v);
+    } else {
+      alignas(16) uint8_t buf[N] = {};
+      for (int k = 0; k < count; ++k) buf[k] = byteAt(k);
+      return V::bytes32(buf);
+    }
+  }
+  // True when the N bytes from p are all 0.
+  static bool ZeroBytes(const uint8_t* p) {
+    uint64_t block[(N + 7) / 8] = {};
+    std::memcpy(block, p, N);
+    uint64_t any = 0;
+    for (uint64_t b : block) any |= b;
+    return any == 0;
+  }
   // N bytes in walk order as 32-bit lanes.
   static vec LoadBytes(const uint8_t* c, int i, int cdir) {
     if (cdir == 1) return V::bytes32(c + i);
-    uint64_t v = 0;
-    for (int k = 0; k < N; ++k) v |= uint64_t(c[-(i + k)]) << (8 * k);
-    return V::bytes32v(v);
+    return GatherBytes(N, [&](int k) { return c[-(i + k)]; });
   }
 };
 
@@ -223,11 +244,7 @@ void CoverageRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour
   const vec t = V::set32(colour);
   int i = 0;
   for (; i + O::N <= n; i += O::N) {
-    if (cdir == 1) {
-      uint64_t block = 0;
-      std::memcpy(&block, c + i, O::N);
-      if (block == 0) continue;  // no coverage: a = 0 leaves the pixels as they are
-    }
+    if (cdir == 1 && O::ZeroBytes(c + i)) continue;  // no coverage: a = 0 leaves the pixels as they are
     vec m = O::Multiplier(O::Product(ca, O::LoadBytes(c, i, cdir)));
     V::store(d + i, O::template BlendPixels<Mode>(t, V::load(d + i), m));
   }
@@ -261,9 +278,7 @@ int RuleRowBody(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, cons
     }
   }
   for (; i + O::N <= n; i += O::N) {
-    uint64_t bytes = 0;
-    for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[Reverse ? -(i + k) : i + k]]) << (8 * k);
-    blend(i, V::bytes32v(bytes));
+    blend(i, O::GatherBytes(O::N, [&](int k) { return table[rule[Reverse ? -(i + k) : i + k]]; }));
   }
   return i;
 }
@@ -482,9 +497,7 @@ void CoverageDestRowBody(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_
     if (r == V::N) {
       cov = O::LoadBytes(c, i, cdir);
     } else {
-      uint64_t bytes = 0;  // gathered in a register: no store-to-load stall
-      for (int k = 0; k < r; ++k) bytes |= uint64_t(c[(i + k) * cdir]) << (8 * k);
-      cov = V::bytes32v(bytes);
+      cov = O::GatherBytes(r, [&](int k) { return c[(i + k) * cdir]; });
     }
     return Opaque ? cov : O::Product(ca, cov);  // P[255][x] = x
   };
