@@ -77,6 +77,17 @@ struct Ops {
   static vec Load(const uint32_t* s, int i) {
     return Reverse ? V::reverse(V::load(s - i - (N - 1))) : V::load(s + i);
   }
+  // The first r < N of them (the other lanes 0), where the ISA has masked moves.
+  template <bool Reverse>
+  static vec LoadFirst(const uint32_t* s, int i, int r) {
+    if constexpr (Reverse) {
+      alignas(64) uint32_t t[N] = {};
+      for (int k = 0; k < r; ++k) t[k] = s[-(i + k)];
+      return V::load(t);
+    } else {
+      return V::loadFirst(s + i, r);
+    }
+  }
   static vec LoadSource(const uint32_t* s, int i, int sdir) {
     return sdir == 1 ? V::load(s + i) : V::reverse(V::load(s - i - (N - 1)));
   }
@@ -156,11 +167,20 @@ int OpacityRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t a) {
     }
     return i;
   }
-  for (; i + O::N <= n; i += O::N) {
-    vec sv = O::template Load<Reverse>(s, i), dv = V::load(d + i);
+  auto one = [&](int i, int r) __attribute__((always_inline)) {
+    const bool whole = r == O::N;
+    vec sv = whole ? O::template Load<Reverse>(s, i) : O::template LoadFirst<Reverse>(s, i, r);
+    vec dv = whole ? V::load(d + i) : V::loadFirst(d + i, r);
     vec lo = O::template Channel<Mode>(V::lo8(sv), V::lo8(dv), m);
     vec hi = O::template Channel<Mode>(V::hi8(sv), V::hi8(dv), m);
-    V::store(d + i, V::pack16(lo, hi));
+    if (whole) V::store(d + i, V::pack16(lo, hi));
+    else V::storeFirst(d + i, V::pack16(lo, hi), r);
+  };
+  for (; i + O::N <= n; i += O::N) one(i, O::N);
+  // A short tail through one masked vector (every pixel depends only on itself).
+  if constexpr (V::kMaskedTail) {
+    if (i < n) one(i, n - i);
+    return n;
   }
   return i;
 }
@@ -176,14 +196,15 @@ int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec op = V::set16(int16_t(opacity));
-  auto one = [&](int i) __attribute__((always_inline)) {
-    const vec sv = O::template Load<Reverse>(s, i);
+  auto one = [&](int i, int r) __attribute__((always_inline)) {
+    const bool whole = r == O::N;
+    const vec sv = whole ? O::template Load<Reverse>(s, i) : O::template LoadFirst<Reverse>(s, i, r);
     // Runs of fully transparent pixels leave the destination as it is (m = 0);
     // in the normal blend, fully opaque ones at full opacity replace it
     // (m = 256; the other modes still combine source and destination).
     const int alphas = V::alphaMask(sv);
     if (alphas == 0) return;
-    if (Mode == 0 && FullOpacity && alphas == V::kAllOpaque) {
+    if (Mode == 0 && FullOpacity && alphas == V::kAllOpaque) {  // never in a tail: its spare lanes are clear
       V::store(d + i, sv);
       return;
     }
@@ -191,17 +212,28 @@ int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
     vec a = V::alphaLanes(sv);
     if (!FullOpacity) a = O::Product(op, a);  // P[255][x] = x
     const vec m = Thresholded ? O::MultiplierThresholded(a) : O::MultiplierMin(a);
-    V::store(d + i, O::template BlendPixelsInPlace<Mode>(sv, V::load(d + i), m));
+    const vec out = O::template BlendPixelsInPlace<Mode>(sv, whole ? V::load(d + i) : V::loadFirst(d + i, r), m);
+    if (whole) V::store(d + i, out);
+    else V::storeFirst(d + i, out, r);
   };
   int i = 0;
-  // Two vectors per step: their loads and products overlap.
+  // Two vectors per step: their loads and products overlap. Every cache line
+  // (16 pixels) of both rows is asked for kAhead pixels before it is needed.
+  constexpr int kAhead = 128, kLine = 16;
   for (; i + 2 * O::N <= n; i += 2 * O::N) {
-    __builtin_prefetch(Reverse ? s - i - 64 : s + i + 64);
-    __builtin_prefetch(d + i + 64, 1);
-    one(i);
-    one(i + O::N);
+    for (int l = 0; l < 2 * O::N; l += kLine) {
+      __builtin_prefetch(Reverse ? s - i - l - kAhead : s + i + l + kAhead);
+      __builtin_prefetch(d + i + l + kAhead, 1);
+    }
+    one(i, O::N);
+    one(i + O::N, O::N);
   }
-  for (; i + O::N <= n; i += O::N) one(i);
+  for (; i + O::N <= n; i += O::N) one(i, O::N);
+  // A short tail through one masked vector (every pixel depends only on itself).
+  if constexpr (V::kMaskedTail) {
+    if (i < n) one(i, n - i);
+    return n;
+  }
   return i;
 }
 

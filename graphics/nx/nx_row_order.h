@@ -5,6 +5,7 @@
 // therefore visited in ascending address order of the destination, unless the
 // source shares pixels with it (a surface drawn onto itself), where the order
 // decides the result and stays top first.
+#include <atomic>
 #include <cstdint>
 
 #include "graphics/nx/nx_surface.h"
@@ -36,10 +37,18 @@ inline bool SharePixels(const CNxSurface& a, const CNxSurface& b) {
   return alo < bhi && blo < ahi;
 }
 
+// Off only in benchmarks that measure the top-first walk beside this one.
+inline std::atomic<bool>& MemoryOrderWalk() {
+  static std::atomic<bool> on{true};
+  return on;
+}
+
 // `count` rows of destination d: memory order, or top first when `source`
 // (may be null) shares d's pixels.
 inline RowOrder MemoryOrder(const CNxSurface& d, const CNxSurface* source, int32_t count) {
-  if (d.GetPitch() >= 0 || count <= 1 || (source && SharePixels(d, *source))) return {0, 1};
+  if (d.GetPitch() >= 0 || count <= 1 || (source && SharePixels(d, *source)) ||
+      !MemoryOrderWalk().load(std::memory_order_relaxed))
+    return {0, 1};
   return {count - 1, -1};
 }
 
