@@ -31,6 +31,8 @@ struct AppState {
   // Something the run had to deliver failed (the "/S" screenshot): the run
   // ends with the start-up failure status; the reason is already on stderr.
   bool deliveryFailed = false;
+  // Real milliseconds this tick spent in its frame wait (left out of --frame-stats).
+  double frameWaitMs = 0;
 };
 
 }  // namespace tavok

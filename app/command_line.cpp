@@ -86,6 +86,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!flag(out.headless)) return false;
     } else if (name == "--virtual-clock") {
       if (!flag(out.virtualClock)) return false;
+    } else if (name == "--frame-stats") {
+      if (!flag(out.frameStats)) return false;
     } else if (name == "--game" || name == "--input" || name == "--dump-frames" || name == "--log" ||
                name == "--max-frames" || name == "--dump-at") {
       if (!takeValue() || value.empty()) return fail(name + " needs a value");
@@ -131,6 +133,8 @@ const char* UsageText() {
          "                      PageUp PageDown\n"
          "  --dump-frames DIR   write every presented frame as DIR/NNNNNN.png (tick number)\n"
          "  --dump-at T1,T2,... with --dump-frames: write the frames of these ticks only\n"
+         "  --frame-stats       at the end, print on stderr the ticks run, the late ones\n"
+         "                      and the p50/p99/max time a tick worked\n"
          "  --log LEVEL         debug log on stderr: off error warn info debug trace\n"
          "                      (or set TAVOK_LOG)\n"
          "  --help, --version\n"

@@ -18,6 +18,7 @@ struct CommandLine {
   std::string dumpDir;          // --dump-frames DIR
   std::set<uint32_t> dumpAt;    // --dump-at T1,T2,... (empty: every presented frame)
   std::string logLevel;         // --log LEVEL
+  bool frameStats = false;      // --frame-stats
   bool help = false, version = false;
 
   std::string switchText;       // the non-option arguments joined by spaces

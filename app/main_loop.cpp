@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/frame_dump.h"
+#include "app/frame_stats.h"
 #include "app/tick.h"
 #include "common/log.h"
 #include "app/app_state.h"
@@ -19,7 +20,11 @@ LoopEnd RunMainLoop(EngineContext& ctx, const LoopOptions& options) {
     }
     ctx.app->tickNumber += 1;
     const uint32_t tick = ctx.app->tickNumber;
+    ctx.app->frameWaitMs = 0;
+    const double tickStart = options.frameStats ? SteadyMs() : 0;
     int more = Tick(ctx);
+    if (options.frameStats)
+      options.frameStats->Add(SteadyMs() - tickStart - ctx.app->frameWaitMs, ctx.app->framePacer.periodMs);
     if (!options.dumpDir.empty()) {
       bool wanted = options.dumpAt.empty() ? ctx.app->presentedThisTick : options.dumpAt.count(tick) != 0;
       if (wanted && !WriteFrameDump(options.dumpDir, tick, platform)) return LoopEnd::DumpFailed;

@@ -8,11 +8,13 @@
 namespace tavok {
 
 struct EngineContext;
+class FrameStats;
 
 struct LoopOptions {
   uint32_t maxFrames = 0;        // end after this many ticks (0: no limit)
   std::string dumpDir;           // write presented frames here (empty: none)
   std::set<uint32_t> dumpAt;     // only these ticks (empty: every presented frame)
+  FrameStats* frameStats = nullptr;  // every tick's work time goes here (null: not measured)
 };
 
 enum class LoopEnd { TickEnded, Quit, MaxFrames, DumpFailed };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/frame_stats.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "common/log.h"
@@ -127,7 +128,10 @@ int RunTavok(int argc, char** argv) {
     loop.maxFrames = cl.maxFrames;
     loop.dumpDir = cl.dumpDir;
     loop.dumpAt = cl.dumpAt;
+    FrameStats stats;
+    if (cl.frameStats) loop.frameStats = &stats;
     LoopEnd end = RunMainLoop(*ctx, loop);
+    if (cl.frameStats) std::fprintf(stderr, "%s\n", stats.Summary(ctx->app->framePacer.periodMs).c_str());
     TV_INFO("app", "main loop ended after %u ticks", ctx->app->tickNumber);
     if (end == LoopEnd::DumpFailed || ctx->app->deliveryFailed) status = kExitStartupFailed;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/frame_pacer.h"
+#include "app/frame_stats.h"
 #include "app/menu_bar.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
@@ -301,7 +302,11 @@ int Tick(EngineContext& ctx) {
   // A movie keeps the frame pace rather than spinning: its frames are shown
   // by the next tick, the virtual clock moves the movie one frame period a
   // tick, and no core is burnt waiting for the decoder.
-  if (!ctx.modes.fastForward || ctx.modes.moviePlaying) PaceFrame(ctx.app->framePacer, platform.clock());
+  if (!ctx.modes.fastForward || ctx.modes.moviePlaying) {
+    const double waitStart = SteadyMs();
+    PaceFrame(ctx.app->framePacer, platform.clock());
+    ctx.app->frameWaitMs = SteadyMs() - waitStart;
+  }
 
   if (!ctx.modes.moviePlaying && (ctx.app->framePacer.onTime || !ctx.modes.frameSkipAllowed)) {
     ctx.app->presentedThisTick = true;

@@ -70,6 +70,7 @@ Frame& Shared() {
 const nx::RowKernels* KernelsFor(int64_t which) {
   if (which == 1) return nx::Sse2Kernels();
   if (which == 2) return nx::Avx2Kernels();
+  if (which == 3) return nx::CpuRunsAvx512() ? nx::Avx512Kernels() : nullptr;
   return &nx::ScalarKernels();
 }
 
@@ -285,7 +286,7 @@ const char* kPixmanNames[] = {"SRC", "OVER_const_mask", "OVER_premultiplied", "A
 
 void KernelArgs(benchmark::internal::Benchmark* b) {
   b->ArgName("isa");
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 4; ++k)
     if (KernelsFor(k)) b->Arg(k);
 }
 
@@ -322,6 +323,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
+
+const nx::RowKernels* PublicKernelsFor(int64_t which) { return KernelsFor(which); }
+
 }  // namespace tavok
 
 int main(int argc, char** argv) {
@@ -329,14 +333,14 @@ int main(int argc, char** argv) {
   tavok::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& t = reporter.seconds;
-  const char* best = tavok::nx::Avx2Kernels() ? "2" : tavok::nx::Sse2Kernels() ? "1" : "0";
+  const char* best = tavok::PublicKernelsFor(3) ? "3" : tavok::PublicKernelsFor(2) ? "2" : tavok::PublicKernelsFor(1) ? "1" : "0";
   struct Row {
     const char* ours;
     int pixman;
     double target;
-  } rows[] = {{"BM_Copy", 0, 0}, {"BM_OpacityBlend", 1, 2.5}, {"BM_SourceAlphaBlend", 2, 1.8}, {"BM_Add", 3, 0.8},
-              {"BM_ColourThroughCoverage", 4, 1.5}, {"BM_StretchNearest", 5, 1.0}, {"BM_StretchSmooth", 6, 1.5},
-              {"BM_RuleTransition", 7, 1.0}};
+  } rows[] = {{"BM_Copy", 0, 0}, {"BM_OpacityBlend", 1, 4.0}, {"BM_SourceAlphaBlend", 2, 2.5}, {"BM_Add", 3, 1.0},
+              {"BM_ColourThroughCoverage", 4, 2.5}, {"BM_StretchNearest", 5, 1.5}, {"BM_StretchSmooth", 6, 2.0},
+              {"BM_RuleTransition", 7, 1.5}};
   const double memcpyTime = t.count("BM_Memcpy") ? t["BM_Memcpy"] : 0;
   std::printf("\n%-26s %10s %10s %12s %12s %8s\n", "routine (best isa)", "Mpixel/s", "pixman", "vs pixman",
               "vs memcpy", "target");
@@ -348,7 +352,7 @@ int main(int argc, char** argv) {
     const double mps = tavok::kPixels / t[ours] * 1e3, pps = tavok::kPixels / t[px] * 1e3;
     char target[16];
     if (r.target > 0) std::snprintf(target, sizeof target, ">= %.1fx", r.target);
-    else std::snprintf(target, sizeof target, "memcpy .8");
+    else std::snprintf(target, sizeof target, "memcpy .9");
     std::printf("%-26s %10.0f %10.0f %11.2fx %11.2fx %8s  (%s)\n", r.ours + 3, mps, pps, t[px] / t[ours],
                 memcpyTime / t[ours], target, tavok::kPixmanNames[r.pixman]);
   }

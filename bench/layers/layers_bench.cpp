@@ -73,8 +73,25 @@ void BM_DecodeFullScreen24BitCell(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeFullScreen24BitCell)->Unit(benchmark::kMillisecond);
 
+// A 32-bit cell (alpha kept): the rows are copied as they are.
+std::vector<uint8_t> FullScreen32BitPack() {
+  return testing::Pack({testing::PictureBitmap(
+      800, 600, [](int x, int y) { return uint32_t(x * 7 + y) << 24 | uint32_t(x ^ y) << 8 | uint32_t(y & 0xFF); }, 32)});
+}
+
+void BM_DecodeFullScreen32BitCell(benchmark::State& state) {
+  std::vector<uint8_t> pack = FullScreen32BitPack();
+  for (auto _ : state) {
+    std::unique_ptr<CNxSurface> s = nx::DecodePackCell(pack, 1);
+    benchmark::DoNotOptimize(s.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadU32(&pack[2])));
+}
+BENCHMARK(BM_DecodeFullScreen32BitCell)->Unit(benchmark::kMillisecond);
+
+// Raw liblzf on the cell of the 24-bit pack (arg 24) or the 32-bit one (32).
 void BM_LiblzfRawDecompressOfTheSameCell(benchmark::State& state) {
-  std::vector<uint8_t> pack = FullScreenPack();
+  std::vector<uint8_t> pack = state.range(0) == 32 ? FullScreen32BitPack() : FullScreenPack();
   uint32_t unpacked = LoadU32(&pack[2]), packed = LoadU32(&pack[6]);
   std::vector<uint8_t> out(unpacked);
   for (auto _ : state) {
@@ -83,7 +100,7 @@ void BM_LiblzfRawDecompressOfTheSameCell(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(unpacked));
 }
-BENCHMARK(BM_LiblzfRawDecompressOfTheSameCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiblzfRawDecompressOfTheSameCell)->ArgName("bits")->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavok

@@ -34,7 +34,8 @@ struct ScalarAnimation {
 
 struct LayerSlot {
   int32_t group = 0;                 // 0 empty, 1 main, 2..4 overlay groups
-  std::vector<uint8_t> pack;         // the whole image pack file
+  // The whole image pack file, one copy shared by every layer that loaded it.
+  std::shared_ptr<const std::vector<uint8_t>> pack;
   int32_t cellCount = 0;
   std::array<uint32_t, kMaxLayerCells> cellOffsets{};
   OwnedSurface surface;              // the decoded current cell

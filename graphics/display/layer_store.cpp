@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <span>
+#include <string>
 
 #include "archive/file_access.h"
 #include "common/log.h"
@@ -22,6 +25,20 @@ void SyncGroupRanges(EngineContext& ctx) {
     const auto& r = config[size_t(g)];
     if (r[0] != 0 || r[1] != 0) SetGroupRange(ctx, g + 2, r[0], r[1]);
   }
+}
+
+// One copy of a pack file for every layer that loaded it: layers hold it
+// shared, this index only weakly, so it goes with the last layer. A file read
+// again is shared only when its bytes are the same (a loose file may have
+// changed in between). Layers load on the engine thread only.
+std::shared_ptr<const std::vector<uint8_t>> SharedPackCopy(const char* name, std::vector<uint8_t>&& file) {
+  static std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>> copies;
+  std::erase_if(copies, [](const auto& entry) { return entry.second.expired(); });
+  std::weak_ptr<const std::vector<uint8_t>>& entry = copies[name];
+  if (auto existing = entry.lock(); existing && *existing == file) return existing;
+  auto fresh = std::make_shared<const std::vector<uint8_t>>(std::move(file));
+  entry = fresh;
+  return fresh;
 }
 
 CNxSprite* GroupParent(DisplayState& d, int group) {
@@ -44,12 +61,12 @@ int GroupOfLayer(const EngineContext& ctx, int i) {
 
 int DecodeLayerCell(EngineContext& ctx, int i, int32_t n) {
   LayerSlot& slot = ctx.display.layers[size_t(i)];
-  if (slot.pack.empty() || n < 1 || n > slot.cellCount) {
+  if (!slot.pack || slot.pack->empty() || n < 1 || n > slot.cellCount) {
     TV_WARN("display", "layer %d: cell %d outside 1..%d of \"%s\"", i + 1, n, slot.cellCount, slot.name.data());
     return 0;
   }
   int bits = 0;
-  std::unique_ptr<CNxSurface> cell = nx::DecodePackCell(slot.pack, uint32_t(n), &bits);
+  std::unique_ptr<CNxSurface> cell = nx::DecodePackCell(*slot.pack, uint32_t(n), &bits);
   if (!cell) {
     TV_WARN("display", "layer %d: cell %d of \"%s\" cannot be decoded", i + 1, n, slot.name.data());
     return 0;
@@ -81,7 +98,7 @@ int LoadLayer(EngineContext& ctx, int i) {
   slot.cellCount = int32_t(std::min<size_t>(offsets.size(), kMaxLayerCells));
   slot.cellOffsets.fill(0);
   std::copy_n(offsets.begin(), slot.cellCount, slot.cellOffsets.begin());
-  slot.pack = std::move(file);
+  slot.pack = SharedPackCopy(slot.name.data(), std::move(file));
 
   if (slot.sprite) DestroySprite(slot.sprite);
   slot.sprite = nullptr;

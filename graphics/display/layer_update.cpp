@@ -154,7 +154,7 @@ void DrawImageOnLayer(EngineContext& ctx, int i, const char* name, int32_t x, in
     target.reloadPending = 0;
     LoadLayer(ctx, i);
   }
-  if (target.pack.empty() || !target.surface) return;
+  if (!target.pack || target.pack->empty() || !target.surface) return;
   for (DrawRequest& h : d.drawHistory) {
     if (LayerNameEmpty(h.name)) {
       h.layer = i;

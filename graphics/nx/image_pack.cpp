@@ -1,6 +1,8 @@
 #include "graphics/nx/image_pack.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "common/bytes.h"
 #include "archive/file_access.h"
@@ -30,7 +32,17 @@ bool ReadPackIndex(std::span<const uint8_t> file, std::vector<uint32_t>& offsets
   return true;
 }
 
-bool UnpackCell(std::span<const uint8_t> file, uint32_t cell, std::vector<uint8_t>& bitmap) {
+namespace {
+
+// A cell's bitmap file as LZF wrote it: the buffer is not cleared first,
+// since the decoder writes every byte it reports.
+struct CellBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  std::span<const uint8_t> Span() const { return {data.get(), size}; }
+};
+
+bool UnpackCellBytes(std::span<const uint8_t> file, uint32_t cell, CellBytes& bitmap) {
   std::vector<uint32_t> offsets;
   if (!ReadPackIndex(file, offsets)) return false;
   if (cell < 1 || cell > offsets.size()) {
@@ -53,15 +65,31 @@ bool UnpackCell(std::span<const uint8_t> file, uint32_t cell, std::vector<uint8_
     TV_DEBUG("nx", "image pack cell %u claims %u bytes from %u packed bytes", cell, unpacked, packed);
     return false;
   }
-  bitmap.assign(unpacked, 0);
-  const size_t got = LzfDecode(file.data() + at + 8, packed, bitmap.data(), unpacked);
+  bitmap.data.reset(new (std::nothrow) uint8_t[unpacked]);
+  if (!bitmap.data) {
+    TV_DEBUG("nx", "image pack cell %u: no memory for %u bytes", cell, unpacked);
+    return false;
+  }
+  const size_t got = LzfDecode(file.data() + at + 8, packed, bitmap.data.get(), unpacked);
   if (got == 0) {
     TV_DEBUG("nx", "image pack cell %u: LZF data at offset %llu is damaged or overruns %u bytes", cell,
              (unsigned long long)at + 8, unpacked);
+    bitmap = {};
+    return false;
+  }
+  bitmap.size = got;
+  return true;
+}
+
+}  // namespace
+
+bool UnpackCell(std::span<const uint8_t> file, uint32_t cell, std::vector<uint8_t>& bitmap) {
+  CellBytes bytes;
+  if (!UnpackCellBytes(file, cell, bytes)) {
     bitmap.clear();
     return false;
   }
-  bitmap.resize(got);
+  bitmap.assign(bytes.data.get(), bytes.data.get() + bytes.size);
   return true;
 }
 
@@ -141,20 +169,20 @@ std::unique_ptr<CNxSurface> SurfaceFromBitmap(std::span<const uint8_t> bmp) {
 }
 
 std::unique_ptr<CNxSurface> DecodePackCell(std::span<const uint8_t> file, uint32_t cell, int* bitCount) {
-  std::vector<uint8_t> bitmap;
-  if (!UnpackCell(file, cell, bitmap)) return nullptr;
-  if (bitCount && bitmap.size() >= 30) *bitCount = LoadU16(bitmap.data() + 28);
-  return SurfaceFromBitmap(bitmap);
+  CellBytes bitmap;
+  if (!UnpackCellBytes(file, cell, bitmap)) return nullptr;
+  if (bitCount && bitmap.size >= 30) *bitCount = LoadU16(bitmap.data.get() + 28);
+  return SurfaceFromBitmap(bitmap.Span());
 }
 
 std::unique_ptr<CNxSurface> LoadImagePackFromMemory(std::span<const uint8_t> file, uint32_t cell) {
-  std::vector<uint8_t> bitmap;
-  if (!UnpackCell(file, cell, bitmap)) return nullptr;
-  if (bitmap.size() < 30 || LoadU16(bitmap.data() + 28) != 8) {
+  CellBytes bitmap;
+  if (!UnpackCellBytes(file, cell, bitmap)) return nullptr;
+  if (bitmap.size < 30 || LoadU16(bitmap.data.get() + 28) != 8) {
     TV_DEBUG("nx", "image pack cell %u is not an 8-bit bitmap", cell);
     return nullptr;
   }
-  return SurfaceFromBitmap(bitmap);
+  return SurfaceFromBitmap(bitmap.Span());
 }
 
 }  // namespace nx

@@ -120,6 +120,20 @@ void StoreIndex(uint8_t* row, int bpp, int x, uint32_t index) {
   }
 }
 
+// 24-bit rows (blue, green, red) to 32-bit pixels with alpha 255: one 4-byte
+// read a pixel; the last pixel reads its own three bytes only, so nothing
+// past the row is touched.
+void Row24To32(uint32_t* d, const uint8_t* s, int w) {
+  int x = 0;
+  for (; x + 1 < w; ++x) {
+    uint32_t v;
+    std::memcpy(&v, s + 3 * x, 4);
+    d[x] = v | 0xFF000000u;
+  }
+  for (; x < w; ++x)
+    d[x] = 0xFF000000u | (uint32_t(s[3 * x + 2]) << 16) | (uint32_t(s[3 * x + 1]) << 8) | s[3 * x];
+}
+
 bool Supported(int s, int d) {
   switch (s) {
     case 1: return d == 1 || d == 4 || d == 8 || d == 24 || d == 32;
@@ -144,9 +158,27 @@ int ConvertDib(const CNxDIBImage& dst, const CNxDIBImage& src) {
   if (w <= 0 || h <= 0) return 1;
   PixelSource in(src);
   const bool indexed = sb <= 8;
+  // 8-bit pictures to 32 bits through the 256 colours they can name.
+  uint32_t palette[256];
+  const bool wideIndexed = sb == 8 && db == 32;
+  if (wideIndexed) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      const uint8_t index[1] = {uint8_t(i)};
+      palette[i] = in.Colour(index, 0) | 0xFF000000u;
+    }
+  }
   for (int y = 0; y < h; ++y) {
     const uint8_t* s = src.Row(y);
     uint8_t* d = dst.Row(y);
+    if (db == 32 && sb == 24) {
+      Row24To32(reinterpret_cast<uint32_t*>(d), s, w);
+      continue;
+    }
+    if (wideIndexed) {
+      uint32_t* out = reinterpret_cast<uint32_t*>(d);
+      for (int x = 0; x < w; ++x) out[x] = palette[s[x]];
+      continue;
+    }
     if (sb == db && sb >= 8) {
       // Same depth: rows are copied unchanged (32 to 32 keeps alpha).
       std::memcpy(d, s, size_t(w) * (sb / 8));

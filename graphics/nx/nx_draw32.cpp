@@ -7,6 +7,7 @@
 #include "graphics/nx/nx_draw_common.h"
 #include "graphics/nx/nx_draw_rows.h"
 #include "graphics/nx/nx_kernels.h"
+#include "graphics/nx/nx_row_order.h"
 #include "graphics/nx/nx_tables.h"
 
 namespace tavok::NxDrawLocal {
@@ -34,6 +35,7 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
   if (!ClipFor(d, dr, s, sr, smooth, cp)) return 1;
   const int n = cp.x.count;
   SourceRows rows(s, cp);
+  const RowOrder order = MemoryOrder(d, &s, cp.y.count);
   if (smooth) {
     SmoothColumns cols;
     cols.Build(cp.x);
@@ -42,7 +44,8 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
     if (!repair) {
       // Separable: each source row is interpolated across once, then rows are mixed.
       LerpRowCache cache(rows, cols, n);
-      for (int32_t j = 0; j < cp.y.count; ++j) {
+      for (int32_t w = 0; w < cp.y.count; ++w) {
+        const int32_t j = order[w];
         int32_t y0, y1;
         uint32_t fy;
         SmoothRowsAt(cp.y, j, y0, y1, fy);
@@ -57,7 +60,8 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
       }
       return 1;
     }
-    for (int32_t j = 0; j < cp.y.count; ++j) {
+    for (int32_t w = 0; w < cp.y.count; ++w) {
+      const int32_t j = order[w];
       int32_t y0, y1;
       uint32_t fy;
       SmoothRowsAt(cp.y, j, y0, y1, fy);
@@ -67,7 +71,8 @@ int BlendRows(CNxSurface& d, const NxRect& dr, const CNxSurface& s, const NxRect
     }
     return 1;
   }
-  for (int32_t j = 0; j < cp.y.count; ++j) {
+  for (int32_t k = 0; k < cp.y.count; ++k) {
+    const int32_t j = order[k];
     int sdir;
     const uint32_t* src = rows.Samples(j, sdir);
     apply(DestRow(d, cp, j), src, n, sdir);
@@ -91,8 +96,9 @@ void FillPlain(CNxSurface& d, const NxRect& r, uint32_t colour) {
     return;
   }
   auto store = ActiveKernels().storeRow;
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    uint32_t* p = d.Pixel32(r.left, y);
+  const RowOrder order = MemoryOrder(d, nullptr, h);
+  for (int32_t k = 0; k < h; ++k) {
+    uint32_t* p = d.Pixel32(r.left, r.top + order[k]);
     if (bytesEqual) std::memset(p, int(colour & 0xFF), size_t(w) * 4);
     else store(p, w, colour);
   }
@@ -167,7 +173,9 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     ClipPair cp;
     if (!ClipFor(d, dr, s, sr, false, cp)) return 1;
     const int32_t sx = cp.x.Sample(0), sdir = cp.x.reverse ? -1 : 1;
-    for (int32_t j = 0; j < cp.y.count; ++j) {
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t k = 0; k < cp.y.count; ++k) {
+      const int32_t j = order[k];
       uint32_t* dp = DestRow(d, cp, j);
       const int32_t sy = cp.y.Sample(j);
       if (s.GetBitCount() == 8) {
@@ -212,7 +220,9 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     uint8_t* own = ScratchRow<uint8_t>(1, n);
     uint8_t* ownWalk = sdir == 1 ? own : own + (n - 1);
     auto ruleRow = ActiveKernels().ruleRow;
-    for (int32_t j = 0; j < cp.y.count; ++j) {
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t k = 0; k < cp.y.count; ++k) {
+      const int32_t j = order[k];
       const int32_t sy = cp.y.Sample(j);
       const uint32_t* sp = s.Pixel32(sx, sy);
       const uint8_t* rp;
@@ -244,7 +254,9 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     uint32_t* blurred = ScratchRow<uint32_t>(0, n);
     uint8_t* keep = ScratchRow<uint8_t>(1, n);
     const RowKernels& k = ActiveKernels();
-    for (int32_t j = 0; j < cp.y.count; ++j) {
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t w = 0; w < cp.y.count; ++w) {
+      const int32_t j = order[w];
       BoxBlurRow(s.GetRow(cp.y.Sample(j)), s.GetWidth(), 4, b.blurRadius, x0, n,
                  reinterpret_cast<uint8_t*>(blurred));
       const uint32_t* sp = sdir == 1 ? blurred : blurred + (n - 1);
@@ -277,7 +289,9 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     const int cdir = cp.x.reverse ? -1 : 1;
     uint8_t* blurred = ScratchRow<uint8_t>(1, n);
     auto row = ActiveKernels().coverageRow[0];
-    for (int32_t j = 0; j < cp.y.count; ++j) {
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t k = 0; k < cp.y.count; ++k) {
+      const int32_t j = order[k];
       BoxBlurRow(s.GetRow(cp.y.Sample(j)), s.GetWidth(), 1, b.blurRadius, x0, n, blurred);
       row(DestRow(d, cp, j), cdir == 1 ? blurred : blurred + (n - 1), n, cdir, b.colour);
     }
@@ -313,7 +327,8 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     const NxRect r = ClipDest(dr, d.GetOriginX(), d.GetOriginY(), d.GetClipRect());
     if (r.IsEmpty()) return 1;
     auto row = ActiveKernels().fillRow[mode];
-    for (int32_t y = r.top; y < r.bottom; ++y) row(d.Pixel32(r.left, y), r.Width(), b.colour);
+    const RowOrder order = MemoryOrder(d, nullptr, r.Height());
+    for (int32_t k = 0; k < r.Height(); ++k) row(d.Pixel32(r.left, r.top + order[k]), r.Width(), b.colour);
     return 1;
   }
 
@@ -326,8 +341,11 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     const int32_t sx = cp.x.Sample(0);
     const int cdir = cp.x.reverse ? -1 : 1;
     auto row = ActiveKernels().coverageRow[mode];
-    for (int32_t j = 0; j < cp.y.count; ++j)
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t k = 0; k < cp.y.count; ++k) {
+      const int32_t j = order[k];
       row(DestRow(d, cp, j), s.Pixel8(sx, cp.y.Sample(j)), cp.x.count, cdir, b.colour);
+    }
     return 1;
   }
 
@@ -338,7 +356,8 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     const NxRect r = ClipDest(dr, d.GetOriginX(), d.GetOriginY(), d.GetClipRect());
     if (r.IsEmpty()) return 1;
     auto row = ActiveKernels().colourDestRow;
-    for (int32_t y = r.top; y < r.bottom; ++y) row(d.Pixel32(r.left, y), r.Width(), b.colour);
+    const RowOrder order = MemoryOrder(d, nullptr, r.Height());
+    for (int32_t k = 0; k < r.Height(); ++k) row(d.Pixel32(r.left, r.top + order[k]), r.Width(), b.colour);
     return 1;
   }
 
@@ -351,12 +370,11 @@ class CNxCustomDraw32 final : public CNxCustomDraw {
     const int32_t sx = cp.x.Sample(0);
     const int cdir = cp.x.reverse ? -1 : 1;
     auto row = ActiveKernels().coverageDestRow;
-    // Same size: both rows step by their pitch (the source backwards when flipped).
-    uint8_t* dp = reinterpret_cast<uint8_t*>(DestRow(d, cp, 0));
-    const uint8_t* sp = s.Pixel8(sx, cp.y.Sample(0));
-    const int64_t sstep = cp.y.reverse ? -int64_t(s.GetPitch()) : s.GetPitch();
-    for (int32_t j = 0; j < cp.y.count; ++j, dp += d.GetPitch(), sp += sstep)
-      row(reinterpret_cast<uint32_t*>(dp), sp, cp.x.count, cdir, b.colour);
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t k = 0; k < cp.y.count; ++k) {
+      const int32_t j = order[k];
+      row(DestRow(d, cp, j), s.Pixel8(sx, cp.y.Sample(j)), cp.x.count, cdir, b.colour);
+    }
     return 1;
   }
 

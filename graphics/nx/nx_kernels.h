@@ -52,13 +52,17 @@ struct RowKernels {
 const RowKernels& ScalarKernels();
 const RowKernels* Sse2Kernels();  // nullptr when not compiled in
 const RowKernels* Avx2Kernels();
+const RowKernels* Avx512Kernels();  // AVX-512 BW
 
-// The table in use: chosen once from the CPU (AVX2, else SSE2, else scalar);
-// TAVOK_BLIT=scalar|sse2|avx2 forces a path (never one the CPU lacks).
+// The table in use: chosen once from the CPU and OS (AVX-512 BW, else AVX2,
+// else SSE2, else scalar); TAVOK_BLIT=scalar|sse2|avx2|avx512 forces a path
+// (never one the machine lacks).
 const RowKernels& ActiveKernels();
 // The choice itself: the best table the CPU runs, unless `forced` names one it
-// runs ("scalar", "sse2", "avx2"); anything else is ignored with a warning.
+// runs ("scalar", "sse2", "avx2", "avx512"); anything else is ignored with a warning.
 const RowKernels& ChooseKernels(const char* forced);
+// True when the CPU has AVX-512 F and BW and the OS saves their registers.
+bool CpuRunsAvx512();
 // Tests and benchmarks switch tables explicitly; nullptr returns to the default.
 void SetActiveKernels(const RowKernels* kernels);
 

@@ -4,4 +4,5 @@
 namespace tavok::nx {
 const RowKernels* Sse2Kernels() { return nullptr; }
 const RowKernels* Avx2Kernels() { return nullptr; }
+const RowKernels* Avx512Kernels() { return nullptr; }
 }  // namespace tavok::nx

@@ -1,11 +1,11 @@
 // Row kernels written once over a vector traits type V (SSE2: 4 pixels per
-// vector, AVX2: 8). Pixels are widened to 16-bit lanes, where every product of
+// vector, AVX2: 8, AVX-512: 16). Pixels are widened to 16-bit lanes, where every product of
 // the blend formulas fits: d * (256 - m) + t * m never exceeds 255 * 256.
 // Per-pixel alphas are computed in 32-bit lanes (one value per pixel) and then
 // spread over the pixel's four 16-bit lanes. Tails shorter than a vector run
 // the scalar reference.
 //
-// Included by nx_kernels_sse2.cpp and nx_kernels_avx2.cpp only.
+// Included by the instruction-set files nx_kernels_{sse2,avx2,avx512}.cpp only.
 
 namespace tavok::nx::simd {
 
@@ -77,6 +77,17 @@ struct Ops {
   static vec Load(const uint32_t* s, int i) {
     return Reverse ? V::reverse(V::load(s - i - (N - 1))) : V::load(s + i);
   }
+  // The first r < N of them (the other lanes 0), where the ISA has masked moves.
+  template <bool Reverse>
+  static vec LoadFirst(const uint32_t* s, int i, int r) {
+    if constexpr (Reverse) {
+      alignas(64) uint32_t t[N] = {};
+      for (int k = 0; k < r; ++k) t[k] = s[-(i + k)];
+      return V::load(t);
+    } else {
+      return V::loadFirst(s + i, r);
+    }
+  }
   static vec LoadSource(const uint32_t* s, int i, int sdir) {
     return sdir == 1 ? V::load(s + i) : V::reverse(V::load(s - i - (N - 1)));
   }
@@ -112,12 +123,33 @@ struct Ops {
   static vec AlphaUnion(vec d, vec v) {
     return V::add32(d, V::template shr32<8>(V::add32(V::add32(v, V::set32(1)), V::template shr32<8>(v))));
   }
+  // The bytes byteAt(0..count-1) (count <= N, the rest 0) as 32-bit lanes:
+  // gathered in a register where N bytes fit one (no store-to-load stall),
+  // else through a small buffer.
+  template <class ByteAt>
+  [[gnu::always_inline]] static vec GatherBytes(int count, ByteAt byteAt) {
+    if constexpr (N <= 8) {
+      uint64_t v = 0;
+      for (int k = 0; k < count; ++k) v |= uint64_t(byteAt(k)) << (8 * k);
+      return V::bytes32v(v);
+    } else {
+      alignas(16) uint8_t buf[N] = {};
+      for (int k = 0; k < count; ++k) buf[k] = byteAt(k);
+      return V::bytes32(buf);
+    }
+  }
+  // True when the N bytes from p are all 0.
+  static bool ZeroBytes(const uint8_t* p) {
+    uint64_t block[(N + 7) / 8] = {};
+    std::memcpy(block, p, N);
+    uint64_t any = 0;
+    for (uint64_t b : block) any |= b;
+    return any == 0;
+  }
   // N bytes in walk order as 32-bit lanes.
   static vec LoadBytes(const uint8_t* c, int i, int cdir) {
     if (cdir == 1) return V::bytes32(c + i);
-    uint64_t v = 0;
-    for (int k = 0; k < N; ++k) v |= uint64_t(c[-(i + k)]) << (8 * k);
-    return V::bytes32v(v);
+    return GatherBytes(N, [&](int k) { return c[-(i + k)]; });
   }
 };
 
@@ -135,11 +167,20 @@ int OpacityRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t a) {
     }
     return i;
   }
-  for (; i + O::N <= n; i += O::N) {
-    vec sv = O::template Load<Reverse>(s, i), dv = V::load(d + i);
+  auto one = [&](int i, int r) __attribute__((always_inline)) {
+    const bool whole = r == O::N;
+    vec sv = whole ? O::template Load<Reverse>(s, i) : O::template LoadFirst<Reverse>(s, i, r);
+    vec dv = whole ? V::load(d + i) : V::loadFirst(d + i, r);
     vec lo = O::template Channel<Mode>(V::lo8(sv), V::lo8(dv), m);
     vec hi = O::template Channel<Mode>(V::hi8(sv), V::hi8(dv), m);
-    V::store(d + i, V::pack16(lo, hi));
+    if (whole) V::store(d + i, V::pack16(lo, hi));
+    else V::storeFirst(d + i, V::pack16(lo, hi), r);
+  };
+  for (; i + O::N <= n; i += O::N) one(i, O::N);
+  // A short tail through one masked vector (every pixel depends only on itself).
+  if constexpr (V::kMaskedTail) {
+    if (i < n) one(i, n - i);
+    return n;
   }
   return i;
 }
@@ -155,14 +196,15 @@ int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
   using O = Ops<V>;
   using vec = typename V::vec;
   const vec op = V::set16(int16_t(opacity));
-  auto one = [&](int i) __attribute__((always_inline)) {
-    const vec sv = O::template Load<Reverse>(s, i);
+  auto one = [&](int i, int r) __attribute__((always_inline)) {
+    const bool whole = r == O::N;
+    const vec sv = whole ? O::template Load<Reverse>(s, i) : O::template LoadFirst<Reverse>(s, i, r);
     // Runs of fully transparent pixels leave the destination as it is (m = 0);
     // in the normal blend, fully opaque ones at full opacity replace it
     // (m = 256; the other modes still combine source and destination).
     const int alphas = V::alphaMask(sv);
     if (alphas == 0) return;
-    if (Mode == 0 && FullOpacity && alphas == V::kAllOpaque) {
+    if (Mode == 0 && FullOpacity && alphas == V::kAllOpaque) {  // never in a tail: its spare lanes are clear
       V::store(d + i, sv);
       return;
     }
@@ -170,17 +212,28 @@ int AlphaRowBody(uint32_t* d, const uint32_t* s, int n, uint32_t opacity) {
     vec a = V::alphaLanes(sv);
     if (!FullOpacity) a = O::Product(op, a);  // P[255][x] = x
     const vec m = Thresholded ? O::MultiplierThresholded(a) : O::MultiplierMin(a);
-    V::store(d + i, O::template BlendPixelsInPlace<Mode>(sv, V::load(d + i), m));
+    const vec out = O::template BlendPixelsInPlace<Mode>(sv, whole ? V::load(d + i) : V::loadFirst(d + i, r), m);
+    if (whole) V::store(d + i, out);
+    else V::storeFirst(d + i, out, r);
   };
   int i = 0;
-  // Two vectors per step: their loads and products overlap.
+  // Two vectors per step: their loads and products overlap. Every cache line
+  // (16 pixels) of both rows is asked for kAhead pixels before it is needed.
+  constexpr int kAhead = 128, kLine = 16;
   for (; i + 2 * O::N <= n; i += 2 * O::N) {
-    __builtin_prefetch(Reverse ? s - i - 64 : s + i + 64);
-    __builtin_prefetch(d + i + 64, 1);
-    one(i);
-    one(i + O::N);
+    for (int l = 0; l < 2 * O::N; l += kLine) {
+      __builtin_prefetch(Reverse ? s - i - l - kAhead : s + i + l + kAhead);
+      __builtin_prefetch(d + i + l + kAhead, 1);
+    }
+    one(i, O::N);
+    one(i + O::N, O::N);
   }
-  for (; i + O::N <= n; i += O::N) one(i);
+  for (; i + O::N <= n; i += O::N) one(i, O::N);
+  // A short tail through one masked vector (every pixel depends only on itself).
+  if constexpr (V::kMaskedTail) {
+    if (i < n) one(i, n - i);
+    return n;
+  }
   return i;
 }
 
@@ -223,11 +276,7 @@ void CoverageRow(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_t colour
   const vec t = V::set32(colour);
   int i = 0;
   for (; i + O::N <= n; i += O::N) {
-    if (cdir == 1) {
-      uint64_t block = 0;
-      std::memcpy(&block, c + i, O::N);
-      if (block == 0) continue;  // no coverage: a = 0 leaves the pixels as they are
-    }
+    if (cdir == 1 && O::ZeroBytes(c + i)) continue;  // no coverage: a = 0 leaves the pixels as they are
     vec m = O::Multiplier(O::Product(ca, O::LoadBytes(c, i, cdir)));
     V::store(d + i, O::template BlendPixels<Mode>(t, V::load(d + i), m));
   }
@@ -261,9 +310,7 @@ int RuleRowBody(uint32_t* d, const uint32_t* s, const uint8_t* rule, int n, cons
     }
   }
   for (; i + O::N <= n; i += O::N) {
-    uint64_t bytes = 0;
-    for (int k = 0; k < O::N; ++k) bytes |= uint64_t(table[rule[Reverse ? -(i + k) : i + k]]) << (8 * k);
-    blend(i, V::bytes32v(bytes));
+    blend(i, O::GatherBytes(O::N, [&](int k) { return table[rule[Reverse ? -(i + k) : i + k]]; }));
   }
   return i;
 }
@@ -482,9 +529,7 @@ void CoverageDestRowBody(uint32_t* d, const uint8_t* c, int n, int cdir, uint32_
     if (r == V::N) {
       cov = O::LoadBytes(c, i, cdir);
     } else {
-      uint64_t bytes = 0;  // gathered in a register: no store-to-load stall
-      for (int k = 0; k < r; ++k) bytes |= uint64_t(c[(i + k) * cdir]) << (8 * k);
-      cov = V::bytes32v(bytes);
+      cov = O::GatherBytes(r, [&](int k) { return c[(i + k) * cdir]; });
     }
     return Opaque ? cov : O::Product(ca, cov);  // P[255][x] = x
   };

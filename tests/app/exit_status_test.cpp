@@ -114,6 +114,18 @@ TEST_F(GameFixture, EnvironmentAndOptionsAreTakenAsMeant) {
   EXPECT_FALSE(std::filesystem::is_empty(std::filesystem::path(out / "frames")));
 }
 
+// --frame-stats ends any run with one summary line on stderr: the ticks run
+// (here exactly --max-frames) and the tick-time quantiles.
+TEST_F(GameFixture, FrameStatsSumUpTheRunOnStderr) {
+  ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "30", "--frame-stats"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("frame stats: 30 ticks, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("; tick time p50 "), std::string::npos) << r.err;
+  EXPECT_EQ(r.ErrLines(), 1) << r.err;
+  ProcessResult plain = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "3"});
+  EXPECT_EQ(plain.err.find("frame stats"), std::string::npos) << plain.err;
+}
+
 TEST_F(GameFixture, UnattendedRunEndsAfterItsSceneWithoutADisplay) {
   ProcessResult r = Run({"--game", game.path, "--virtual-clock", "--log", "info", "x/Sy"},
                         {"-DISPLAY", "-WAYLAND_DISPLAY"});

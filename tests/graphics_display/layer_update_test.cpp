@@ -267,9 +267,29 @@ TEST_F(LayerUpdate, UnloadingEmptiesLayersInBulk) {
   EXPECT_NE(Layer(1).sprite, nullptr);
   UnloadAllLayers(*ctx);
   EXPECT_EQ(Layer(1).sprite, nullptr);
-  EXPECT_TRUE(Layer(1).pack.empty());
+  EXPECT_FALSE(Layer(1).pack);
   Frame();
   EXPECT_EQ(window.At(0, 0), kWhite);
+}
+
+// Layers that load the same pack keep one copy of the file; it goes with
+// the last of them, and a file changed on disk is not taken for the old one.
+TEST_F(LayerUpdate, LayersShareOneCopyOfAPackFile) {
+  WriteSolidPack("red.mgr", 20, 10, kRed);
+  Run(Load(1, "red.mgr"));
+  Run(Load(2, "red.mgr"));
+  Frame();
+  ASSERT_TRUE(Layer(1).pack);
+  EXPECT_EQ(Layer(1).pack.get(), Layer(2).pack.get());
+  std::weak_ptr<const std::vector<uint8_t>> first = Layer(1).pack;
+  WriteSolidPack("red.mgr", 20, 10, kWhite);
+  Run(Load(3, "red.mgr"));
+  Frame();
+  ASSERT_TRUE(Layer(3).pack);
+  EXPECT_NE(Layer(3).pack.get(), Layer(1).pack.get());
+  EXPECT_EQ(window.At(5, 5), kWhite);  // layer 3, on top, shows the new file
+  UnloadAllLayers(*ctx);
+  EXPECT_TRUE(first.expired());
 }
 
 TEST_F(LayerUpdate, SceneFilterRequestTurnsThePictureGrey) {

@@ -104,3 +104,37 @@ TEST(DibImage, AttachRulesAndRowAddressing) {
 
 }  // namespace
 }  // namespace tavok
+
+namespace tavok {
+namespace {
+
+// Whole rows of 24- and 8-bit pictures into 32 bits: every pixel of a row
+// (the last one read on its own, the row padding never), and indices past a
+// short colour table taken as greys.
+TEST(DibConvert, WideningRowsKeepEveryPixel) {
+  TestDib rgb(24, 5, 2);  // 15 bytes a row, padded to 16
+  for (size_t i = 0; i < rgb.bits.size(); ++i) rgb.bits[i] = uint8_t(i * 11 + 1);
+  rgb.bits[15] = 0xEE;  // padding after row 1 (stored first: bottom-up)
+  auto s = test::MakeSurface(32, 5, 2, 0);
+  ASSERT_TRUE(s->CopyFromDIB(rgb.header, rgb.bits.data()));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const uint8_t* p = rgb.bits.data() + (1 - y) * 16 + 3 * x;
+      EXPECT_EQ(test::At32(*s, x, y), 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]) << x << "," << y;
+    }
+
+  TestDib indexed(8, 4, 1);
+  indexed.header->biClrUsed = 2;
+  uint32_t* table = reinterpret_cast<uint32_t*>(indexed.header + 1);
+  table[0] = 0x00123456;
+  table[1] = 0x00ABCDEF;
+  table[2] = table[200] = 0x00FF0000;  // beyond the two colours in use: never read
+  const uint8_t row[4] = {1, 0, 2, 200};
+  std::memcpy(indexed.bits.data(), row, 4);
+  ASSERT_TRUE(s->CopyFromDIB(indexed.header, indexed.bits.data()));
+  const uint32_t expected[4] = {0xFFABCDEFu, 0xFF123456u, 0xFF020202u, 0xFFC8C8C8u};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(test::At32(*s, x, 0), expected[x]) << x;
+}
+
+}  // namespace
+}  // namespace tavok

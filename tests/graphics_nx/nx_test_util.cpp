@@ -18,6 +18,7 @@ std::vector<const nx::RowKernels*> AvailableKernels() {
   __builtin_cpu_init();
   if (nx::Sse2Kernels() && __builtin_cpu_supports("sse2")) out.push_back(nx::Sse2Kernels());
   if (nx::Avx2Kernels() && __builtin_cpu_supports("avx2")) out.push_back(nx::Avx2Kernels());
+  if (nx::Avx512Kernels() && nx::CpuRunsAvx512()) out.push_back(nx::Avx512Kernels());
 #endif
   return out;
 }

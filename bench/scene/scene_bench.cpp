@@ -1,0 +1,105 @@
+// The heavy scene: 10, 100 and 300 full-screen 32-bit layers with varied
+// alpha, every one moving each frame, updated and presented per iteration;
+// beside it a cold memcpy of the same bytes (one 800x600 frame per layer,
+// each from its own buffer, so none is in cache): the memory-bandwidth bound
+// of reading every layer once. Variants take the old top-first row walk and
+// the AVX2 table, for before/after figures from the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/scratch_folder.h"
+#include "engine/engine_context.h"
+#include "graphics/display/display_setup.h"
+#include "graphics/display/layer_update.h"
+#include "graphics/nx/nx_kernels.h"
+#include "graphics/nx/nx_row_order.h"
+#include "tests/graphics_display/pack_builder.h"
+#include "tests/graphics_sprite/fake_window.h"
+
+namespace tavok {
+namespace {
+
+constexpr int kW = 800, kH = 600;
+constexpr size_t kFrameBytes = size_t(kW) * kH * 4;
+
+// A picture whose alpha runs through every value, with opaque and clear runs.
+std::vector<uint8_t> AlphaPicture() {
+  return testing::PictureBitmap(
+      kW, kH,
+      [](int x, int y) {
+        const uint32_t a = (x / 40 + y / 30) % 4 == 0 ? 0 : (x / 40 + y / 30) % 4 == 1 ? 255 : uint32_t(x + y) & 0xFF;
+        return a << 24 | uint32_t(x * 3 & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+      },
+      32);
+}
+
+enum Variant { kNow = 0, kTopFirst = 1, kAvx2 = 2 };
+
+void BM_HeavyScene(benchmark::State& state) {
+  const int layers = int(state.range(0));
+  const Variant variant = Variant(state.range(1));
+  if (variant == kAvx2 && !nx::Avx2Kernels()) {
+    state.SkipWithError("no AVX2 here");
+    return;
+  }
+  ScratchFolder work("tavok-bench-scene");
+  work.Write("layer.mgr", testing::Pack({AlphaPicture()}));
+  testing::FakeWindow window;
+  auto ctx = std::make_unique<EngineContext>();
+  SetupDisplayOn(*ctx, &window);
+  auto& slots = ctx->display.layers;
+  for (int i = 0; i < layers; ++i) {
+    LayerSlot& s = slots[size_t(i)];
+    SetLayerName(s.name, "layer.mgr", 9);
+    s.reloadPending = 1;
+    s.positionSet = 1;
+  }
+  UpdateLayers(*ctx);
+  PresentFrame(*ctx);
+  nx::MemoryOrderWalk() = variant != kTopFirst;
+  if (variant == kAvx2) nx::SetActiveKernels(nx::Avx2Kernels());
+  int frame = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < layers; ++i) {
+      LayerSlot& s = slots[size_t(i)];
+      s.x = (frame + i) % 9 - 4;
+      s.y = (frame * 3 + i) % 7 - 3;
+      s.positionSet = 1;
+    }
+    UpdateLayers(*ctx);
+    PresentFrame(*ctx);
+    ++frame;
+    benchmark::DoNotOptimize(window.frame.data());
+  }
+  nx::MemoryOrderWalk() = true;
+  nx::SetActiveKernels(nullptr);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(layers) * int64_t(kFrameBytes));
+}
+BENCHMARK(BM_HeavyScene)
+    ->ArgNames({"layers", "variant"})
+    ->ArgsProduct({{10, 100, 300}, {kNow, kTopFirst, kAvx2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One frame's bytes from each of `layers` buffers into one destination.
+void BM_ColdMemcpy(benchmark::State& state) {
+  const int layers = int(state.range(0));
+  std::vector<std::unique_ptr<uint8_t[]>> from;
+  for (int i = 0; i < layers; ++i) {
+    from.emplace_back(new uint8_t[kFrameBytes]);
+    std::memset(from.back().get(), i, kFrameBytes);
+  }
+  std::unique_ptr<uint8_t[]> to(new uint8_t[kFrameBytes]);
+  for (auto _ : state) {
+    for (int i = 0; i < layers; ++i) std::memcpy(to.get(), from[size_t(i)].get(), kFrameBytes);
+    benchmark::DoNotOptimize(to.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(layers) * int64_t(kFrameBytes));
+}
+BENCHMARK(BM_ColdMemcpy)->ArgName("layers")->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tavok
