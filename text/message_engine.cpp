@@ -7,6 +7,7 @@
 #include "script/command_groups.h"
 #include "script/dispatcher.h"
 #include "script/hooks/hook_registry.h"
+#include "text/backlog_ring.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/message_links.h"
@@ -125,8 +126,7 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   ctx.text.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
     m.speakerIndex = ctx.text.sound.startMessageVoice(ctx, voice);
-  // The backlog entry (logIt && ShouldLogMessage) joins with the backlog code.
-  (void)logIt;
+  if (logIt && !ctx.script.backlogMode && ShouldLogMessage(text)) AppendBacklog(ctx);
 }
 
 void UpdateMessageText(EngineContext& ctx) {
@@ -226,6 +226,7 @@ void InstallMessageWindow(EngineContext& ctx) {
   ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
   InstallReadingModes(ctx);
+  InstallBacklog(ctx);
   ctx.script.hooks.hideMessageWindow = &HideMessageWindow;
   ctx.script.hooks.textPenPosition = &PenPosition;
   ModeChangeHooks& m = ctx.ui.modeHooks;
