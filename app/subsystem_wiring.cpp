@@ -37,6 +37,7 @@ void InstallSubsystems(EngineContext& ctx) {
   mode.isVoicePlaying = &VoicePlaying;
   mode.stopVoice = &StopVoice;
   mode.releaseChannel = &ReleaseChannel;
+  mode.pausePlayingEffects = &PausePlayingEffects;
   mode.windowVisible = &WindowVisible;
 }
 
