@@ -94,6 +94,10 @@ bool EnterBacklog(EngineContext& ctx) {
   if (ctx.systemData.backlogInWindow) {
     const int count = ctx.ui.modeHooks.backlogCount ? ctx.ui.modeHooks.backlogCount(ctx) : 0;
     if (count < 2) return false;
+    if (!ctx.ui.modeHooks.openWindowBacklog) {  // nobody would ever close it
+      TV_DEBUG("mode", "the backlog in the message window is not available; not opened");
+      return false;
+    }
     ctx.script.backlogMode = 1;
     MODE_HOOK(ctx, openWindowBacklog);
     MODE_HOOK(ctx, setHookRoleTrigger, 4, 1);
