@@ -3,7 +3,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/sprite/nx_screen.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 
 namespace tavok {
 
@@ -41,7 +41,7 @@ MenuItemState MenuItemStateOf(const MenuState& m, int32_t id) {
 
 bool BuildMenuBar(EngineContext& ctx) {
   // The bar's texts take the game's own text face.
-  const std::string face = font::Cp932ToUtf8(ctx.systemData.fontFace.data());
+  const std::string face = cp932::ToUtf8Lenient(ctx.systemData.fontFace.data());
   if (!ctx.platform || !ctx.platform->BuildMenuBar(MenuBarLayout(), face)) {
     TV_DEBUG("app", "no menu bar on the %s backend", ctx.platform ? ctx.platform->BackendName() : "missing");
     return false;

@@ -51,12 +51,12 @@ void HookAttachMenuBar(EngineContext& ctx, int attach) { AttachMenuBar(ctx, atta
 }  // namespace
 
 void InstallAppHooks(EngineContext& ctx) {
-  VmHooks& h = ctx.script.hooks;
-  h.setFramePeriod = &HookSetFramePeriod;
-  h.setWindowTitle = &HookSetWindowTitle;
-  h.setFullScreen = &HookSetFullScreen;
-  h.refreshMenu = &RefreshMenu;
-  ctx.ui.modeHooks.attachMenuBar = &HookAttachMenuBar;
+  AppServices& app = ctx.services.app;
+  app.setFramePeriod = &HookSetFramePeriod;
+  app.setWindowTitle = &HookSetWindowTitle;
+  app.setFullScreen = &HookSetFullScreen;
+  app.refreshMenu = &RefreshMenu;
+  app.attachMenuBar = &HookAttachMenuBar;
 }
 
 bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why) {
@@ -71,6 +71,10 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   g_messagePlatform = &platform;
   SetMissingFileReporter(&ShowMissingFile);
   InstallSubsystems(ctx);
+  if (const std::string missing = MissingService(ctx.services); !missing.empty()) {
+    why = "the subsystem wiring left service " + missing + " unset";
+    return false;
+  }
   platform.SetWindowProc([&ctx](const WindowEvent& e) { HandleWindowEvent(ctx, e); });
 
   if (!platform.CreateMainWindow()) {

@@ -12,7 +12,7 @@ class Platform;
 // On failure returns false with one line saying why in `why`.
 bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why);
 
-// Installs the application's and the input's services into the VM hooks.
+// Installs ctx.services.app (frame period, window title, full screen).
 void InstallAppHooks(EngineContext& ctx);
 
 void StopEngine(EngineContext& ctx);

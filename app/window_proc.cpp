@@ -26,7 +26,7 @@ bool SetFullScreenMode(EngineContext& ctx, bool on) {
 namespace {
 
 void PauseAll(EngineContext& ctx, int pause) {
-  if (ctx.ui.modeHooks.pauseAllChannels) ctx.ui.modeHooks.pauseAllChannels(ctx, pause);
+  ctx.services.sound.pauseAllChannels(ctx, pause);
 }
 
 // Activation gives the sound back as the mode had it: the backlog screen

@@ -137,14 +137,14 @@ int OpenArchive(const char* archiveName, ArchiveState& set, const char* folderNa
   int records = set.count < kMaxArchives ? set.count : kMaxArchives;
   for (int i = 0; i < records; ++i)
     if (folder == set.records[size_t(i)].folder) return 1;
-  std::string shownName = NameForDisplay(archiveName);
+  std::string shownName = cp932::NameForDisplay(archiveName);
   if (records >= kMaxArchives) {
     TV_WARN("archive", "%s: the archive set already holds %d archives", shownName.c_str(), kMaxArchives);
     return 0;
   }
   if (folder.size() >= kArchiveFolderSize) {
     TV_WARN("archive", "%s: folder name \"%s\" is longer than %zu bytes", shownName.c_str(),
-            NameForDisplay(folderName).c_str(), kArchiveFolderSize - 2);
+            cp932::NameForDisplay(folderName).c_str(), kArchiveFolderSize - 2);
     return 0;
   }
 
@@ -178,7 +178,7 @@ int OpenArchive(const char* archiveName, ArchiveState& set, const char* folderNa
   record.entryCount = int32_t(record.entries.size());
   record.fileSize = fileSize;
   set.count = records + 1;
-  TV_INFO("archive", "%s stands for %s: %d entries", path.c_str(), NameForDisplay(folder).c_str(),
+  TV_INFO("archive", "%s stands for %s: %d entries", path.c_str(), cp932::NameForDisplay(folder).c_str(),
           record.entryCount);
   return 1;
 }

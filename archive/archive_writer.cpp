@@ -22,7 +22,7 @@ bool ArchiveNameForPath(const std::string& relativePath, std::string& name, std:
     return false;
   }
   std::string sjis;
-  if (!Utf8ToCp932(relativePath, sjis)) {
+  if (!cp932::FromUtf8(relativePath, sjis)) {
     error = relativePath + ": the name has no Shift JIS form";
     return false;
   }
@@ -38,7 +38,7 @@ bool ArchiveNameForPath(const std::string& relativePath, std::string& name, std:
   }
   name = LowerArchiveName(stored.c_str());
   if (name.size() > kArchiveNameSize - 1) {
-    error = relativePath + ": the archive name \"" + NameForDisplay(name) + "\" is " +
+    error = relativePath + ": the archive name \"" + cp932::NameForDisplay(name) + "\" is " +
             std::to_string(name.size()) + " bytes long, at most " +
             std::to_string(kArchiveNameSize - 1) + " fit";
     return false;
@@ -47,7 +47,7 @@ bool ArchiveNameForPath(const std::string& relativePath, std::string& name, std:
 }
 
 bool HostPathForArchiveName(const char* name, std::string& relativePath, std::string& error) {
-  std::string shown = NameForDisplay(name);
+  std::string shown = cp932::NameForDisplay(name);
   if (name[0] != '\\') {
     error = shown + ": the name would leave the target folder (no leading backslash)";
     return false;
@@ -80,7 +80,7 @@ bool HostPathForArchiveName(const char* name, std::string& relativePath, std::st
   relativePath.clear();
   for (const auto& part : parts) {
     std::string utf8;
-    if (!Cp932ToUtf8(part, utf8)) {
+    if (!cp932::ToUtf8(part, utf8, cp932::Mode::kStrict)) {
       error = shown + ": the name is not valid Shift JIS";
       return false;
     }
@@ -133,7 +133,7 @@ bool ArchiveWriter::BeginEntry(const std::string& name, std::string& error) {
     return false;
   }
   if (name.empty() || name.size() >= kArchiveNameSize) {
-    error = NameForDisplay(name) + ": names are 1 to 31 bytes long";
+    error = cp932::NameForDisplay(name) + ": names are 1 to 31 bytes long";
     return false;
   }
   ArchiveEntry entry;
@@ -183,7 +183,7 @@ bool ArchiveWriter::Finish(std::string& error) {
   std::sort(sorted.begin(), sorted.end(), less);
   for (size_t i = 1; i < sorted.size(); ++i) {
     if (std::strcmp(sorted[i - 1].name, sorted[i].name) == 0) {
-      error = NameForDisplay(sorted[i].name) + ": two files have this archive name";
+      error = cp932::NameForDisplay(sorted[i].name) + ": two files have this archive name";
       return false;
     }
   }

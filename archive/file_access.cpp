@@ -110,7 +110,7 @@ void SetMissingFileReporter(MissingFileReporter reporter) { g_reporter = std::mo
 
 void ReportMissingFile(const char* name, int reportMissing) {
   if (!reportMissingFiles || !reportMissing || !name || !name[0]) return;
-  std::string caption = NameForDisplay(name);
+  std::string caption = cp932::NameForDisplay(name);
   if (g_reporter) {
     g_reporter(kMissingFileText, caption.c_str());
   } else {
@@ -175,7 +175,7 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
   if (!name || !name[0]) return 0;
   if (OpenLooseFile(std::string(), name, file, forWrite, nullptr)) return 1;
   if (forWrite) {  // writes go to loose files only, never into an archive
-    TV_DEBUG("file", "cannot create %s", NameForDisplay(name).c_str());
+    TV_DEBUG("file", "cannot create %s", cp932::NameForDisplay(name).c_str());
     return 0;
   }
   if (FindFirstBackslash(name) == std::string::npos) return 0;
@@ -192,13 +192,13 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
         const ArchiveEntry& entry = record.entries[size_t(index)];
         uint64_t archiveSize = 0;
         if (!OpenHostFileForRead(record.path, file, &archiveSize)) {
-          TV_DEBUG("file", "%s: archive %s cannot be opened", NameForDisplay(name).c_str(), record.path);
+          TV_DEBUG("file", "%s: archive %s cannot be opened", cp932::NameForDisplay(name).c_str(), record.path);
           g_lastFailure = std::string("its archive ") + record.path + " cannot be opened";
           return 0;
         }
         if (uint64_t(entry.offset) + entry.size > archiveSize) {
           TV_DEBUG("file", "%s: entry at offset %u, %u bytes, lies past the end of %s",
-                   NameForDisplay(name).c_str(), entry.offset, entry.size, record.path);
+                   cp932::NameForDisplay(name).c_str(), entry.offset, entry.size, record.path);
           g_lastFailure = std::string("its entry lies past the end of ") + record.path;
           CloseFile(file);
           return 0;
@@ -212,7 +212,7 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
   }
   if (!g_lastFailure.empty()) return 0;  // there, but unreadable (logged above)
   g_lastFailure = "not found";
-  TV_DEBUG("file", "not found: %s", NameForDisplay(name).c_str());
+  TV_DEBUG("file", "not found: %s", cp932::NameForDisplay(name).c_str());
   ReportMissingFile(name, reportMissing);
   return 0;
 }

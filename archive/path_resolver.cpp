@@ -116,7 +116,7 @@ std::vector<std::string> SplitName(const char* name, bool& absolute) {
 // bytes when they differ (names that are already UTF-8, or not Shift JIS).
 std::vector<std::string> Candidates(const std::string& component) {
   std::string utf8;
-  if (Cp932ToUtf8(component, utf8) && utf8 != component) return {utf8, component};
+  if (cp932::ToUtf8(component, utf8, cp932::Mode::kStrict) && utf8 != component) return {utf8, component};
   return {component};
 }
 

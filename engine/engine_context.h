@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "archive/archive_state.h"
-#include "desktop/desktop_state.h"
 #include "engine/mode_flags.h"
 #include "graphics/display/display_state.h"
 #include "movie/movie_state.h"
 #include "save/system_data.h"
 #include "script/hook_state.h"
 #include "script/script_state.h"
+#include "script/services/services.h"
 #include "sound/sound_system.h"
 #include "text/text_state.h"
 #include "ui/input_record.h"
@@ -34,10 +34,10 @@ struct EngineContext {
   ArchiveState archives;
   ScriptState script;            // threads, scene variables, entries, parallel slots
   TextState text;                // message window, colour table, backlog
-  HookState hooks;
+  HookState hooks;               // the layers' event hooks
   MovieState movie;
   UiState ui;
-  DesktopState desktop;
+  Services services;             // calls up to the subsystems above the caller
 };
 
 }  // namespace tavok

@@ -6,15 +6,19 @@
 namespace tavok {
 namespace {
 
-int Playing(EngineContext& ctx) { return IsMoviePlaying(ctx) ? 1 : 0; }
+int Play(EngineContext& ctx, ScriptThread& t, const char* name, int skippable) {
+  PlayMovie(ctx, t, name, skippable);
+  return 1;
+}
 
 }  // namespace
 
 void InstallMovie(EngineContext& ctx) {
-  ctx.ui.modeHooks.isMoviePlaying = &Playing;
-  ctx.ui.modeHooks.closeMovie = &CloseMovie;
-  ctx.display.paintMovie = &PrepareMovieRepaint;
-  ctx.display.playMovie = &PlayMovie;
+  MovieServices& movie = ctx.services.movie;
+  movie.isMoviePlaying = [](EngineContext& c) { return IsMoviePlaying(c); };
+  movie.closeMovie = &CloseMovie;
+  movie.paintMovie = &PrepareMovieRepaint;
+  movie.playMovie = &Play;
 }
 
 }  // namespace tavok

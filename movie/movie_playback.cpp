@@ -26,7 +26,7 @@ std::array<int32_t*, kSavedMenuWords> MenuWords(MenuState& m) {
 }
 
 void RefreshMenu(EngineContext& ctx) {
-  if (ctx.script.hooks.refreshMenu) ctx.script.hooks.refreshMenu(ctx);
+  ctx.services.app.refreshMenu(ctx);
 }
 
 uint32_t MovieTime(EngineContext& ctx) { return ctx.platform->clock().TimeMs() - ctx.movie.startedAt; }

@@ -149,7 +149,7 @@ class Platform {
 
   // --- Dialogs -----------------------------------------------------------
   // A modal message box in the window backend; a line on stderr headless.
-  // Text is UTF-8 (convert Shift-JIS with font::Cp932ToUtf8 first).
+  // Text is UTF-8 (convert Shift-JIS with cp932::ToUtf8Lenient first).
   virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
 
   // --- Audio seam --------------------------------------------------------

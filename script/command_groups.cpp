@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/engine_context.h"
+#include "script/commands/command_table.h"
 #include "script/flow_commands.h"
 
 namespace tavok {
@@ -23,7 +24,8 @@ bool InstallGroupHandler(EngineContext& ctx, int group, GroupHandler handler) {
 }
 
 bool InstallFlowCommand(EngineContext& ctx, int subop, FlowCommand command) {
-  if (subop < 0 || subop >= kFlowSubops) return false;
+  // Only a command with a row can run: the row gives its operands.
+  if (subop < 0 || subop >= kFlowSubops || !commands::FindCommand(commands::kGroupFlow, subop)) return false;
   ctx.script.flowCommands[size_t(subop)] = command;
   return true;
 }

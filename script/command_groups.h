@@ -20,8 +20,9 @@ inline constexpr int kGroupCount = 7;
 using GroupHandler = int (*)(EngineContext&, ScriptThread&, int slot);
 using GroupHandlerTable = std::array<GroupHandler, kGroupCount>;
 
-// One flow command (group 0); the sub-opcode byte is already consumed.
-using FlowCommand = int (*)(EngineContext&, ScriptThread&);
+// One flow command (group 0): a command row's handler (script/command_rows.h).
+struct CommandCall;
+using FlowCommand = int (*)(CommandCall&);
 
 // The VM's own group handlers.
 int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot);
@@ -33,8 +34,9 @@ GroupHandlerTable DefaultGroupHandlers();
 // Installs (or with nullptr removes) the handler of a group 0..6.
 bool InstallGroupHandler(EngineContext& ctx, int group, GroupHandler handler);
 
-// Replaces one flow sub-command, for subsystems that build the commands the
-// VM leaves as "not built yet" (10, 11, 13-20, 48, 50, 55).
+// Replaces the handler of one flow sub-command that has a row, for subsystems
+// that build the commands the VM leaves as "not built yet" (12, 13-20, 23,
+// 48, 50, 55); false for a sub-opcode without a row.
 bool InstallFlowCommand(EngineContext& ctx, int subop, FlowCommand command);
 
 }  // namespace tavok

@@ -11,7 +11,7 @@
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
 #include "script/loader.h"
-#include "script/operands.h"
+#include "script/command_rows.h"
 
 namespace tavok {
 namespace {
@@ -40,22 +40,23 @@ int LoadAndRun(EngineContext& ctx, int thread, const ScriptName& name) {
   return 1;
 }
 
-int ScriptNameCommand(EngineContext& ctx, ScriptThread& t) {
-  const int k = ReadByte(t);
-  if (t.Overran()) return 0;
+int ScriptNameCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int k = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
   if (k > 10) return Fail(t, 1, "script kind above 10", k);
   ScriptName name{};
-  ReadString(name, t);
-  if (t.Overran()) return 0;
+  cmd.in.String(name);
+  if (cmd.in.Overran()) return 0;
   ScriptState& s = ctx.script;
   s.scriptNames[size_t(kScriptNameOfK[k])] = name;
   switch (k) {
     case 2:
       s.config.nameLayer = s.config.nameLayer2 = -1;
       if (!LoadAndRun(ctx, 2, name)) return Fail(t, 1, "game script cannot be loaded", k);
-      if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread && (ctx.modes.autoMode || ctx.modes.skipMode) &&
-          s.hooks.rearmAutoSkipHooks)
-        s.hooks.rearmAutoSkipHooks(ctx);
+      if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread && (ctx.modes.autoMode || ctx.modes.skipMode))
+        ctx.services.eventHooks.rearmAutoSkipHooks(ctx);
       return 1;
     case 3: return LoadAndRun(ctx, 3, name) ? 1 : Fail(t, 1, "system-menu script cannot be loaded", k);
     case 10: return LoadAndRun(ctx, 10, name) ? 1 : Fail(t, 1, "settings script cannot be loaded", k);
@@ -64,42 +65,49 @@ int ScriptNameCommand(EngineContext& ctx, ScriptThread& t) {
 }
 
 // 5, 6, 7: layer range of overlay group 2, 3 or 4.
-int GroupRange(EngineContext& ctx, ScriptThread& t, int sub) {
-  const int32_t a = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int GroupRange(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int sub = cmd.sub;
+  const int32_t a = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   if (!In(a, 1, kLayerCount)) return Fail(t, sub, "layer outside 1..310", a);
-  const int32_t b = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t b = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   if (!In(b, 1, kLayerCount)) return Fail(t, sub, "layer outside 1..310", b);
   ctx.script.config.groupRanges[size_t(sub - 5)] = {a, b};
-  if (ctx.script.hooks.setGroupRange) ctx.script.hooks.setGroupRange(ctx, sub - 3, a, b);  // groups 2, 3, 4
+  ctx.services.display.setGroupRange(ctx, sub - 3, a, b);  // groups 2, 3, 4
   return 1;
 }
 
-int Colour(EngineContext& ctx, ScriptThread& t) {
-  const int32_t n = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int Colour(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int32_t n = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   if (!In(n, 1, 32)) return Fail(t, 8, "colour outside 1..32", n);
   uint32_t c[6];
-  for (uint32_t& v : c) v = uint32_t(ReadOperand(t, ctx)) & 0xFF;
-  if (t.Overran()) return 0;
+  for (uint32_t& v : c) v = uint32_t(cmd.in.Number()) & 0xFF;
+  if (cmd.in.Overran()) return 0;
   ctx.script.config.colourTable[size_t(n - 1)] = {0xFF000000u | c[0] << 16 | c[1] << 8 | c[2],
                                                   0xFF000000u | c[3] << 16 | c[4] << 8 | c[5]};
   return 1;
 }
 
-int SlotListStyleCommand(EngineContext& ctx, ScriptThread& t) {
-  const int k = ReadByte(t);
-  if (t.Overran()) return 0;
+int SlotListStyleCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int k = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
   if (k > 6) return Fail(t, 14, "slot list line kind above 6", k);
-  const int32_t size = ReadOperand(t, ctx);
-  const int32_t colour = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t size = cmd.in.Number();
+  const int32_t colour = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   const bool changes = k != 0 && k != 5;
   if (changes && !In(colour, 1, 32)) return Fail(t, 14, "colour outside 1..32", colour);
-  const int32_t width = ReadOperand(t, ctx);
-  const int32_t lines = ReadOperand(t, ctx);
-  if (t.Overran() || !changes) return t.Overran() ? 0 : 1;
+  const int32_t width = cmd.in.Number();
+  const int32_t lines = cmd.in.Number();
+  if (cmd.in.Overran() || !changes) return cmd.in.Overran() ? 0 : 1;
   SlotListStyle& style = ctx.script.config.slotListStyles[size_t(k)];
   style.size = size;
   style.colour = colour;
@@ -110,48 +118,54 @@ int SlotListStyleCommand(EngineContext& ctx, ScriptThread& t) {
   return 1;
 }
 
-int SlotElement(EngineContext& ctx, ScriptThread& t) {
-  const int e = ReadByte(t);
-  if (t.Overran()) return 0;
+int SlotElement(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int e = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
   if (e > 6) return Fail(t, 16, "slot list element above 6", e);
-  const int32_t row = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t row = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   if (!In(row, 1, 10)) return Fail(t, 16, "slot row outside 1..10", row);
-  const int32_t x = ReadOperand(t, ctx);
-  const int32_t y = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t x = cmd.in.Number();
+  const int32_t y = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   ctx.script.config.slotElements[size_t(row - 1)][size_t(e)] = {1, x, y};
   return 1;
 }
 
-int BacklogLayoutCommand(EngineContext& ctx, ScriptThread& t) {
+int BacklogLayoutCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
   BacklogLayout& b = ctx.script.config.backlogLayout;
-  const int32_t rows = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t rows = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   if (!In(rows, 1, 10)) return Fail(t, 18, "backlog rows outside 1..10", rows);
   b.rows = rows;
-  b.nameSize = ReadOperand(t, ctx);
-  const int32_t nameColour = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  b.nameSize = cmd.in.Number();
+  const int32_t nameColour = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   if (!In(nameColour, 1, 32)) return Fail(t, 18, "colour outside 1..32", nameColour);
   b.nameColour = nameColour;
-  b.textSize = ReadOperand(t, ctx);
-  const int32_t textColour = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  b.textSize = cmd.in.Number();
+  const int32_t textColour = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   if (!In(textColour, 1, 32)) return Fail(t, 18, "colour outside 1..32", textColour);
   b.textColour = textColour;
-  b.lineBytes = 2 * ReadOperand(t, ctx);
-  b.lines = ReadOperand(t, ctx);
-  return t.Overran() ? 0 : 1;
+  b.lineBytes = 2 * cmd.in.Number();
+  b.lines = cmd.in.Number();
+  return cmd.in.Overran() ? 0 : 1;
 }
 
-int BacklogRowCommand(EngineContext& ctx, ScriptThread& t) {
-  const int32_t row = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int BacklogRowCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int32_t row = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   if (!In(row, 1, ctx.script.config.backlogLayout.rows)) return Fail(t, 19, "backlog row outside 1..rows", row);
   int32_t v[4];
-  for (int32_t& x : v) x = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  for (int32_t& x : v) x = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
   ctx.script.config.backlogRows[size_t(row - 1)] = {1, v[0], v[1], v[2], v[3]};
   return 1;
 }
@@ -168,13 +182,15 @@ void EnsureFolder(const std::array<char, 64>& folder) {
     TV_DEBUG("vm", "cannot create the save folder \"%s\": %s", path.c_str(), ec.message().c_str());
 }
 
-int Folder(EngineContext& ctx, ScriptThread& t) {
-  const int k = ReadByte(t);
-  if (t.Overran()) return 0;
+int Folder(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int k = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
   if (k > 2) return Fail(t, 21, "folder kind above 2", k);
   std::array<char, 64> name{};
-  ReadString(name, t);
-  if (t.Overran()) return 0;
+  cmd.in.String(name);
+  if (cmd.in.Overran()) return 0;
   ScriptConfig& c = ctx.script.config;
   if (k == 0) {
     c.saveFolder = name;
@@ -186,230 +202,272 @@ int Folder(EngineContext& ctx, ScriptThread& t) {
 }
 
 // Reads a label operand and turns it into this thread's code offset.
-bool LabelOffset(EngineContext& ctx, ScriptThread& t, int sub, uint32_t& offset) {
-  const int32_t label = ReadOperand(t, ctx);
-  if (t.Overran()) return false;
-  if (!In(label, 1, kLabelCount)) return Fail(t, sub, "label outside 1..2048", label);
-  offset = t.labels[size_t(label - 1)];
+bool LabelOffset(CommandCall& cmd, int sub, uint32_t& offset) {
+  const int32_t label = cmd.in.Number();
+  if (cmd.in.Overran()) return false;
+  if (!In(label, 1, kLabelCount)) return Fail(cmd.t, sub, "label outside 1..2048", label);
+  offset = cmd.t.labels[size_t(label - 1)];
   return true;
 }
 
-int Dispatch(EngineContext& ctx, ScriptThread& t, int sub) {
+int TitleCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
   ScriptConfig& c = ctx.script.config;
-  VmHooks& hooks = ctx.script.hooks;
-  switch (sub) {
-    case 0:
-      ReadString(c.windowTitle, t);
-      if (t.Overran()) return 0;
-      if (hooks.setWindowTitle) hooks.setWindowTitle(ctx, c.windowTitle.data());
-      return 1;
-    case 1: return ScriptNameCommand(ctx, t);
-    case 2: {
-      const int32_t n = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      if (!In(n, 1, kLayerCount)) return Fail(t, 2, "value outside 1..310", n);
-      ctx.script.sceneVars[kSceneVarCount - 1] = n;
-      return 1;
-    }
-    case 3: {
-      const std::string display = ReadStringValue(t, 59);
-      const std::string names = ReadStringValue(t, 0xFFFFFFFFu);
-      const std::string voice = ReadStringValue(t, 59);
-      if (t.Overran()) return 0;
-      return AddCharacter(ctx, display, names, voice) ? 1 : Fail(t, 3, "character table full", 64);
-    }
-    case 4: {
-      const int k = ReadByte(t);
-      if (t.Overran()) return 0;
-      if (k > 3) return Fail(t, 4, "test sound kind above 3", k);
-      ReadString(c.testSoundNames[size_t(k)], t);
-      return t.Overran() ? 0 : 1;
-    }
-    case 5:
-    case 6:
-    case 7: return GroupRange(ctx, t, sub);
-    case 8: return Colour(ctx, t);
-    case 9: {
-      std::array<char, 4> open{}, close{}, alias{};
-      ReadString(open, t);
-      ReadString(close, t);
-      ReadString(alias, t);
-      const int show = ReadByte(t);
-      if (t.Overran()) return 0;
-      c.nameOpen = open;
-      c.nameClose = close;
-      c.nameAliasMark = alias;
-      c.showNameBrackets = show;
-      return 1;
-    }
-    case 10: {
-      const int32_t chars = ReadOperand(t, ctx);
-      const int32_t lines = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      c.charsPerLine = int32_t(2u * uint32_t(chars));  // half widths; a huge count wraps, as 32-bit arithmetic does
-      c.maxLines = lines;
-      return 1;
-    }
-    case 11: {
-      const int32_t which = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      if (which != 0 && which != 1) return Fail(t, 11, "line-break list kind not 0 or 1", which);
-      ReadOperand(t, ctx);  // read, without effect
-      ReadString(which == 0 ? c.noLineStart : c.noLineEnd, t);
-      return t.Overran() ? 0 : 1;
-    }
-    case 12: {
-      const int r = ReadByte(t);
-      if (t.Overran()) return 0;
-      if (r > 7) return Fail(t, 12, "system-menu routine above 7", r);
-      uint32_t offset = 0;
-      if (!LabelOffset(ctx, t, 12, offset)) return 0;
-      ctx.ui.systemMenuEntries[size_t(r)] = offset;
-      return 1;
-    }
-    case 13: {
-      const int32_t n = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      if (!In(n, 1, 500)) return Fail(t, 13, "scene outside 1..500", n);
-      c.currentScene = n - 1;
-      c.sceneTitle.fill(0);
-      c.sceneSubtitle.fill(0);
-      ReadString(c.sceneTitle, t);
-      ReadString(c.sceneSubtitle, t);
-      return t.Overran() ? 0 : 1;
-    }
-    case 14: return SlotListStyleCommand(ctx, t);
-    case 15: {
-      const int32_t n = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      if (!In(n, 1, 311)) return Fail(t, 15, "layer outside 1..311", n);
-      c.slotListLayer = n - 1;
-      return 1;
-    }
-    case 16: return SlotElement(ctx, t);
-    case 17: {
-      const int32_t p = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      if (!In(p, 1, 12)) return Fail(t, 17, "page outside 1..12", p);
-      ctx.script.slotPage = p - 1;
-      if (hooks.drawSlotList) hooks.drawSlotList(ctx);
-      return 1;
-    }
-    case 18: return BacklogLayoutCommand(ctx, t);
-    case 19: return BacklogRowCommand(ctx, t);
-    case 20: {
-      const int32_t d = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      if (hooks.scrollBacklog)
-        hooks.scrollBacklog(ctx, d);
-      else
-        c.backlogScrollPending += d;
-      return 1;
-    }
-    case 21: return Folder(ctx, t);
-    case 22: {
-      const int32_t n = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      if (!In(n, 1, 32)) return Fail(t, 22, "colour outside 1..32", n);
-      c.settingsSampleColour = n;
-      return 1;
-    }
-    case 23: {
-      std::array<char, 64> folder{}, file{};
-      ReadString(folder, t);
-      ReadString(file, t);
-      if (t.Overran()) return 0;
-      if (!OpenArchive(file.data(), ctx.archives, folder.data())) {
-        c.archiveOpenFailed = 1;
-        TV_DEBUG("vm", "%s: archive \"%s\" for \"%s\" not opened", t.traceName, file.data(), folder.data());
-      }
-      return 1;
-    }
-    case 24: {
-      const std::string marks = ReadStringValue(t, 199);
-      if (t.Overran()) return 0;
-      AppendEmphasisMarks(ctx, marks);
-      return 1;
-    }
-    case 25: {
-      std::string file = ReadStringValue(t, 255);
-      const int32_t style = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      c.wallpaperFile = std::move(file);
-      c.wallpaperStyle = style;
-      return 1;
-    }
-    case 26: {
-      const int k = ReadByte(t);
-      const int flag = ReadByte(t);
-      if (t.Overran()) return 0;
-      if (k == 0) c.gameMenuEnabled = flag;
-      if (k == 1) c.backlogEnabled = flag;
-      return 1;
-    }
-    case 27: {
-      const int k = ReadByte(t);
-      if (t.Overran()) return 0;
-      if (k > 2) {
-        ReadOperand(t, ctx);
-        return t.Overran() ? 0 : 1;
-      }
-      uint32_t offset = 0;
-      if (!LabelOffset(ctx, t, 27, offset)) return 0;
-      c.settingsScreenEntries[size_t(k)] = offset;
-      return 1;
-    }
-    case 28: {
-      const int k = ReadByte(t);
-      const int32_t i = ReadOperand(t, ctx);
-      const int32_t v = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      ChangeSetting(ctx, k, i, v);
-      return 1;
-    }
-    case 29: {
-      const int k = ReadByte(t);
-      const int32_t x = ReadOperand(t, ctx);
-      const int32_t y = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      c.fontChooserShown = k != 0;
-      if (k != 0) {
-        c.fontChooserX = x;
-        c.fontChooserY = y;
-      }
-      return 1;
-    }
-    case 30: {
-      std::string find = ReadStringValue(t, 51);
-      std::string name = ReadStringValue(t, 51);
-      if (t.Overran()) return 0;
-      if (c.gaijiPairs.size() < 100) {
-        c.gaijiPairs.push_back({std::move(find), std::move(name)});
-      } else {
-        TV_DEBUG("vm", "%s: gaiji pair for \"%s\" dropped: 100 pairs already kept", t.traceName, find.c_str());
-      }
-      return 1;
-    }
-    case 31: {
-      std::string event = ReadStringValue(t, 51);
-      std::string file = ReadStringValue(t, 51);
-      std::string folder = ReadStringValue(t, 51);
-      if (t.Overran()) return 0;
-      c.eventSoundEvent = std::move(event);
-      c.eventSoundFile = std::move(file);
-      c.eventSoundFolder = std::move(folder);
-      return 1;
-    }
-    default: return Fail(t, sub, "undefined configuration command", sub);
-  }
+  cmd.in.String(c.windowTitle);
+  if (cmd.in.Overran()) return 0;
+  ctx.services.app.setWindowTitle(ctx, c.windowTitle.data());
+  return 1;
 }
+
+int Var1101Command(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int32_t n = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  if (!In(n, 1, kLayerCount)) return Fail(t, 2, "value outside 1..310", n);
+  ctx.script.sceneVars[kSceneVarCount - 1] = n;
+  return 1;
+}
+
+int CharacterCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const std::string display = cmd.in.String(59);
+  const std::string names = cmd.in.String(0xFFFFFFFFu);
+  const std::string voice = cmd.in.String(59);
+  if (cmd.in.Overran()) return 0;
+  return AddCharacter(ctx, display, names, voice) ? 1 : Fail(t, 3, "character table full", 64);
+}
+
+int TestSoundCommand(CommandCall& cmd) {
+  ScriptThread& t = cmd.t;
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int k = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
+  if (k > 3) return Fail(t, 4, "test sound kind above 3", k);
+  cmd.in.String(c.testSoundNames[size_t(k)]);
+  return cmd.in.Overran() ? 0 : 1;
+}
+
+int NameMarksCommand(CommandCall& cmd) {
+  ScriptConfig& c = cmd.ctx.script.config;
+  std::array<char, 4> open{}, close{}, alias{};
+  cmd.in.String(open);
+  cmd.in.String(close);
+  cmd.in.String(alias);
+  const int show = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
+  c.nameOpen = open;
+  c.nameClose = close;
+  c.nameAliasMark = alias;
+  c.showNameBrackets = show;
+  return 1;
+}
+
+int LineLayoutCommand(CommandCall& cmd) {
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int32_t chars = cmd.in.Number();
+  const int32_t lines = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  c.charsPerLine = int32_t(2u * uint32_t(chars));  // half widths; a huge count wraps, as 32-bit arithmetic does
+  c.maxLines = lines;
+  return 1;
+}
+
+int KinsokuCommand(CommandCall& cmd) {
+  ScriptThread& t = cmd.t;
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int32_t which = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  if (which != 0 && which != 1) return Fail(t, 11, "line-break list kind not 0 or 1", which);
+  cmd.in.Number();  // read, without effect
+  cmd.in.String(which == 0 ? c.noLineStart : c.noLineEnd);
+  return cmd.in.Overran() ? 0 : 1;
+}
+
+int SysmenuEntryCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int r = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
+  if (r > 7) return Fail(t, 12, "system-menu routine above 7", r);
+  uint32_t offset = 0;
+  if (!LabelOffset(cmd, 12, offset)) return 0;
+  ctx.ui.systemMenuEntries[size_t(r)] = offset;
+  return 1;
+}
+
+int SceneTitleCommand(CommandCall& cmd) {
+  ScriptThread& t = cmd.t;
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int32_t n = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  if (!In(n, 1, 500)) return Fail(t, 13, "scene outside 1..500", n);
+  c.currentScene = n - 1;
+  c.sceneTitle.fill(0);
+  c.sceneSubtitle.fill(0);
+  cmd.in.String(c.sceneTitle);
+  cmd.in.String(c.sceneSubtitle);
+  return cmd.in.Overran() ? 0 : 1;
+}
+
+int SlotLayerCommand(CommandCall& cmd) {
+  ScriptThread& t = cmd.t;
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int32_t n = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  if (!In(n, 1, 311)) return Fail(t, 15, "layer outside 1..311", n);
+  c.slotListLayer = n - 1;
+  return 1;
+}
+
+int SlotPageCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  const int32_t p = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  if (!In(p, 1, 12)) return Fail(t, 17, "page outside 1..12", p);
+  ctx.script.slotPage = p - 1;
+  ctx.services.save.drawSlotList(ctx);
+  return 1;
+}
+
+int BacklogScrollCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  const int32_t d = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  ctx.services.text.scrollBacklog(ctx, d);  // without a backlog: kept pending
+  return 1;
+}
+
+int SampleColourCommand(CommandCall& cmd) {
+  ScriptThread& t = cmd.t;
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int32_t n = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  if (!In(n, 1, 32)) return Fail(t, 22, "colour outside 1..32", n);
+  c.settingsSampleColour = n;
+  return 1;
+}
+
+int ArchiveCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  ScriptThread& t = cmd.t;
+  ScriptConfig& c = ctx.script.config;
+  std::array<char, 64> folder{}, file{};
+  cmd.in.String(folder);
+  cmd.in.String(file);
+  if (cmd.in.Overran()) return 0;
+  if (!OpenArchive(file.data(), ctx.archives, folder.data())) {
+    c.archiveOpenFailed = 1;
+    TV_DEBUG("vm", "%s: archive \"%s\" for \"%s\" not opened", t.traceName, file.data(), folder.data());
+  }
+  return 1;
+}
+
+int EmphasisCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  const std::string marks = cmd.in.String(199);
+  if (cmd.in.Overran()) return 0;
+  AppendEmphasisMarks(ctx, marks);
+  return 1;
+}
+
+int WallpaperCommand(CommandCall& cmd) {
+  ScriptConfig& c = cmd.ctx.script.config;
+  std::string file = cmd.in.String(255);
+  const int32_t style = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  c.wallpaperFile = std::move(file);
+  c.wallpaperStyle = style;
+  return 1;
+}
+
+int MenuEnableCommand(CommandCall& cmd) {
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int k = cmd.in.Byte();
+  const int flag = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
+  if (k == 0) c.gameMenuEnabled = flag;
+  if (k == 1) c.backlogEnabled = flag;
+  return 1;
+}
+
+int SettingsScreenCommand(CommandCall& cmd) {
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int k = cmd.in.Byte();
+  if (cmd.in.Overran()) return 0;
+  if (k > 2) {
+    cmd.in.Number();
+    return cmd.in.Overran() ? 0 : 1;
+  }
+  uint32_t offset = 0;
+  if (!LabelOffset(cmd, 27, offset)) return 0;
+  c.settingsScreenEntries[size_t(k)] = offset;
+  return 1;
+}
+
+int SettingCommand(CommandCall& cmd) {
+  EngineContext& ctx = cmd.ctx;
+  const int k = cmd.in.Byte();
+  const int32_t i = cmd.in.Number();
+  const int32_t v = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  ChangeSetting(ctx, k, i, v);
+  return 1;
+}
+
+int FontChooserCommand(CommandCall& cmd) {
+  ScriptConfig& c = cmd.ctx.script.config;
+  const int k = cmd.in.Byte();
+  const int32_t x = cmd.in.Number();
+  const int32_t y = cmd.in.Number();
+  if (cmd.in.Overran()) return 0;
+  c.fontChooserShown = k != 0;
+  if (k != 0) {
+    c.fontChooserX = x;
+    c.fontChooserY = y;
+  }
+  return 1;
+}
+
+int GaijiCommand(CommandCall& cmd) {
+  ScriptThread& t = cmd.t;
+  ScriptConfig& c = cmd.ctx.script.config;
+  std::string find = cmd.in.String(51);
+  std::string name = cmd.in.String(51);
+  if (cmd.in.Overran()) return 0;
+  if (c.gaijiPairs.size() < 100) {
+    c.gaijiPairs.push_back({std::move(find), std::move(name)});
+  } else {
+    TV_DEBUG("vm", "%s: gaiji pair for \"%s\" dropped: 100 pairs already kept", t.traceName, find.c_str());
+  }
+  return 1;
+}
+
+int EventSoundCommand(CommandCall& cmd) {
+  ScriptConfig& c = cmd.ctx.script.config;
+  std::string event = cmd.in.String(51);
+  std::string file = cmd.in.String(51);
+  std::string folder = cmd.in.String(51);
+  if (cmd.in.Overran()) return 0;
+  c.eventSoundEvent = std::move(event);
+  c.eventSoundFile = std::move(file);
+  c.eventSoundFolder = std::move(folder);
+  return 1;
+}
+
+constexpr CommandRow kRows[] = {
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#include "script/commands/config_commands.inc"
+#undef TAVOK_COMMAND
+};
+constexpr CommandRowIndex kIndex = IndexRows(kRows);
 
 }  // namespace
 
-int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int) {
-  const int sub = ReadByte(t);
-  if (t.Overran()) return 0;
-  return Dispatch(ctx, t, sub);
+int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot) {
+  return RunCommandRow(ctx, t, slot, kIndex, "configuration");
 }
 
 }  // namespace tavok

@@ -11,7 +11,7 @@ namespace {
 enum VolumeParts { kMusic = 1, kVoice = 2, kEffects = 4 };
 
 void Apply(EngineContext& ctx, int which) {
-  if (ctx.script.hooks.applyVolumes) ctx.script.hooks.applyVolumes(ctx, which);
+  ctx.services.sound.applyVolumes(ctx, which);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void ChangeSetting(EngineContext& ctx, int k, int32_t i, int32_t v) {
     case 18:
       d.fullScreen = v;
       ctx.ui.menuState.fullScreen = v;
-      if (ctx.script.hooks.setFullScreen) ctx.script.hooks.setFullScreen(ctx, v);
+      ctx.services.app.setFullScreen(ctx, v);
       break;
     case 19:
       d.screenEffect = v;

@@ -15,7 +15,6 @@ TurnBudget* g_activeBudget = nullptr;
 
 // Returns true while the thread must keep waiting this turn.
 bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
-  VmHooks& hooks = ctx.script.hooks;
   if (t.waiting) {
     if (t.waitFrames > 0) {
       if (t.clickSkipsWait && ctx.input.leftDown) {
@@ -29,19 +28,19 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
     if (t.waitLayer > 0) {
       const bool hurry = ctx.modes.skipMode || ctx.systemData.screenEffect == 2 || ctx.modes.jumpToUnread ||
                          ctx.modes.instantRun;
-      if (hurry && hooks.finishLayerCellAnim) hooks.finishLayerCellAnim(ctx, t.waitLayer);
-      if (hooks.layerCellAnimActive && hooks.layerCellAnimActive(ctx, t.waitLayer)) return true;
+      if (hurry) ctx.services.display.finishLayerCellAnim(ctx, t.waitLayer);
+      if (ctx.services.display.layerCellAnimActive(ctx, t.waitLayer)) return true;
       t.waitLayer = 0;
     }
   }
   if (t.waitSoundChannel > 0) {
     const int channel = t.waitSoundChannel;
     if (!ctx.modes.jumpToUnread && !ctx.modes.fastForward && !ctx.modes.skipMode) {
-      if (hooks.soundChannelPlaying && hooks.soundChannelPlaying(ctx, channel)) return true;
-    } else if (channel <= 8 && hooks.stopSoundChannel) {
-      hooks.stopSoundChannel(ctx, channel);
+      if (ctx.services.sound.soundChannelPlaying(ctx, channel)) return true;
+    } else if (channel <= 8) {
+      ctx.services.sound.stopSoundChannel(ctx, channel);
     }
-    if (hooks.clearChannelLoopMark) hooks.clearChannelLoopMark(ctx, channel);
+    ctx.services.sound.clearChannelLoopMark(ctx, channel);
     t.waitSoundChannel = 0;
   }
   return false;

@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/loader.h"
+#include "script/command_rows.h"
 #include "script/operands.h"
 #include "script/parallel_slots.h"
 
@@ -48,12 +49,14 @@ int Return(ScriptThread& t) {
 }
 
 // 0: bank, number, operation, value.
-int Assign(EngineContext& ctx, ScriptThread& t) {
-  const int bank = ReadByte(t);
-  const int32_t number = ReadInt(t);
-  const int op = ReadByte(t);
-  const int32_t value = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int Assign(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int bank = c.in.Byte();
+  const int32_t number = c.in.Int();
+  const int op = c.in.Byte();
+  const int32_t value = c.in.Number();
+  if (c.in.Overran()) return 0;
   int32_t* var = VariableRef(ctx, bank, number);
   if (!var) return Fail(t, "assignment to a variable outside its bank", number);
   switch (op) {
@@ -65,13 +68,14 @@ int Assign(EngineContext& ctx, ScriptThread& t) {
 }
 
 // 1: a, comparison, b, action, label; every argument is read first.
-int Conditional(EngineContext& ctx, ScriptThread& t) {
-  const int32_t a = ReadOperand(t, ctx);
-  const int cmp = ReadByte(t);
-  const int32_t b = ReadOperand(t, ctx);
-  const int action = ReadByte(t);
-  const int32_t label = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int Conditional(CommandCall& c) {
+  ScriptThread& t = c.t;
+  const int32_t a = c.in.Number();
+  const int cmp = c.in.Byte();
+  const int32_t b = c.in.Number();
+  const int action = c.in.Byte();
+  const int32_t label = c.in.Number();
+  if (c.in.Overran()) return 0;
   bool holds = false;
   switch (cmp) {
     case 0: holds = a == b; break;
@@ -93,33 +97,38 @@ int Conditional(EngineContext& ctx, ScriptThread& t) {
 }
 
 // 2: label.
-int Jump(EngineContext& ctx, ScriptThread& t) {
-  const int32_t label = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int Jump(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int32_t label = c.in.Number();
+  if (c.in.Overran()) return 0;
   if (!JumpToLabel(t, label)) return Fail(t, "jump to a label outside 1..2048", label);
   if (IsSceneThread(ctx, t)) {
-    if (ctx.script.hooks.clearSaveSummary) ctx.script.hooks.clearSaveSummary(ctx);
+    ctx.services.save.clearSaveSummary(ctx);
     ResumeSkipAfterScene(ctx);
   }
   return 1;
 }
 
 // 3: label; the depth is checked before the label is read.
-int CallCommand(EngineContext& ctx, ScriptThread& t) {
+int CallCommand(CommandCall& c) {
+  ScriptThread& t = c.t;
   if (t.returnCount < 0 || t.returnCount >= kReturnDepth)
     return Fail(t, "call with 8 offsets already stored", t.returnCount);
-  const int32_t label = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t label = c.in.Number();
+  if (c.in.Overran()) return 0;
   return Call(t, label);
 }
 
-int ReturnCommand(EngineContext&, ScriptThread& t) { return Return(t); }
+int ReturnCommand(CommandCall& c) { return Return(c.t); }
 
 // 5: milliseconds, click-skips.
-int WaitTime(EngineContext& ctx, ScriptThread& t) {
-  const int32_t ms = ReadOperand(t, ctx);
-  const int click = ReadByte(t);
-  if (t.Overran()) return 0;
+int WaitTime(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int32_t ms = c.in.Number();
+  const int click = c.in.Byte();
+  if (c.in.Overran()) return 0;
   t.waiting = 1;
   t.waitFrames = FramesFor(ctx, ms);
   t.clickSkipsWait = click;
@@ -128,73 +137,81 @@ int WaitTime(EngineContext& ctx, ScriptThread& t) {
 }
 
 // 6: end. The scene thread stays on this command, so it ends again if restarted.
-int End(EngineContext& ctx, ScriptThread& t) {
+int End(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
   t.running = 0;
   if (IsSceneThread(ctx, t)) t.cursor -= 2;
   return 1;
 }
 
 // 7: mode.
-int ChangeMode(EngineContext& ctx, ScriptThread& t) {
-  const int mode = ReadByte(t);
-  if (t.Overran()) return 0;
+int ChangeMode(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  const int mode = c.in.Byte();
+  if (c.in.Overran()) return 0;
   if (mode == 2 && ctx.script.backlogMode) {
     ctx.script.backlogClosePending = 1;  // the in-window backlog closes first
     return 1;
   }
   if (mode == 100 && ctx.modes.screenReturnMode != 0)
-    ctx.script.hooks.enterMode(ctx, ctx.modes.screenReturnMode, 0);
+    ctx.services.modes.enterMode(ctx, ctx.modes.screenReturnMode, 0);
   else
-    ctx.script.hooks.enterMode(ctx, mode, 0);
+    ctx.services.modes.enterMode(ctx, mode, 0);
   return 1;
 }
 
 // 8: scene script name. T7 may replace its own code here: nothing of the old
 // buffer is read after the load.
-int LoadScene(EngineContext& ctx, ScriptThread& t) {
+int LoadScene(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
   ScriptState& s = ctx.script;
   ScriptName name{};
-  ReadString(name, t);
-  if (t.Overran()) return 0;
+  c.in.String(name);
+  if (c.in.Overran()) return 0;
   s.scriptNames[kSceneThread] = name;
   if (!LoadScript(ctx, name.data(), s.threads[kSceneThread]))
     return Fail(t, "scene script cannot be loaded", 0);
-  if (s.hooks.clearSaveSummary) s.hooks.clearSaveSummary(ctx);
+  ctx.services.save.clearSaveSummary(ctx);
   t.waiting = 1;
   ResumeSkipAfterScene(ctx);
   return 1;
 }
 
-int Quit(EngineContext& ctx, ScriptThread&) {
+int Quit(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
   ctx.modes.engineState = kModeQuit;
   return 1;
 }
 
+}  // namespace
+
 // 12: hide the message window while a message shows (the text subsystem hides it).
-int HideMessageWindow(EngineContext& ctx, ScriptThread& t) {
-  if (!ctx.script.hooks.hideMessageWindow) {
-    TV_DEBUG("vm", "%s: flow command 12 not built yet", t.traceName);
-    return 0;
-  }
-  if (ctx.modes.engineState == kModeGame && ctx.modes.messageActive) ctx.script.hooks.hideMessageWindow(ctx);
+int HideMessageWindowCommand(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  if (ctx.modes.engineState == kModeGame && ctx.modes.messageActive) ctx.services.text.hideMessageWindow(ctx);
   return 1;
 }
 
-int FrameSkip(EngineContext& ctx, ScriptThread& t) {
-  const int allowed = ReadByte(t);
-  if (t.Overran()) return 0;
+namespace {
+
+int FrameSkip(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  const int allowed = c.in.Byte();
+  if (c.in.Overran()) return 0;
   ctx.modes.frameSkipAllowed = allowed;
   return 1;
 }
 
+}  // namespace
+
 // 23: wait for a layer's cell animation (the display answers whether it runs).
-int WaitLayer(EngineContext& ctx, ScriptThread& t) {
-  const int32_t layer = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
-  if (!ctx.script.hooks.layerCellAnimActive) {
-    TV_DEBUG("vm", "%s: flow command 23 not built yet", t.traceName);
-    return 0;
-  }
+int WaitLayerCommand(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int32_t layer = c.in.Number();
+  if (c.in.Overran()) return 0;
   if (layer < 1 || layer > kLayerCount) return Fail(t, "layer outside 1..310", layer);
   t.waiting = 1;
   t.waitLayer = layer;
@@ -202,36 +219,44 @@ int WaitLayer(EngineContext& ctx, ScriptThread& t) {
   return 1;
 }
 
+namespace {
+
 // 32: slot, entry, loop, step-always.
-int ParallelSlotCommand(EngineContext& ctx, ScriptThread& t) {
-  const int32_t slot = ReadOperand(t, ctx);
-  const int32_t entry = ReadOperand(t, ctx);
-  const int loop = ReadByte(t);
-  const int stepAlways = ReadByte(t);
-  if (t.Overran()) return 0;
+int ParallelSlotCommand(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int32_t slot = c.in.Number();
+  const int32_t entry = c.in.Number();
+  const int loop = c.in.Byte();
+  const int stepAlways = c.in.Byte();
+  if (c.in.Overran()) return 0;
   if (!StartParallelSlot(ctx, slot, entry, loop, stepAlways)) return Fail(t, "slot outside 1..8", slot);
   return 1;
 }
 
-int Nothing(EngineContext&, ScriptThread&) { return 1; }
+int Nothing(CommandCall&) { return 1; }
 
 // 10: open a system-menu routine; 11: close the system menu and resume.
-int OpenSystemMenuCommand(EngineContext& ctx, ScriptThread& t) {
-  const int routine = ReadByte(t);
-  if (t.Overran()) return 0;
-  ctx.script.hooks.openSystemMenu(ctx, routine);
+int OpenSystemMenuCommand(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  const int routine = c.in.Byte();
+  if (c.in.Overran()) return 0;
+  ctx.services.modes.openSystemMenu(ctx, routine);
   return 1;
 }
 
-int CloseSystemMenuCommand(EngineContext& ctx, ScriptThread&) {
-  ctx.script.hooks.closeSystemMenu(ctx, 1);
+int CloseSystemMenuCommand(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ctx.services.modes.closeSystemMenu(ctx, 1);
   return 1;
 }
 
 // 51: jump when the last additional archive could not be opened.
-int JumpIfArchiveFailed(EngineContext& ctx, ScriptThread& t) {
-  const int32_t label = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int JumpIfArchiveFailed(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int32_t label = c.in.Number();
+  if (c.in.Overran()) return 0;
   if (label < 1 || label > kLabelCount) return Fail(t, "label outside 1..2048", label);
   if (ctx.script.config.archiveOpenFailed) {
     ctx.script.config.archiveOpenFailed = 0;
@@ -240,15 +265,18 @@ int JumpIfArchiveFailed(EngineContext& ctx, ScriptThread& t) {
   return 1;
 }
 
-int RightClickLabel(EngineContext& ctx, ScriptThread& t) {
-  const int32_t label = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int RightClickLabel(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  const int32_t label = c.in.Number();
+  if (c.in.Overran()) return 0;
   ctx.script.rightClickLabel = label;
   return 1;
 }
 
 // 53: wait for a click (in auto mode, one second instead).
-int WaitClick(EngineContext& ctx, ScriptThread& t) {
+int WaitClick(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
   t.waiting = 1;
   if (ctx.modes.autoMode)
     t.waitFrames = FramesFor(ctx, 1000);
@@ -258,9 +286,11 @@ int WaitClick(EngineContext& ctx, ScriptThread& t) {
 }
 
 // 54: skip barrier; the thread waits one turn.
-int SkipBarrier(EngineContext& ctx, ScriptThread& t) {
-  const int barrier = ReadByte(t);
-  if (t.Overran()) return 0;
+int SkipBarrier(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int barrier = c.in.Byte();
+  if (c.in.Overran()) return 0;
   ctx.modes.skipBarrier = barrier;
   ctx.modes.fastForward = 0;
   ctx.modes.clickHoldFrames = 0;
@@ -270,21 +300,19 @@ int SkipBarrier(EngineContext& ctx, ScriptThread& t) {
 
 // Commands whose subsystems come later: their operands are read exactly, then
 // the thread stops with a line saying so.
-int NotBuilt(ScriptThread& t, int subop) {
-  if (t.Overran()) return 0;
-  TV_DEBUG("vm", "%s: flow command %d not built yet", t.traceName, subop);
+int NotBuilt(CommandCall& c) {
+  c.in.SkipRest();
+  if (c.in.Overran()) return 0;
+  TV_DEBUG("vm", "%s: flow command %d not built yet", c.t.traceName, c.sub);
   return 0;
 }
-template <int Subop>
-int NotBuiltNoArgs(EngineContext&, ScriptThread& t) { return NotBuilt(t, Subop); }
-template <int Subop>
-int NotBuiltOperand(EngineContext& ctx, ScriptThread& t) { ReadOperand(t, ctx); return NotBuilt(t, Subop); }
-int ForcedAuto(EngineContext& ctx, ScriptThread& t) {
-  ReadByte(t);
-  ReadOperand(t, ctx);
-  ReadOperand(t, ctx);
-  return NotBuilt(t, 55);
-}
+
+constexpr CommandRow kRows[] = {
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#include "script/commands/flow_commands.inc"
+#undef TAVOK_COMMAND
+};
+constexpr CommandRowIndex kIndex = IndexRows(kRows);
 
 }  // namespace
 
@@ -303,55 +331,17 @@ void ResumeSkipAfterScene(EngineContext& ctx) {
   ctx.modes.resumeSkipAfterScene = 0;
   if (!ctx.systemData.skipAfterChoice) return;
   ctx.modes.skipMode = 1;
-  if (ctx.script.hooks.triggerSkipHook) ctx.script.hooks.triggerSkipHook(ctx);
+  ctx.services.eventHooks.triggerSkipHook(ctx);
 }
 
 std::array<FlowCommand, 256> DefaultFlowCommands() {
   std::array<FlowCommand, 256> t{};
-  t[0] = &Assign;
-  t[1] = &Conditional;
-  t[2] = &Jump;
-  t[3] = &CallCommand;
-  t[4] = &ReturnCommand;
-  t[5] = &WaitTime;
-  t[6] = &End;
-  t[7] = &ChangeMode;
-  t[8] = &LoadScene;
-  t[9] = &Quit;
-  t[10] = &OpenSystemMenuCommand;
-  t[11] = &CloseSystemMenuCommand;
-  t[12] = &HideMessageWindow;
-  t[13] = &NotBuiltNoArgs<13>;
-  t[14] = &NotBuiltNoArgs<14>;
-  t[15] = &NotBuiltNoArgs<15>;
-  t[16] = &NotBuiltOperand<16>;
-  t[17] = &NotBuiltOperand<17>;
-  t[18] = &NotBuiltNoArgs<18>;
-  t[19] = &NotBuiltNoArgs<19>;
-  t[20] = &NotBuiltNoArgs<20>;
-  t[22] = &FrameSkip;
-  t[23] = &WaitLayer;
-  t[32] = &ParallelSlotCommand;
-  t[48] = &NotBuiltNoArgs<48>;
-  t[49] = &Nothing;
-  t[50] = &NotBuiltNoArgs<50>;
-  t[51] = &JumpIfArchiveFailed;
-  t[52] = &RightClickLabel;
-  t[53] = &WaitClick;
-  t[54] = &SkipBarrier;
-  t[55] = &ForcedAuto;
+  for (const CommandRow& row : kRows) t[row.sub] = row.handler;
   return t;
 }
 
-int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int) {
-  const uint8_t subop = ReadByte(t);
-  if (t.Overran()) return 0;
-  FlowCommand command = ctx.script.flowCommands[subop];
-  if (!command) {
-    TV_DEBUG("vm", "%s @%06x: undefined flow command %u", t.traceName, t.cursor - 2, subop);
-    return 0;
-  }
-  return command(ctx, t);
+int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot) {
+  return RunCommandRow(ctx, t, slot, kIndex, "flow", &ctx.script.flowCommands);
 }
 
 }  // namespace tavok

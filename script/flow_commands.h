@@ -13,6 +13,12 @@ struct ScriptThread;
 // The table a fresh script state starts with (undefined sub-ops fail).
 std::array<FlowCommand, 256> DefaultFlowCommands();
 
+// Commands whose subsystem enables them with InstallFlowCommand: 12 hides
+// the message window (text), 23 waits for a layer's cell animation (display).
+// Until then they read their operands and stop the thread.
+int HideMessageWindowCommand(CommandCall& c);
+int WaitLayerCommand(CommandCall& c);
+
 // True when t is the scene thread T7 itself (not a copy of it).
 bool IsSceneThread(const EngineContext& ctx, const ScriptThread& t);
 

@@ -7,6 +7,7 @@
 
 #include "common/bytes.h"
 #include "engine/engine_context.h"
+#include "script/commands/operand_tags.h"
 
 namespace tavok {
 namespace {
@@ -15,11 +16,7 @@ bool Have(const ScriptThread& t, uint32_t n) {
   return t.cursor <= t.codeSize && t.codeSize - t.cursor >= n;
 }
 
-bool KnownTag(uint8_t tag) {
-  if (tag <= kTagVar1101) return true;
-  if (tag >= kTagTextX && tag <= kTagPointerY) return true;
-  return tag >= kTagSystemFirst && tag <= kTagSystemLast && tag != 103;
-}
+using namespace commands;  // the operand tags
 
 // The generator's values are 0..32767 whatever the C library's RAND_MAX is.
 int32_t RandomBelow(int32_t m) {
@@ -47,14 +44,13 @@ int32_t ReadInt(ScriptThread& t) {
 int32_t ReadOperand(ScriptThread& t, EngineContext& ctx) {
   if (!Have(t, 1)) { MarkOverrun(t); return 0; }
   const uint8_t tag = t.Bytes()[t.cursor];
-  if (!KnownTag(tag)) {  // unknown tags consume their tag byte only
+  if (!IsKnownOperandTag(tag)) {  // unknown tags consume their tag byte only
     t.cursor += 1;
     return 0;
   }
   if (!Have(t, 5)) { MarkOverrun(t); return 0; }
   const int32_t value = LoadI32(t.Bytes() + t.cursor + 1);
   t.cursor += 5;
-  VmHooks& hooks = ctx.script.hooks;
   switch (tag) {
     case kTagConstant: return value;
     case kTagSceneVar:
@@ -63,9 +59,9 @@ int32_t ReadOperand(ScriptThread& t, EngineContext& ctx) {
       return v ? *v : 0;
     }
     case kTagRandom: return RandomBelow(value);
-    case kTagVar1101: return ctx.script.sceneVars[kSceneVarCount - 1];
+    case kTagSceneVar1101: return ctx.script.sceneVars[kSceneVarCount - 1];
     case kTagTextX:
-    case kTagTextY: return hooks.textPenPosition ? hooks.textPenPosition(ctx, tag - kTagTextX) : 0;
+    case kTagTextY: return ctx.services.text.textPenPosition(ctx, tag - kTagTextX);
     case kTagPointerX: return ctx.input.x;  // -1 outside the client area
     case kTagPointerY: return ctx.input.y;
     default: return SystemValue(ctx, tag, value);

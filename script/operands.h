@@ -13,12 +13,6 @@ namespace tavok {
 struct EngineContext;
 struct ScriptThread;
 
-enum OperandTag : uint8_t {
-  kTagConstant = 0, kTagSceneVar = 1, kTagGlobalVar = 2, kTagRandom = 3, kTagVar1101 = 4,
-  kTagTextX = 7, kTagTextY = 8, kTagPointerX = 9, kTagPointerY = 10,
-  kTagSystemFirst = 100, kTagSystemLast = 125,
-};
-
 // One 5-byte operand (an unknown tag consumes its tag byte only).
 int32_t ReadOperand(ScriptThread& t, EngineContext& ctx);
 

@@ -21,9 +21,8 @@ const char* SystemScriptName(const EngineContext& ctx) {
 void ApplyFrameRate(EngineContext& ctx) {
   const bool light = ctx.systemData.screenEffect == 1;
   ctx.modes.framesPerSecond = light ? 16 : 30;
-  VmHooks& hooks = ctx.script.hooks;
-  if (hooks.setSmoothing) hooks.setSmoothing(ctx, light ? 0 : 1);
-  if (hooks.setFramePeriod) hooks.setFramePeriod(ctx, ctx.modes.framesPerSecond);
+  ctx.services.display.setSmoothing(ctx, light ? 0 : 1);
+  ctx.services.app.setFramePeriod(ctx, ctx.modes.framesPerSecond);
 }
 
 int LoadScenario(EngineContext& ctx, std::string* why) {
@@ -56,9 +55,9 @@ int LoadScenario(EngineContext& ctx, std::string* why) {
   if (ctx.modes.startSwitches.s) ctx.systemData.runWhenInactive = 1;
   // The menu shows full screen only once the switch happened; a refused one
   // is put right (setting back to window) by the first tick.
-  if (ctx.systemData.fullScreen && s.hooks.setFullScreen && s.hooks.setFullScreen(ctx, 1)) {
+  if (ctx.systemData.fullScreen && ctx.services.app.setFullScreen(ctx, 1)) {
     ctx.ui.menuState.fullScreen = 1;
-    if (s.hooks.refreshMenu) s.hooks.refreshMenu(ctx);
+    ctx.services.app.refreshMenu(ctx);
   }
   ApplyFrameRate(ctx);
   // The text drawers take the face (at most 31 bytes) and the shadow style.

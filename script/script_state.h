@@ -9,7 +9,6 @@
 #include "script/command_groups.h"
 #include "script/config_state.h"
 #include "script/script_thread.h"
-#include "script/vm_hooks.h"
 
 namespace tavok {
 
@@ -59,7 +58,6 @@ struct ScriptState {
 
   GroupHandlerTable groupHandlers;
   std::array<FlowCommand, kFlowSubops> flowCommands;
-  VmHooks hooks;
 
   CharacterTable characters;  // shared with the sound commands' voice levels
   ScriptConfig config;

@@ -13,7 +13,7 @@ namespace tavok {
 namespace {
 
 ISoundVoice* Voice(EngineContext& ctx, int slot) {
-  return slot >= 0 && slot < kSoundSlots ? ctx.soundSystem.voices[size_t(slot)] : nullptr;
+  return slot >= 0 && slot < kSoundSlots ? ctx.soundSystem.voices[size_t(slot)].get() : nullptr;
 }
 
 bool ValidEffect(int n) { return n >= 1 && n <= kEffectCount; }
@@ -70,12 +70,7 @@ void ReleaseChannel(EngineContext& ctx, int slot) {
   ISoundVoice* voice = Voice(ctx, slot);
   if (!voice) return;
   voice->Stop();
-  if (!voice->Release()) {
-    // The ring was full: let the worker drain it, then release.
-    voice->WaitIdle();
-    if (!voice->Release()) TV_ERROR("sound", "channel %d: voice could not be released", slot);
-  }
-  ctx.soundSystem.voices[size_t(slot)] = nullptr;
+  ctx.soundSystem.voices[size_t(slot)].reset();  // the worker ends after the stop
   ctx.soundSystem.data[size_t(slot)] = {};
 }
 
@@ -298,8 +293,8 @@ void PumpSoundOutput(EngineContext& ctx) {
   // the step woke it for after, so a run on the virtual clock sees the same
   // cursors and IsPlaying answers every time.
   auto settle = [&ctx] {
-    for (ISoundVoice* v : ctx.soundSystem.voices)
-      if (auto* voice = dynamic_cast<CSoundVoice*>(v)) voice->WaitSettled();
+    for (const VoiceHandle& v : ctx.soundSystem.voices)
+      if (auto* voice = dynamic_cast<CSoundVoice*>(v.get())) voice->WaitSettled();
   };
   settle();
   device->AdvanceToMillis(SoundClockNow(ctx));

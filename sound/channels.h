@@ -3,7 +3,7 @@
 //
 // What the application calls:
 //   start-up:   OpenSoundSystem(ctx) after the platform exists, then
-//               InstallSoundCommands(ctx) (group 6 and the VM's sound hooks);
+//               InstallSoundCommands(ctx) (group 6 and ctx.services.sound);
 //   each tick:  PumpSoundOutput and UpdateMusicClock early in the tick,
 //               StopSceneEffects when the scene thread stopped in game mode,
 //               StepMusicFades(ctx, ctx.modes.fastForward) with the other fades,

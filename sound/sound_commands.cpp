@@ -7,7 +7,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
-#include "script/operands.h"
+#include "script/command_rows.h"
 #include "sound/channels.h"
 #include "sound/character_voices.h"
 
@@ -67,8 +67,7 @@ void SetNextVoice(EngineContext& ctx, const std::string& name) {
   StoreName(s.channelNames[kVoiceSlot], name);
   s.voiceQueuePos = s.voiceQueueCount = 0;
   for (ChannelName& n : s.voiceQueue) n.fill(0);
-  const SoundTextHooks& h = s.textHooks;
-  if (h.novelMode && h.recordNovelVoice && h.novelMode(ctx)) h.recordNovelVoice(ctx, name.c_str(), 1);
+  if (ctx.services.text.novelMode(ctx)) ctx.services.text.recordNovelVoice(ctx, name.c_str(), 1);
 }
 
 void LoadEffect(EngineContext& ctx, int n, const std::string& name) {
@@ -110,11 +109,10 @@ void PlaySetVoiceNow(EngineContext& ctx) {
 
 void ReplayBacklogVoices(EngineContext& ctx, int32_t row) {
   SoundSystem& s = ctx.soundSystem;
-  const SoundTextHooks& h = s.textHooks;
-  if (row < 1 || row > 11 || !h.backlogFirstShownEntry || !h.backlogEntryVoices) return;
-  const int32_t entry = std::max(0, h.backlogFirstShownEntry(ctx)) + row - 1;
+  if (row < 1 || row > 11) return;
+  const int32_t entry = std::max(0, ctx.services.text.backlogFirstShownEntry(ctx)) + row - 1;
   BacklogVoices voices;
-  if (!h.backlogEntryVoices(ctx, entry, voices)) return;
+  if (!ctx.services.text.backlogEntryVoices(ctx, entry, voices)) return;
   const int k = FindCharacter(ctx, voices.speaker.c_str());
   StopVoice(ctx);
   if (!LoadChannel(ctx, kVoiceSlot, voices.firstVoice.c_str())) {
@@ -149,8 +147,7 @@ void WaitForEffect(EngineContext& ctx, ScriptThread& t, int n) {
 void QueueVoice(EngineContext& ctx, const std::string& name) {
   SoundSystem& s = ctx.soundSystem;
   if (s.voiceQueueCount < kVoiceQueueSize) StoreName(s.voiceQueue[size_t(s.voiceQueueCount++)], name);
-  const SoundTextHooks& h = s.textHooks;
-  if (h.novelMode && h.recordNovelVoice && h.novelMode(ctx)) h.recordNovelVoice(ctx, name.c_str(), 0);
+  if (ctx.services.text.novelMode(ctx)) ctx.services.text.recordNovelVoice(ctx, name.c_str(), 0);
 }
 
 void AddMusicWakeup(EngineContext& ctx, ScriptThread& t, int32_t time, int32_t label) {
@@ -178,117 +175,146 @@ void ApplyVolumesHook(EngineContext& ctx, int which) {
     for (int n = 1; n <= kEffectCount; ++n) ApplyEffectVolume(ctx, n);
 }
 
+// The handlers: operands first, in their row's order; a command cut off does nothing.
+int PlayMusicCommand(CommandCall& c) {
+  const std::string name = c.in.String(kMaxNameOperand);
+  const int loop = c.in.Byte();
+  const int32_t duration = c.in.Number();
+  if (c.in.Overran()) return 0;
+  PlayMusic(c.ctx, name, loop, duration);
+  return 1;
+}
+
+int StopMusicCommand(CommandCall& c) {
+  const int32_t duration = c.in.Number();
+  if (c.in.Overran()) return 0;
+  StopMusic(c.ctx, duration);
+  return 1;
+}
+
+int SetVoiceCommand(CommandCall& c) {
+  const std::string name = c.in.String(kMaxNameOperand);
+  if (c.in.Overran()) return 0;
+  SetNextVoice(c.ctx, name);
+  return 1;
+}
+
+int ClearVoiceCommand(CommandCall& c) {
+  ClearSetVoice(c.ctx);
+  return 1;
+}
+
+int LoadEffectCommand(CommandCall& c) {
+  const int32_t n = c.in.Number();
+  const std::string name = c.in.String(kMaxNameOperand);
+  if (c.in.Overran()) return 0;
+  LoadEffect(c.ctx, n, name);
+  return 1;
+}
+
+int PlayEffectCommand(CommandCall& c) {
+  const int32_t n = c.in.Number();
+  const int loop = c.in.Byte();
+  if (c.in.Overran()) return 0;
+  StartEffect(c.ctx, n, loop);
+  return 1;
+}
+
+int StopEffectCommand(CommandCall& c) {
+  const int32_t n = c.in.Number();
+  if (c.in.Overran()) return 0;
+  EndEffect(c.ctx, n);
+  return 1;
+}
+
+int PlayVoiceCommand(CommandCall& c) {
+  PlaySetVoiceNow(c.ctx);
+  return 1;
+}
+
+int BacklogVoiceCommand(CommandCall& c) {
+  const int32_t row = c.in.Number();
+  if (c.in.Overran()) return 0;
+  ReplayBacklogVoices(c.ctx, row);
+  return 1;
+}
+
+int WaitEffectCommand(CommandCall& c) {
+  const int32_t n = c.in.Number();
+  if (c.in.Overran()) return 0;
+  if (n >= 1 && n <= kEffectCount) WaitForEffect(c.ctx, c.t, n);
+  return 1;
+}
+
+int QueueVoiceCommand(CommandCall& c) {
+  const std::string name = c.in.String(kMaxNameOperand);
+  if (c.in.Overran()) return 0;
+  QueueVoice(c.ctx, name);
+  return 1;
+}
+
+int TestSoundCommand(CommandCall& c) {
+  const int kind = c.in.Byte();
+  const int32_t a = c.in.Number();
+  const int32_t b = c.in.Number();
+  if (c.in.Overran()) return 0;
+  PlayTestSound(c.ctx, kind, a, b);
+  return 1;
+}
+
+int CharacterTestCommand(CommandCall& c) {
+  const int32_t character = c.in.Number();
+  const int32_t x = c.in.Number();
+  const int32_t y = c.in.Number();
+  const int32_t z = c.in.Number();
+  if (c.in.Overran()) return 0;
+  PlayCharacterTestVoice(c.ctx, character, x, y, z);
+  return 1;
+}
+
+int TestEndCommand(CommandCall& c) {
+  ReleaseChannel(c.ctx, kTestSlot);
+  return 1;
+}
+
+int WakeupCommand(CommandCall& c) {
+  const int32_t time = c.in.Number();
+  const int32_t label = c.in.Number();
+  if (c.in.Overran()) return 0;
+  AddMusicWakeup(c.ctx, c.t, time, label);
+  return 1;
+}
+
+constexpr CommandRow kRows[] = {
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#include "script/commands/sound_commands.inc"
+#undef TAVOK_COMMAND
+};
+constexpr CommandRowIndex kIndex = IndexRows(kRows);
+
 }  // namespace
 
-int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int) {
-  const int sub = ReadByte(t);
-  if (t.Overran()) return 0;
-  // Operands first, in their table order; a command cut off does nothing.
-  switch (sub) {
-    case 0: {
-      const std::string name = ReadStringValue(t, kMaxNameOperand);
-      const int loop = ReadByte(t);
-      const int32_t duration = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      PlayMusic(ctx, name, loop, duration);
-      return 1;
-    }
-    case 1: {
-      const int32_t duration = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      StopMusic(ctx, duration);
-      return 1;
-    }
-    case 2: {
-      const std::string name = ReadStringValue(t, kMaxNameOperand);
-      if (t.Overran()) return 0;
-      SetNextVoice(ctx, name);
-      return 1;
-    }
-    case 3: ClearSetVoice(ctx); return 1;
-    case 4: {
-      const int32_t n = ReadOperand(t, ctx);
-      const std::string name = ReadStringValue(t, kMaxNameOperand);
-      if (t.Overran()) return 0;
-      LoadEffect(ctx, n, name);
-      return 1;
-    }
-    case 5: {
-      const int32_t n = ReadOperand(t, ctx);
-      const int loop = ReadByte(t);
-      if (t.Overran()) return 0;
-      StartEffect(ctx, n, loop);
-      return 1;
-    }
-    case 6: {
-      const int32_t n = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      EndEffect(ctx, n);
-      return 1;
-    }
-    case 7: PlaySetVoiceNow(ctx); return 1;
-    case 8: {
-      const int32_t row = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      ReplayBacklogVoices(ctx, row);
-      return 1;
-    }
-    case 9: {
-      const int32_t n = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      if (n >= 1 && n <= kEffectCount) WaitForEffect(ctx, t, n);
-      return 1;
-    }
-    case 10: {
-      const std::string name = ReadStringValue(t, kMaxNameOperand);
-      if (t.Overran()) return 0;
-      QueueVoice(ctx, name);
-      return 1;
-    }
-    case 11: {
-      const int kind = ReadByte(t);
-      const int32_t a = ReadOperand(t, ctx);
-      const int32_t b = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      PlayTestSound(ctx, kind, a, b);
-      return 1;
-    }
-    case 12: {
-      const int32_t c = ReadOperand(t, ctx);
-      const int32_t x = ReadOperand(t, ctx);
-      const int32_t y = ReadOperand(t, ctx);
-      const int32_t z = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      PlayCharacterTestVoice(ctx, c, x, y, z);
-      return 1;
-    }
-    case 13: ReleaseChannel(ctx, kTestSlot); return 1;
-    case 14: {
-      const int32_t time = ReadOperand(t, ctx);
-      const int32_t label = ReadOperand(t, ctx);
-      if (t.Overran()) return 0;
-      AddMusicWakeup(ctx, t, time, label);
-      return 1;
-    }
-    default: return 0;
-  }
+int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int slot) {
+  return RunCommandRow(ctx, t, slot, kIndex, "sound");
 }
 
 void InstallSoundCommands(EngineContext& ctx) {
   InstallGroupHandler(ctx, 6, &RunSoundCommand);
-  VmHooks& h = ctx.script.hooks;
-  h.soundChannelPlaying = &ChannelPlayingHook;
-  h.stopSoundChannel = &StopChannelHook;
-  h.clearChannelLoopMark = &ClearLoopMarkHook;
-  h.applyVolumes = &ApplyVolumesHook;
-  MessageSoundHooks& m = ctx.text.sound;
-  m.isVoicePlaying = &IsVoicePlaying;
-  m.setMessageSpeaker = &SetMessageSpeaker;
-  m.startMessageVoice = &StartMessageVoice;
-  m.playNextQueuedVoice = &PlayNextQueuedVoice;
-  m.cutVoiceOnClick = &CutVoiceOnClick;
-  m.stopVoice = &StopVoice;
-  m.restoreChannels = &RestoreChannels;
+  SoundServices& s = ctx.services.sound;
+  s.soundChannelPlaying = &ChannelPlayingHook;
+  s.stopSoundChannel = &StopChannelHook;
+  s.clearChannelLoopMark = &ClearLoopMarkHook;
+  s.applyVolumes = &ApplyVolumesHook;
+  s.pauseAllChannels = [](EngineContext& c, int pause) { PauseAllChannels(c, pause != 0); };
+  s.releaseChannel = &ReleaseChannel;
+  s.pausePlayingEffects = &PausePlayingEffects;
+  s.isVoicePlaying = &IsVoicePlaying;
+  s.stopVoice = &StopVoice;
+  s.setMessageSpeaker = &SetMessageSpeaker;
+  s.startMessageVoice = &StartMessageVoice;
+  s.playNextQueuedVoice = &PlayNextQueuedVoice;
+  s.cutVoiceOnClick = &CutVoiceOnClick;
+  s.restoreChannels = &RestoreChannels;
 }
 
 }  // namespace tavok

@@ -9,8 +9,8 @@ struct ScriptThread;
 // only for an unknown sub-command or a command cut off by the end of the code.
 int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int slot);
 
-// Installs group 6 and the VM's sound hooks (the effect wait of the
-// dispatcher, level changes from the configuration commands).
+// Installs group 6 and ctx.services.sound (the effect wait of the
+// dispatcher, level changes, the voices of the message window).
 void InstallSoundCommands(EngineContext& ctx);
 
 }  // namespace tavok

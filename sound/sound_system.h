@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "sound/voice_handle.h"
+
 namespace tavok {
 
+
 struct EngineContext;
-class ISoundVoice;
 
 inline constexpr int kSoundSlots = 16;
 inline constexpr int kTestSlot = 0;
@@ -26,33 +28,11 @@ inline constexpr float kFadeFloor = 38.0f;    // music fades start and end here
 
 using ChannelName = std::array<char, kChannelNameBytes>;
 
-// The voices of one backlog entry, as the backlog hands them to the replay.
-struct BacklogVoices {
-  std::string speaker;              // matched against the character table
-  std::string firstVoice;           // the voice set for the message
-  std::vector<std::string> queued;  // further voices of the message
-};
-
-// What the sound commands need from the message window and the backlog.
-// The text subsystem installs these; while they are null, the novel-page
-// records are skipped and a backlog replay finds no entry.
-struct SoundTextHooks {
-  // Novel mode: record `name` as the first voice of the current message
-  // (first = 1, resetting its count) or as its next voice.
-  void (*recordNovelVoice)(EngineContext&, const char* name, int first) = nullptr;
-  int (*novelMode)(EngineContext&) = nullptr;
-  // Backlog entry index shown in row 1 of the full-screen backlog page
-  // (max(0, backlogEnd - rowsPerPage)).
-  int32_t (*backlogFirstShownEntry)(EngineContext&) = nullptr;
-  // The voices of backlog entry `entry`; false when there is no such entry.
-  bool (*backlogEntryVoices)(EngineContext&, int32_t entry, BacklogVoices& out) = nullptr;
-};
-
 struct SoundSystem {
   uint32_t musicTime = 0;      // ms the music has played since it started, pauses excluded
   uint32_t musicLastTick = 0;  // clock reading of the last accounting
   int32_t deviceOpen = 0;
-  std::array<ISoundVoice*, kSoundSlots> voices{};
+  std::array<VoiceHandle, kSoundSlots> voices;
   std::array<std::vector<uint8_t>, kSoundSlots> data;  // each slot's file, kept while its voice lives
   std::array<float, kSoundSlots> volume{};              // last level set by the channel rule
 
@@ -80,7 +60,6 @@ struct SoundSystem {
   std::string messageVoiceName;
   int32_t speakerIndex = -1;
 
-  SoundTextHooks textHooks;
 };
 
 }  // namespace tavok

@@ -24,7 +24,13 @@ int32_t PanToBalance(float pan) {
 
 CSoundVoice::CSoundVoice() { thread_ = std::thread(&CSoundVoice::ThreadMain, this); }
 
-CSoundVoice::~CSoundVoice() = default;
+CSoundVoice::~CSoundVoice() {
+  // Only the owner queues commands, so once the ring has drained the end fits.
+  while (!Queue(SoundCommandCode::End, 0, 0)) WaitIdle();
+  thread_.join();
+}
+
+void VoiceDeleter::operator()(ISoundVoice* voice) const { delete voice; }
 
 bool CSoundVoice::Queue(SoundCommandCode code, int32_t a, int32_t b) {
   std::lock_guard lock(lock_);
@@ -74,7 +80,6 @@ bool CSoundVoice::Stop() { return Queue(SoundCommandCode::Stop, 0, 0); }
 bool CSoundVoice::TogglePause() { return Queue(SoundCommandCode::TogglePause, 0, 0); }
 bool CSoundVoice::SetVolume(float volume) { return QueueFloat(SoundCommandCode::SetVolume, volume); }
 bool CSoundVoice::SetPan(float pan) { return QueueFloat(SoundCommandCode::SetPan, pan); }
-bool CSoundVoice::AddRef() { return Queue(SoundCommandCode::AddRef, 0, 0); }
 
 bool CSoundVoice::QueueOpen(std::unique_ptr<ILoader> loader) {
   {
@@ -87,18 +92,6 @@ bool CSoundVoice::QueueOpen(std::unique_ptr<ILoader> loader) {
 void CSoundVoice::WaitIdle() {
   std::unique_lock lock(lock_);
   idle_.wait(lock, [this] { return readIndex_ == writeIndex_ && !commands_[readIndex_].inUse; });
-}
-
-bool CSoundVoice::Release() {
-  if (!Queue(SoundCommandCode::Release, 0, 0)) return false;
-  WaitIdle();
-  {
-    std::lock_guard lock(lock_);
-    if (refCount_ > 0) return true;
-  }
-  thread_.join();
-  delete this;
-  return true;
 }
 
 bool CSoundVoice::IsOpened() {
@@ -174,8 +167,7 @@ bool CSoundVoice::Execute(const SoundCommand& command) {
     case SoundCommandCode::SetPan:
       if (opened_) buffer_->SetPan(PanToBalance(command.paramA.f));
       break;
-    case SoundCommandCode::AddRef: ++refCount_; break;
-    case SoundCommandCode::Release: return --refCount_ > 0;
+    case SoundCommandCode::End: return false;
   }
   return true;
 }
@@ -344,12 +336,9 @@ void CSoundVoice::TearDown() {
   opened_ = false;
 }
 
-ISoundVoice* CreateSoundVoice(const void* data, uint32_t size) {
-  auto* voice = new CSoundVoice();
-  if (!voice->QueueOpen(std::make_unique<CMemoryLoader>(data, size))) {
-    voice->Release();
-    return nullptr;
-  }
+VoiceHandle CreateSoundVoice(const void* data, uint32_t size) {
+  VoiceHandle voice(new CSoundVoice());
+  if (!static_cast<CSoundVoice*>(voice.get())->QueueOpen(std::make_unique<CMemoryLoader>(data, size))) return nullptr;
   return voice;
 }
 

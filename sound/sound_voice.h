@@ -12,6 +12,7 @@
 #include "platform/audio/audio_device.h"
 #include "sound/event_set.h"
 #include "sound/loader.h"
+#include "sound/voice_handle.h"
 #include "sound/wave_reader.h"
 
 namespace tavok {
@@ -24,6 +25,10 @@ int32_t PanToBalance(float pan);
 
 class ISoundVoice {
  public:
+  // Ends the worker once the commands already queued have run (a full
+  // command ring is drained first).
+  virtual ~ISoundVoice() = default;
+
   virtual bool IsPlaying() = 0;
   virtual bool IsPaused() = 0;
   virtual bool Play(int32_t loopCount, int32_t loopStartFrame) = 0;
@@ -32,17 +37,11 @@ class ISoundVoice {
   virtual bool TogglePause() = 0;
   virtual bool SetVolume(float volume) = 0;
   virtual bool SetPan(float pan) = 0;
-  // Drains the queue; at the last reference ends the worker and frees the voice.
-  virtual bool Release() = 0;
-  virtual bool AddRef() = 0;
   virtual void WaitIdle() = 0;
-
- protected:
-  virtual ~ISoundVoice() = default;
 };
 
 enum class SoundCommandCode : int32_t {
-  Open = 0, Play = 1, Stop = 2, TogglePause = 3, SetVolume = 4, SetPan = 5, AddRef = 6, Release = 7,
+  Open = 0, Play = 1, Stop = 2, TogglePause = 3, SetVolume = 4, SetPan = 5, End = 7,
 };
 
 struct SoundCommand {
@@ -62,6 +61,7 @@ class CSoundVoice final : public ISoundVoice {
   static constexpr int kEventHalf = 33;   // cursor reached halfSize
 
   CSoundVoice();
+  ~CSoundVoice() override;
 
   bool IsPlaying() override;
   bool IsPaused() override;
@@ -71,8 +71,6 @@ class CSoundVoice final : public ISoundVoice {
   bool TogglePause() override;
   bool SetVolume(float volume) override;
   bool SetPan(float pan) override;
-  bool Release() override;
-  bool AddRef() override;
   void WaitIdle() override;
 
   // Hands the voice its data and queues the Open command.
@@ -89,7 +87,6 @@ class CSoundVoice final : public ISoundVoice {
   std::unique_lock<std::mutex> HoldWorker() { return std::unique_lock<std::mutex>(gate_); }
 
  private:
-  ~CSoundVoice() override;
   bool Queue(SoundCommandCode code, int32_t a, int32_t b);
   bool QueueFloat(SoundCommandCode code, float value);
   void ThreadMain();
@@ -112,7 +109,6 @@ class CSoundVoice final : public ISoundVoice {
   bool dataEnded_ = false;
   bool stopping_ = false;
   std::mutex lock_;
-  int32_t refCount_ = 1;
   uint32_t fillOffset_ = 0;
   uint32_t halfSize_ = 0;    // first half: a whole number of frames
   uint32_t bufferSize_ = 0;  // one second; the second half is the rest
@@ -131,6 +127,6 @@ class CSoundVoice final : public ISoundVoice {
 // A voice over a sound file in memory (the block must outlive the voice);
 // its data is examined later, on the worker. Null if the Open command cannot
 // be queued.
-ISoundVoice* CreateSoundVoice(const void* data, uint32_t size);
+VoiceHandle CreateSoundVoice(const void* data, uint32_t size);
 
 }  // namespace tavok

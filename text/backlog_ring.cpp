@@ -71,14 +71,14 @@ const BacklogEntry* BacklogAt(const EngineContext& ctx, int32_t index) {
 }
 
 void InstallBacklog(EngineContext& ctx) {
-  ctx.script.hooks.appendBacklogNote = &NoteHook;
-  ctx.script.hooks.scrollBacklog = &ScrollBacklogPage;
-  ModeChangeHooks& m = ctx.ui.modeHooks;
-  m.clearBacklog = &ClearBacklog;
-  m.backlogCount = &ModeBacklogCount;
-  m.resetBacklogPage = &ResetBacklogPage;
-  ctx.soundSystem.textHooks.backlogFirstShownEntry = &BacklogFirstShownEntry;
-  ctx.soundSystem.textHooks.backlogEntryVoices = &EntryVoices;
+  TextServices& t = ctx.services.text;
+  t.appendBacklogNote = &NoteHook;
+  t.scrollBacklog = &ScrollBacklogPage;
+  t.clearBacklog = &ClearBacklog;
+  t.backlogCount = &ModeBacklogCount;
+  t.resetBacklogPage = &ResetBacklogPage;
+  t.backlogFirstShownEntry = &BacklogFirstShownEntry;
+  t.backlogEntryVoices = &EntryVoices;
 }
 
 }  // namespace tavok

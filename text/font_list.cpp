@@ -3,7 +3,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "platform/font/face_resolver.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 
 namespace tavok {
 
@@ -12,7 +12,7 @@ int EnumerateFonts(EngineContext& ctx) {
   names.clear();
   for (const std::string& utf8 : font::ListFixedPitchJapaneseFamilies(1000)) {
     std::string sjis;
-    if (!font::Utf8ToCp932(utf8, sjis)) {
+    if (!cp932::FromUtf8(utf8, sjis)) {
       TV_DEBUG("font", "face \"%s\" has no Shift-JIS name; not listed", utf8.c_str());
       continue;
     }

@@ -5,6 +5,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "script/command_rows.h"
 #include "script/dispatcher.h"
 #include "script/parallel_slots.h"
 #include "text/message_engine.h"
@@ -67,7 +68,9 @@ void RunEmptyLinksOfPassedMessage(EngineContext& ctx, std::string_view text) {
   }
 }
 
-int JumpToUnreadCommand(EngineContext& ctx, ScriptThread& t) {
+int JumpToUnreadCommand(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
   HeldMessage& held = ctx.text.held;
   ScriptThread& t7 = Thread(ctx.script, kSceneThread);
   ctx.modes.jumpToUnread = 1;
@@ -79,15 +82,12 @@ int JumpToUnreadCommand(EngineContext& ctx, ScriptThread& t) {
   ctx.modes.jumpToUnread = 0;
   ctx.modes.skipMode = 0;
 
-  if (ctx.script.hooks.appendBacklogNote)
-    ctx.script.hooks.appendBacklogNote(ctx, kJumpNote);
-  else
-    TV_DEBUG("text", "%s: jump to unread: no backlog to note the jump in", t.traceName);
+  ctx.services.text.appendBacklogNote(ctx, kJumpNote);
 
   // The sound as the scene has left it: the music and the looping effects
   // named at the point reached play again.
-  ctx.text.sound.stopVoice(ctx);
-  if (!ctx.text.sound.restoreChannels(ctx)) {
+  ctx.services.sound.stopVoice(ctx);
+  if (!ctx.services.sound.restoreChannels(ctx)) {
     TV_WARN("text", "%s: jump to unread: the music \"%s\" cannot be loaded again", t.traceName,
             ctx.soundSystem.channelNames[kMusicSlot].data());
     return 0;

@@ -7,10 +7,11 @@
 namespace tavok {
 
 struct EngineContext;
+struct CommandCall;
 struct ScriptThread;
 
 // Flow command 48.
-int JumpToUnreadCommand(EngineContext& ctx, ScriptThread& t);
+int JumpToUnreadCommand(CommandCall& c);
 
 // A message command met while jumping: the choice links of a passed message
 // whose caption is empty ("[,*N,...") still run their label N.

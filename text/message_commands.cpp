@@ -8,7 +8,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
-#include "script/operands.h"
+#include "script/command_rows.h"
 #include "text/jump_to_unread.h"
 #include "text/message_engine.h"
 #include "text/message_syntax.h"
@@ -34,11 +34,11 @@ int32_t Kept(const ScriptThread& t, int sub, const char* what, int32_t value, in
 }
 
 // Reads a colour number 1..32 into a 0-based index.
-bool ReadColour(EngineContext& ctx, ScriptThread& t, int sub, int32_t& field) {
-  int32_t c = ReadOperand(t, ctx);
-  if (t.Overran()) return false;
-  if (!In(c, 1, kColourCount)) return Fail(t, sub, "colour outside 1..32", c);
-  field = c - 1;
+bool ReadColour(CommandCall& c, int sub, int32_t& field) {
+  const int32_t n = c.in.Number();
+  if (c.in.Overran()) return false;
+  if (!In(n, 1, kColourCount)) return Fail(c.t, sub, "colour outside 1..32", n);
+  field = n - 1;
   return true;
 }
 
@@ -54,14 +54,16 @@ void StoreNovelMessage(NovelPage& page, int32_t id, const char* text) {
   ++page.count;
 }
 
-int ShowMessage(EngineContext& ctx, ScriptThread& t) {
+int ShowMessage(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
   t.waiting = 1;
   t.waitFrames = 0;
   TextState& ts = ctx.text;
-  const int32_t id = ReadOperand(t, ctx);
+  const int32_t id = c.in.Number();
   std::array<char, kTextBytes> text{};
-  ReadString(text, t);
-  if (t.Overran()) return 0;
+  c.in.String(text);
+  if (c.in.Overran()) return 0;
   if (!ctx.modes.jumpToUnread) {
     std::string prepared = msg::ApplyGaijiPairs(text.data(), ctx.script.config.gaijiPairs);
     StartMessage(ctx, prepared, id, 1);
@@ -82,41 +84,47 @@ int ShowMessage(EngineContext& ctx, ScriptThread& t) {
   return 1;
 }
 
-int WindowLayout(EngineContext& ctx, ScriptThread& t) {
+int WindowLayout(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
   MessageWindow& w = ctx.text.window;
-  const int32_t layer = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t layer = c.in.Number();
+  if (c.in.Overran()) return 0;
   if (!In(layer, 1, kLayerCount)) return Fail(t, 1, "layer outside 1..310", layer);
-  const int32_t x = ReadOperand(t, ctx), y = ReadOperand(t, ctx), size = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t x = c.in.Number(), y = c.in.Number(), size = c.in.Number();
+  if (c.in.Overran()) return 0;
   w.textLayer = layer - 1;
   w.textX = Kept(t, 1, "x", x, ClampLayoutValue);
   w.textY = Kept(t, 1, "y", y, ClampLayoutValue);
   w.fontSize = w.baseFontSize = Kept(t, 1, "text size", size, ClampTextSize);
   for (int32_t* field : {&w.textColour, &w.textReadColour, &w.linkColour, &w.linkHoverColour})
-    if (!ReadColour(ctx, t, 1, *field)) return 0;
+    if (!ReadColour(c, 1, *field)) return 0;
   return 1;
 }
 
-int NameLayout(EngineContext& ctx, ScriptThread& t) {
+int NameLayout(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
   MessageWindow& w = ctx.text.window;
-  const int32_t l1 = ReadOperand(t, ctx), l2 = ReadOperand(t, ctx);
-  const int32_t x = ReadOperand(t, ctx), y = ReadOperand(t, ctx), size = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t l1 = c.in.Number(), l2 = c.in.Number();
+  const int32_t x = c.in.Number(), y = c.in.Number(), size = c.in.Number();
+  if (c.in.Overran()) return 0;
   w.nameLayer = In(l1, 1, kLayerCount) ? l1 - 1 : -1;
   w.nameLayer2 = In(l2, 1, kLayerCount) ? l2 - 1 : -1;
   w.nameX = Kept(t, 2, "name x", x, ClampLayoutValue);
   w.nameY = Kept(t, 2, "name y", y, ClampLayoutValue);
   w.nameSize = Kept(t, 2, "name size", size, ClampTextSize);
-  return ReadColour(ctx, t, 2, w.nameColour) && ReadColour(ctx, t, 2, w.nameReadColour) ? 1 : 0;
+  return ReadColour(c, 2, w.nameColour) && ReadColour(c, 2, w.nameReadColour) ? 1 : 0;
 }
 
-int WaitHooks(EngineContext& ctx, ScriptThread& t) {
-  const int32_t a = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int WaitHooks(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int32_t a = c.in.Number();
+  if (c.in.Overran()) return 0;
   if (!In(a, 1, kLabelCount)) return Fail(t, 4, "label outside 1..2048", a);
-  const int32_t b = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+  const int32_t b = c.in.Number();
+  if (c.in.Overran()) return 0;
   if (!In(b, 1, kLabelCount)) return Fail(t, 4, "label outside 1..2048", b);
   MessageWindow& w = ctx.text.window;
   w.waitEndThread = std::make_shared<ScriptThread>(t);
@@ -126,36 +134,43 @@ int WaitHooks(EngineContext& ctx, ScriptThread& t) {
   return 1;
 }
 
+int BacklogColours(CommandCall& c) {
+  MessageWindow& w = c.ctx.text.window;
+  return ReadColour(c, 3, w.nameBacklogColour) && ReadColour(c, 3, w.textBacklogColour) ? 1 : 0;
+}
+
+int NovelMode(CommandCall& c) {
+  c.ctx.text.window.novelMode = c.in.Byte();
+  return c.in.Overran() ? 0 : 1;
+}
+
+int NovelClear(CommandCall& c) {
+  if (c.ctx.text.window.novelMode) {
+    c.ctx.text.output->ClearSurface();
+    ClearNovelPage(c.ctx.text.novel);
+  }
+  return 1;
+}
+
+int CentreLines(CommandCall& c) {
+  const int lines = c.in.Byte(), vertical = c.in.Byte();
+  if (c.in.Overran()) return 0;
+  c.ctx.text.window.centerLines = lines;
+  c.ctx.text.window.centerVertically = vertical;
+  return 1;
+}
+
+constexpr CommandRow kRows[] = {
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#include "script/commands/message_commands.inc"
+#undef TAVOK_COMMAND
+};
+constexpr CommandRowIndex kIndex = IndexRows(kRows);
+
 }  // namespace
 
 int RunMessageCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  const int sub = ReadByte(t);
-  if (t.Overran()) return 0;
-  MessageWindow& w = ctx.text.window;
-  switch (sub) {
-    case 0: return ShowMessage(ctx, t);
-    case 1: return WindowLayout(ctx, t);
-    case 2: return NameLayout(ctx, t);
-    case 3: return ReadColour(ctx, t, 3, w.nameBacklogColour) && ReadColour(ctx, t, 3, w.textBacklogColour) ? 1 : 0;
-    case 4: return WaitHooks(ctx, t);
-    case 5:
-      w.novelMode = ReadByte(t);
-      return t.Overran() ? 0 : 1;
-    case 6:
-      if (w.novelMode) {
-        ctx.text.output->ClearSurface();
-        ClearNovelPage(ctx.text.novel);
-      }
-      return 1;
-    case 7: {
-      const int lines = ReadByte(t), vertical = ReadByte(t);
-      if (t.Overran()) return 0;
-      w.centerLines = lines;
-      w.centerVertically = vertical;
-      return 1;
-    }
-    default: return Fail(t, sub, "unknown message sub-command", sub);
-  }
+  return RunCommandRow(ctx, t, slot, kIndex, "message");
 }
 
 }  // namespace tavok

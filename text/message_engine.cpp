@@ -6,6 +6,7 @@
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
 #include "script/dispatcher.h"
+#include "script/flow_commands.h"
 #include "script/hooks/hook_registry.h"
 #include "text/backlog_ring.h"
 #include "text/message_commands.h"
@@ -80,7 +81,7 @@ MessageEnv GatherMessageEnv(EngineContext& ctx) {
   env.forcedAutoMode = ctx.modes.forcedAutoMode;
   env.screenEffect = sd.screenEffect;
   env.backlogShown = ctx.script.backlogMode;
-  env.voicePlaying = ctx.text.sound.isVoicePlaying(ctx) ? 1 : 0;
+  env.voicePlaying = ctx.services.sound.isVoicePlaying(ctx) ? 1 : 0;
   env.windowTransparency = sd.windowTransparency;
   env.fontFace.assign(CString(sd.fontFace));
   env.dropShadow = sd.dropShadow;
@@ -123,9 +124,9 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   } else {
     SetRoleTrigger(ctx, kRoleVoice, 1);
   }
-  ctx.text.sound.setMessageSpeaker(ctx, voice);
+  ctx.services.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
-    m.speakerIndex = ctx.text.sound.startMessageVoice(ctx, voice);
+    m.speakerIndex = ctx.services.sound.startMessageVoice(ctx, voice);
   if (logIt && !ctx.script.backlogMode && ShouldLogMessage(text)) AppendBacklog(ctx);
 }
 
@@ -192,10 +193,10 @@ void UpdateMessageWindow(EngineContext& ctx) {
   if (request && ctx.modes.messageActive && !LinkThreadRunning(ts)) {
     m.proceedRequested = 0;
     const bool leavesWait = m.clickWait != 0;
-    if (leavesWait) ctx.text.sound.playNextQueuedVoice(ctx);
+    if (leavesWait) ctx.services.sound.playNextQueuedVoice(ctx);
     AdvanceMessage(ts, env, ctx.modes.messageActive);
     if (leavesWait) {
-      if (!ctx.modes.messageActive) ctx.text.sound.cutVoiceOnClick(ctx);
+      if (!ctx.modes.messageActive) ctx.services.sound.cutVoiceOnClick(ctx);
       ctx.soundSystem.channelOn[kVoiceSlot] = 0;  // this message's voice is done with
     }
   }
@@ -225,16 +226,17 @@ void InstallMessageWindow(EngineContext& ctx) {
   EnumerateFonts(ctx);
   ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
+  InstallFlowCommand(ctx, 12, &HideMessageWindowCommand);
   InstallReadingModes(ctx);
   InstallBacklog(ctx);
-  ctx.script.hooks.hideMessageWindow = &HideMessageWindow;
-  ctx.script.hooks.textPenPosition = &PenPosition;
-  ModeChangeHooks& m = ctx.ui.modeHooks;
-  m.clearPageSurface = &ClearPage;
-  m.clearMessageText = &ClearMessageState;
-  m.windowVisible = &WindowShown;
-  ctx.soundSystem.textHooks.recordNovelVoice = &RecordNovelVoice;
-  ctx.soundSystem.textHooks.novelMode = &NovelModeOn;
+  TextServices& text = ctx.services.text;
+  text.hideMessageWindow = &HideMessageWindow;
+  text.textPenPosition = &PenPosition;
+  text.clearPageSurface = &ClearPage;
+  text.clearMessageText = &ClearMessageState;
+  text.windowVisible = &WindowShown;
+  text.recordNovelVoice = &RecordNovelVoice;
+  text.novelMode = &NovelModeOn;
 }
 
 }  // namespace tavok

@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "script/command_rows.h"
 #include "script/operands.h"
 #include "script/parallel_slots.h"
 #include "text/jump_to_unread.h"
@@ -14,11 +15,11 @@ constexpr int kAutoButtonRole = 2;
 constexpr int kSkipButtonRole = 3;
 
 void ClearButton(EngineContext& ctx, int role) {
-  if (ctx.ui.modeHooks.clearHookRole) ctx.ui.modeHooks.clearHookRole(ctx, role);
+  ctx.services.eventHooks.clearHookRole(ctx, role);
 }
 
 void TriggerSkipButton(EngineContext& ctx) {
-  if (ctx.script.hooks.triggerSkipHook) ctx.script.hooks.triggerSkipHook(ctx);
+  ctx.services.eventHooks.triggerSkipHook(ctx);
 }
 
 bool SceneRuns(EngineContext& ctx) { return Thread(ctx.script, kSceneThread).running != 0; }
@@ -29,13 +30,15 @@ int32_t LineSpeed(const EngineContext& ctx) {
 }
 
 // 13: auto mode; a message already shown whole advances at once.
-int AutoCommand(EngineContext& ctx, ScriptThread&) {
-  StartAutoMode(ctx);
+int AutoCommand(CommandCall& c) {
+  StartAutoMode(c.ctx);
   return 1;
 }
 
 // 14: skip mode, unless a transition runs or the message is unread.
-int SkipCommand(EngineContext& ctx, ScriptThread& t) {
+int SkipCommand(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
   if (ctx.modes.transitionActive || ctx.script.currentMessageUnread) {
     TV_DEBUG("text", "%s: skip mode not started (%s)", t.traceName,
              ctx.modes.transitionActive ? "a transition runs" : "the message is unread");
@@ -47,21 +50,18 @@ int SkipCommand(EngineContext& ctx, ScriptThread& t) {
 
 // 55: on, character speed, line speed. Only the modes and menus forced auto
 // mode allows stay open while it is on (the mode changes check it).
-int ForcedAutoCommand(EngineContext& ctx, ScriptThread& t) {
-  const int on = ReadByte(t);
-  const int32_t charSpeed = ReadOperand(t, ctx);
-  const int32_t lineSpeed = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int ForcedAutoCommand(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int on = c.in.Byte();
+  const int32_t charSpeed = c.in.Number();
+  const int32_t lineSpeed = c.in.Number();
+  if (c.in.Overran()) return 0;
   ctx.modes.forcedAutoMode = on;
   ctx.script.forcedAutoCharSpeed = charSpeed;
   ctx.script.forcedAutoLineSpeed = lineSpeed;
   if (ctx.modes.engineState == kModeGame && on) {
-    for (int role : {kAutoButtonRole, kSkipButtonRole}) {
-      if (ctx.script.hooks.runHookRoleLeaveRoutine)
-        ctx.script.hooks.runHookRoleLeaveRoutine(ctx, role);
-      else
-        TV_DEBUG("text", "%s: forced auto mode: no event hooks to reset button role %d", t.traceName, role);
-    }
+    for (int role : {kAutoButtonRole, kSkipButtonRole}) ctx.services.eventHooks.runHookRoleLeaveRoutine(ctx, role);
     ctx.modes.autoMode = ctx.modes.skipMode = ctx.modes.ctrlSkip = 0;
   }
   t.waiting = 1;
@@ -156,12 +156,7 @@ void HoldToSkip(EngineContext& ctx) {
   if (ctx.input.leftDown && ctx.modes.clickHoldFrames <= ctx.modes.framesPerSecond) ++ctx.modes.clickHoldFrames;
   if (ctx.modes.clickHoldFrames > ctx.modes.framesPerSecond && ctx.systemData.holdClickSkip) {
     ctx.modes.fastForward = 1;
-    if (ctx.modes.transitionActive) {
-      if (ctx.script.hooks.cancelTransition)
-        ctx.script.hooks.cancelTransition(ctx);
-      else
-        TV_DEBUG("text", "hold-to-skip: no transition service to cancel the running transition");
-    }
+    if (ctx.modes.transitionActive) ctx.services.display.cancelTransition(ctx);
     const int32_t saved = ctx.modes.skipMode;
     ctx.modes.skipMode = 1;
     RunSlotsToEnd(ctx, true);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "graphics/nx/nx_blt.h"
-#include "graphics/nx/nx_context.h"
 #include "platform/font/font_rasteriser.h"
 #include "text/nx_font.h"
 #include "text/text_outline.h"
@@ -21,11 +20,12 @@ constexpr char kFullWidthSpace[] = "\x81\x40";
 
 // Blits the coverage of a run drawn at (x, y): its crop, straight from the
 // cached mask (through the scratch surface only if the mask has none).
-int BlitCoverage(CNxSurface& surface, const CoverageMask& mask, int32_t x, int32_t y, const NxBlt* blt) {
+int BlitCoverage(TextRaster& raster, CNxSurface& surface, const CoverageMask& mask, int32_t x, int32_t y,
+                 const NxBlt* blt) {
   if (mask.width <= 0 || mask.height <= 0) return 1;
   const CNxSurface* source = mask.surface.get();
   if (!source) {
-    CNxSurface* scratch = NxDrawLocal::CNxContext::Get().GetScratchSurface(mask.width, mask.height);
+    CNxSurface* scratch = raster.Scratch(mask.width, mask.height);
     if (!scratch) return 0;
     for (int32_t row = 0; row < mask.height; ++row)
       std::memcpy(scratch->Pixel8(0, row), mask.pixels.data() + static_cast<size_t>(row) * mask.width,
@@ -40,6 +40,10 @@ int BlitCoverage(CNxSurface& surface, const CoverageMask& mask, int32_t x, int32
 // CNxSurface's text path: measure and draw with the surface's font.
 class SurfaceTextRenderer final : public INxTextRenderer {
  public:
+  explicit SurfaceTextRenderer(TextRaster& raster) : raster_(raster) {}
+  ~SurfaceTextRenderer() override {
+    if (GetNxTextRenderer() == this) SetNxTextRenderer(nullptr);
+  }
   int GetTextExtent(const CNxSurface& surface, const char* text, NxRect& out) override {
     CNxFont* font = surface.GetFont();
     if (!font) return 0;
@@ -50,8 +54,11 @@ class SurfaceTextRenderer final : public INxTextRenderer {
   int DrawText(CNxSurface& surface, int32_t x, int32_t y, const char* text, const NxBlt* blt) override {
     CNxFont* font = surface.GetFont();
     if (!font) return 1;
-    return BlitCoverage(surface, RenderTextCoverage(*font, surface.GetTextSmoothing(), text), x, y, blt);
+    return BlitCoverage(raster_, surface, raster_.Coverage(*font, surface.GetTextSmoothing(), text), x, y, blt);
   }
+
+ private:
+  TextRaster& raster_;
 };
 
 void Union(NxRect* dirty, const NxRect& r) {
@@ -86,7 +93,7 @@ PassWeights DrawerWeights(TextDrawer kind) {
   return {100, 100, 100};
 }
 
-NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view face, const ColourPair& colours,
+NxRect DrawShadowedText(TextRaster& raster, CNxSurface& surface, TextDrawer kind, std::string_view face, const ColourPair& colours,
                         int x, int y, int size, std::string_view text, int dropShadow, NxRect* dirty) {
   const PassWeights weights = DrawerWeights(kind);
   CNxFont font;
@@ -109,7 +116,7 @@ NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view f
   auto maskFor = [&](int weight) -> const CoverageMask& {
     if (!mask || weight != maskWeight) {
       SetWeight(font, weight);
-      mask = &RenderTextCoverage(font, true, text);
+      mask = &raster.Coverage(font, true, text);
       maskWeight = weight;
     }
     return *mask;
@@ -118,7 +125,7 @@ NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view f
     NxBlt blt;
     blt.flags = kCoverageBlt;
     blt.colour = colour;
-    BlitCoverage(surface, maskFor(weight), px, py, &blt);
+    BlitCoverage(raster, surface, maskFor(weight), px, py, &blt);
   };
   if (dropShadow == 0) {
     if (!DrawOutlineSweep(surface, maskFor(weights.outline), x, y, colours.shadow))
@@ -164,9 +171,10 @@ void ClearTextRect(CNxSurface& surface, NxRect& dirty) {
   dirty = kEmptyTextRect;
 }
 
-void InstallTextRenderer() {
-  static SurfaceTextRenderer renderer;
-  SetNxTextRenderer(&renderer);
+std::unique_ptr<INxTextRenderer> InstallTextRenderer(TextRaster& raster) {
+  auto renderer = std::make_unique<SurfaceTextRenderer>(raster);
+  SetNxTextRenderer(renderer.get());
+  return renderer;
 }
 
 }  // namespace tavok

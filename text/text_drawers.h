@@ -4,11 +4,14 @@
 // 4x supersampled coverage in a colour carrying its own alpha, and for the
 // message and page drawers first clears its measured rectangle, so redrawing
 // a character at a higher alpha gives exactly the last drawing.
+#include <memory>
 #include <string_view>
 
 #include "graphics/nx/nx_surface.h"
+#include "graphics/nx/nx_text_hooks.h"
 #include "graphics/nx/nx_types.h"
 #include "text/message_types.h"
+#include "text/text_raster.h"
 
 namespace tavok {
 
@@ -25,7 +28,7 @@ PassWeights DrawerWeights(TextDrawer kind);
 // measures it, widens the rectangle by one row below (and one above for the
 // outline), unions that into *dirty, clears it and returns it. Layer: draws
 // only and returns an empty rectangle. dropShadow 0: four-way outline.
-NxRect DrawShadowedText(CNxSurface& surface, TextDrawer kind, std::string_view face, const ColourPair& colours,
+NxRect DrawShadowedText(TextRaster& raster, CNxSurface& surface, TextDrawer kind, std::string_view face, const ColourPair& colours,
                         int x, int y, int size, std::string_view text, int dropShadow, NxRect* dirty);
 
 // Renders ahead (on the glyph workers) the glyphs DrawShadowedText with the
@@ -43,7 +46,9 @@ void ClearTextRect(CNxSurface& surface, NxRect& dirty);
 
 inline constexpr NxRect kEmptyTextRect{800, 600, 0, 0};
 
-// Installs the surfaces' text renderer (GetTextExtent / DrawText of CNxSurface).
-void InstallTextRenderer();
+// Installs the surfaces' text renderer (GetTextExtent / DrawText of CNxSurface)
+// over `raster`'s masks. The renderer uninstalls itself when destroyed; the
+// text state keeps it next to its raster.
+std::unique_ptr<INxTextRenderer> InstallTextRenderer(TextRaster& raster);
 
 }  // namespace tavok

@@ -30,11 +30,6 @@ void MaskKey(std::string& key, const font::FontSpec& f, bool smoothing, int esca
   key += text;
 }
 
-std::unordered_map<std::string, CoverageMask>& MaskCache() {
-  static std::unordered_map<std::string, CoverageMask> cache;
-  return cache;
-}
-
 // A coverage byte as a sample at grey level 15, as DrawRun rounds it.
 [[maybe_unused]] constexpr uint8_t Level15(unsigned v) { return static_cast<uint8_t>((v * 15 + 127) / 255); }
 
@@ -72,42 +67,6 @@ void AddQuadSums(const uint8_t* row, int32_t x0, int32_t x1, int32_t q0, int32_t
 #endif
 }
 
-// The smoothed coverage of a run straight from its glyphs, when no two glyph
-// bitmaps share a sample: then every sample is one glyph's, and adding each
-// block's share gives what drawing them all into a sample buffer and
-// reducing gives. Returns false (nothing written) when bitmaps overlap.
-bool ReduceGlyphs(const std::vector<font::PlacedGlyph>& glyphs, int32_t w, int32_t h, uint8_t* out) {
-  struct Clip {
-    int32_t x0, y0, x1, y1;
-  };
-  static std::vector<Clip> clips;
-  clips.clear();
-  const int32_t sw = 4 * w, sh = 4 * h;
-  for (const font::PlacedGlyph& g : glyphs) {
-    Clip c{std::max(0, g.x), std::max(0, g.y), std::min(sw, g.x + g.width), std::min(sh, g.y + g.rows)};
-    if (c.x0 >= c.x1 || c.y0 >= c.y1) c = {0, 0, 0, 0};
-    for (const Clip& o : clips)
-      if (c.x0 < o.x1 && o.x0 < c.x1 && c.y0 < o.y1 && o.y0 < c.y1) return false;
-    clips.push_back(c);
-  }
-  static std::vector<int32_t> sums;
-  sums.assign(static_cast<size_t>(w) * h + 4, 0);
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    const Clip& c = clips[i];
-    if (c.x0 >= c.x1) continue;
-    const font::PlacedGlyph& g = glyphs[i];
-    const int32_t q0 = c.x0 / 4, q1 = (c.x1 + 3) / 4;
-    for (int32_t sy = c.y0; sy < c.y1; ++sy)
-      AddQuadSums(g.coverage + static_cast<size_t>(sy - g.y) * g.width + (c.x0 - g.x), c.x0, c.x1, q0, q1,
-                  sums.data() + static_cast<size_t>(sy / 4) * w + q0);
-  }
-  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-    const unsigned sum = static_cast<unsigned>(sums[i]) & 0xFF;
-    out[i] = static_cast<uint8_t>(sum | ((sum >> 3) & 7));
-  }
-  return true;
-}
-
 std::string_view UpToNul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
 
 }  // namespace
@@ -135,9 +94,52 @@ TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text) {
   return {t(s * h), 0, t(c * w), t(c * h - s * w)};
 }
 
-void ClearTextCaches() {
-  MaskCache().clear();
+void ClearTextCaches(TextRaster& raster) {
+  raster.Clear();
   font::ClearGlyphCache();
+}
+
+CNxSurface* TextRaster::Scratch(int32_t width, int32_t height) {
+  if (!scratch_ || scratch_->GetWidth() < width || scratch_->GetHeight() < height) {
+    auto surface = std::make_unique<CNxSurface>(8);
+    if (!surface->Create(width, height)) return nullptr;
+    scratch_ = std::move(surface);
+  }
+  return scratch_.get();
+}
+
+// The smoothed coverage of a run straight from its glyphs, when no two glyph
+// bitmaps share a sample: then every sample is one glyph's, and adding each
+// block's share gives what drawing them all into a sample buffer and
+// reducing gives. Returns false (nothing written) when bitmaps overlap.
+bool TextRaster::ReduceGlyphs(int32_t w, int32_t h, uint8_t* out) {
+  const std::vector<font::PlacedGlyph>& glyphs = glyphs_;
+  std::vector<Clip>& clips = clips_;
+  clips.clear();
+  const int32_t sw = 4 * w, sh = 4 * h;
+  for (const font::PlacedGlyph& g : glyphs) {
+    Clip c{std::max(0, g.x), std::max(0, g.y), std::min(sw, g.x + g.width), std::min(sh, g.y + g.rows)};
+    if (c.x0 >= c.x1 || c.y0 >= c.y1) c = {0, 0, 0, 0};
+    for (const Clip& o : clips)
+      if (c.x0 < o.x1 && o.x0 < c.x1 && c.y0 < o.y1 && o.y0 < c.y1) return false;
+    clips.push_back(c);
+  }
+  std::vector<int32_t>& sums = sums_;
+  sums.assign(static_cast<size_t>(w) * h + 4, 0);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const Clip& c = clips[i];
+    if (c.x0 >= c.x1) continue;
+    const font::PlacedGlyph& g = glyphs[i];
+    const int32_t q0 = c.x0 / 4, q1 = (c.x1 + 3) / 4;
+    for (int32_t sy = c.y0; sy < c.y1; ++sy)
+      AddQuadSums(g.coverage + static_cast<size_t>(sy - g.y) * g.width + (c.x0 - g.x), c.x0, c.x1, q0, q1,
+                  sums.data() + static_cast<size_t>(sy / 4) * w + q0);
+  }
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+    const unsigned sum = static_cast<unsigned>(sums[i]) & 0xFF;
+    out[i] = static_cast<uint8_t>(sum | ((sum >> 3) & 7));
+  }
+  return true;
 }
 
 void ReduceSupersampled(const uint8_t* samples, int32_t width, int32_t height, uint8_t* out) {
@@ -156,11 +158,11 @@ void ReduceSupersampled(const uint8_t* samples, int32_t width, int32_t height, u
   }
 }
 
-const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::string_view text) {
+const CoverageMask& TextRaster::Coverage(CNxFont& font, bool smoothing, std::string_view text) {
   text = UpToNul(text);
   const font::FontSpec& spec = font.Font(smoothing);
-  auto& cache = MaskCache();
-  static std::string key;  // main thread only, like the rest of text drawing
+  auto& cache = masks_;
+  std::string& key = key_;
   MaskKey(key, spec, smoothing, font.logFont.lfEscapement, text);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (cache.size() >= kMaxCachedMasks) cache.clear();
@@ -171,9 +173,8 @@ const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::strin
     const int32_t w = box.Width(), h = box.Height();
     std::vector<uint8_t> full(static_cast<size_t>(w) * h, 0);
     // Rotated fonts are measured rotated but drawn level within their box.
-    static std::vector<font::PlacedGlyph> glyphs;
-    if (smoothing && font::LayOutRun(spec, text, -4 * box.left, -4 * box.top, glyphs) &&
-        ReduceGlyphs(glyphs, w, h, full.data())) {
+    if (smoothing && font::LayOutRun(spec, text, -4 * box.left, -4 * box.top, glyphs_) &&
+        ReduceGlyphs(w, h, full.data())) {
       // Done from the glyphs directly (the usual case: one character).
     } else if (smoothing) {
       std::vector<uint8_t> samples(full.size() * 16, 0);

@@ -6,11 +6,13 @@
 // samples modulo 256, so full coverage gives 246.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/nx/nx_surface.h"
-
+#include "platform/font/font_rasteriser.h"
 #include "text/nx_font.h"
 
 namespace tavok {
@@ -42,12 +44,35 @@ struct CoverageMask {
 // The rectangle `text` covers drawn at the origin.
 TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text);
 
-// The coverage of `text` over its extent box. Results are cached by font and
-// text; the reference stays valid until the next call.
-const CoverageMask& RenderTextCoverage(CNxFont& font, bool smoothing, std::string_view text);
+// The masks of the runs drawn lately and the buffers that build them. The
+// text state owns one (ctx.text.raster); main thread only.
+class TextRaster {
+ public:
+  // The coverage of `text` over its extent box, cached by font and text; the
+  // reference stays valid until the next call.
+  const CoverageMask& Coverage(CNxFont& font, bool smoothing, std::string_view text);
+  // Forgets the masks.
+  void Clear() { masks_.clear(); }
+  // An 8-bit surface at least width x height: the current one while it is
+  // large enough, otherwise a new one of exactly that size.
+  CNxSurface* Scratch(int32_t width, int32_t height);
 
-// Forgets the cached masks and the glyphs below them. For measuring cold text.
-void ClearTextCaches();
+ private:
+  struct Clip {
+    int32_t x0, y0, x1, y1;
+  };
+  bool ReduceGlyphs(int32_t w, int32_t h, uint8_t* out);
+
+  std::unordered_map<std::string, CoverageMask> masks_;
+  std::string key_;  // reused, so a hit allocates nothing
+  std::vector<font::PlacedGlyph> glyphs_;
+  std::vector<Clip> clips_;
+  std::vector<int32_t> sums_;
+  std::unique_ptr<CNxSurface> scratch_;
+};
+
+// Forgets the raster's masks and the glyphs below them. For measuring cold text.
+void ClearTextCaches(TextRaster& raster);
 
 // Reduces 4x4 sample blocks of `samples` (width*4 by height*4, each 0..15).
 void ReduceSupersampled(const uint8_t* samples, int32_t width, int32_t height, uint8_t* out);

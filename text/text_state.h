@@ -9,9 +9,9 @@
 
 #include "text/backlog_state.h"
 #include "text/message_output.h"
-#include "text/message_sound.h"
 #include "text/message_types.h"
 #include "text/text_links.h"
+#include "text/text_raster.h"
 #include "text/text_rect.h"
 
 namespace tavok {
@@ -36,7 +36,10 @@ struct TextState {
 
   // Where the message window draws; the engine installs its own at start-up.
   std::unique_ptr<MessageOutput> output = std::make_unique<NullMessageOutput>();
-  MessageSoundHooks sound;  // the voices of a message
+
+  // The masks of the runs drawn lately, and the surfaces' text renderer over them.
+  TextRaster raster;
+  std::unique_ptr<INxTextRenderer> surfaceText;
 };
 
 }  // namespace tavok

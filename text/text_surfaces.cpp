@@ -32,7 +32,7 @@ void ShowDirty(CNxLayerSprite& sprite, const NxRect& dirty) {
 int DrawOnTextSurface(EngineContext& ctx, CNxLayerSprite* sprite, NxRect& dirty, TextDrawer kind,
                       const ColourPair& colours, int x, int y, int size, const char* text, int dropShadow) {
   if (!sprite || !sprite->HasPixels() || !text) return 1;
-  DrawShadowedText(*sprite, kind, Face(ctx), colours, x, y, size, text, dropShadow, &dirty);
+  DrawShadowedText(ctx.text.raster, *sprite, kind, Face(ctx), colours, x, y, size, text, dropShadow, &dirty);
   ShowDirty(*sprite, dirty);
   return 1;
 }
@@ -80,11 +80,7 @@ class EngineMessageOutput final : public MessageOutput {
   void ClearSurface() override { ClearMessageSurface(ctx_); }
   // The message window is overlay group 0 (its frame layers and the text surface).
   void ShowWindow(bool visible) override {
-    if (ctx_.ui.modeHooks.setOverlayGroupVisible) {
-      ctx_.ui.modeHooks.setOverlayGroupVisible(ctx_, 0, visible ? 1 : 0);
-    } else if (CNxSprite* group = ctx_.display.overlayGroups[0]) {
-      group->Show(visible ? 1 : 0);
-    }
+    ctx_.services.display.setOverlayGroupVisible(ctx_, 0, visible ? 1 : 0);
   }
   void ShowLayer(int layer, bool visible) override {
     if (layer < 0 || layer >= kLayerSlotCount) return;
@@ -129,7 +125,7 @@ int DrawLayerText(EngineContext& ctx, int layer, const ColourPair& colours, int 
   if (layer < 0 || layer >= kLayerSlotCount || !text) return 1;
   LayerSlot& slot = ctx.display.layers[size_t(layer)];
   if (!slot.surface || !slot.surface->HasPixels() || slot.surface->GetBitCount() != 32) return 1;
-  DrawShadowedText(*slot.surface, TextDrawer::kLayer, Face(ctx), colours, x, y, size, text, dropShadow, nullptr);
+  DrawShadowedText(ctx.text.raster, *slot.surface, TextDrawer::kLayer, Face(ctx), colours, x, y, size, text, dropShadow, nullptr);
   // The layer's sprite spans the screen and draws its picture at the layer's
   // position: repaint it, but leave its rectangle alone (narrowing it to the
   // picture would clip away a picture placed anywhere but the top-left corner).
@@ -175,8 +171,8 @@ std::unique_ptr<MessageOutput> MakeEngineMessageOutput(EngineContext& ctx) {
 }
 
 void InstallTextDrawing(EngineContext& ctx) {
-  InstallTextRenderer();
-  ctx.display.drawLayerText = &LayerTextService;
+  ctx.text.surfaceText = InstallTextRenderer(ctx.text.raster);
+  ctx.services.text.drawLayerText = &LayerTextService;
   ctx.text.output = MakeEngineMessageOutput(ctx);
 }
 

@@ -164,13 +164,13 @@ void BM_Mix11PlayingVoices(benchmark::State& state) {
   audio::AudioDevice* device = CurrentSoundDevice();
   std::vector<std::vector<uint8_t>> files = {Slurp(in.ogg), Slurp(in.ima)};
   for (int i = 0; i < 9; ++i) files.push_back(PcmWave(i % 2 ? 22050 : 44100, uint16_t(1 + i % 2), 30000));
-  std::vector<CSoundVoice*> voices;
+  std::vector<std::unique_ptr<CSoundVoice>> voices;
   for (auto& f : files) {
-    auto* v = new CSoundVoice();
+    auto v = std::make_unique<CSoundVoice>();
     v->QueueOpen(std::make_unique<CMemoryLoader>(f.data(), uint32_t(f.size())));
     v->PlayLooped(-1, 0);
     v->WaitIdle();
-    voices.push_back(v);
+    voices.push_back(std::move(v));
   }
   std::vector<float> out(2 * kMixFrames);
   std::vector<int16_t> pcm(2 * kMixFrames);
@@ -178,16 +178,14 @@ void BM_Mix11PlayingVoices(benchmark::State& state) {
     std::fill(out.begin(), out.end(), 0.0f);
     device->Mix(out.data(), kMixFrames);
     audio::ClipToS16(out.data(), pcm.data(), out.size());
-    for (CSoundVoice* v : voices) v->WaitSettled();
+    for (auto& v : voices) v->WaitSettled();
     benchmark::DoNotOptimize(pcm.data());
   }
   state.counters["core_percent"] = benchmark::Counter(
       double(kMixFrames) / kDeviceRate / 100.0, benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
-  for (CSoundVoice* v : voices) {
-    v->Stop();
-    v->Release();
-  }
+  for (auto& v : voices) v->Stop();
+  voices.clear();
   CloseSoundDevice();
 }
 BENCHMARK(BM_Mix11PlayingVoices)->UseRealTime();

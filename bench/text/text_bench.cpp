@@ -15,8 +15,15 @@ namespace {
 
 const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック"
 
+// The raster (masks and scratch) these draw with, as a text state owns one.
+TextRaster& Raster() {
+  static TextRaster raster;
+  return raster;
+}
+
 std::unique_ptr<CNxSurface> MakeSurface() {
-  InstallTextRenderer();
+  static std::unique_ptr<INxTextRenderer> renderer;
+  renderer = InstallTextRenderer(Raster());  // installed again: an engine context may have had its own
   auto s = std::make_unique<CNxSurface>(32);
   s->Create(800, 600);
   return s;
@@ -27,7 +34,7 @@ void BM_CharacterWithOutline(benchmark::State& state) {
   NxRect dirty = kEmptyTextRect;
   const ColourPair colours{0xFFFFFFFF, 0xFF000000};
   for (auto _ : state)
-    DrawShadowedText(*surface, TextDrawer::kMessage, kGothic, colours, 100, 100, 24, "\x8A\xBF", 0, &dirty);
+    DrawShadowedText(Raster(), *surface, TextDrawer::kMessage, kGothic, colours, 100, 100, 24, "\x8A\xBF", 0, &dirty);
 }
 BENCHMARK(BM_CharacterWithOutline);
 
@@ -38,7 +45,7 @@ void BM_CharacterCoverageOnly(benchmark::State& state) {
     CNxFont font;
     SetupDrawerFont(font, 24, kGothic);
     benchmark::DoNotOptimize(GetTextExtent(font, true, "\x8A\xBF"));
-    for (int pass = 0; pass < 5; ++pass) benchmark::DoNotOptimize(&RenderTextCoverage(font, true, "\x8A\xBF"));
+    for (int pass = 0; pass < 5; ++pass) benchmark::DoNotOptimize(&Raster().Coverage(font, true, "\x8A\xBF"));
   }
 }
 BENCHMARK(BM_CharacterCoverageOnly);
@@ -48,7 +55,7 @@ class SurfaceOutput final : public MessageOutput {
  public:
   explicit SurfaceOutput(CNxSurface& s) : surface_(s) {}
   void DrawText(const ColourPair& c, int x, int y, int size, std::string_view text) override {
-    DrawShadowedText(surface_, TextDrawer::kMessage, kGothic, c, x, y, size, text, 0, &dirty_);
+    DrawShadowedText(Raster(), surface_, TextDrawer::kMessage, kGothic, c, x, y, size, text, 0, &dirty_);
   }
   void DrawGaiji(int, int, int, std::string_view) override {}
   void PrepareText(int size, std::string_view text) override {
@@ -98,7 +105,7 @@ void TypePage(benchmark::State& state, Caches caches) {
       // page anew (faces stay open, as they do in a running game); or only
       // the masks, the glyphs rendered ahead outside the timing.
       state.PauseTiming();
-      ClearTextCaches();
+      ClearTextCaches(Raster());
       if (caches == Caches::kGlyphsOnly) PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
       state.ResumeTiming();
     }
@@ -121,7 +128,7 @@ void BM_PrefetchPageCold(benchmark::State& state) {
   const std::string text = Page(0);
   for (auto _ : state) {
     state.PauseTiming();
-    ClearTextCaches();
+    ClearTextCaches(Raster());
     state.ResumeTiming();
     PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, static_cast<int>(state.range(0)));
   }

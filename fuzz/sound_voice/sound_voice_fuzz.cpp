@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t loops = int32_t(data[0] % 4) - 1;
   const int32_t loopStart = data[1] | (data[2] << 8);
   const std::vector<uint8_t> file(data + 3, data + size);
-  auto* voice = new tavok::CSoundVoice();
+  auto voice = std::make_unique<tavok::CSoundVoice>();
   voice->QueueOpen(std::make_unique<tavok::CMemoryLoader>(file.data(), uint32_t(file.size())));
   voice->Play(loops, loopStart);
   tavok::audio::AudioDevice* device = tavok::CurrentSoundDevice();
@@ -29,6 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   voice->WaitSettled();
   voice->Stop();
-  voice->Release();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "graphics/display/transition.h"
 #include "graphics/display/transition_commands.h"
 #include "script/command_groups.h"
+#include "script/flow_commands.h"
 
 namespace tavok {
 
@@ -23,7 +24,7 @@ int OverlayGroupShown(EngineContext& ctx, int group) {
 
 void ClearScreenGroup(EngineContext& ctx) {
   // The page surface belongs to the text drawers, which install the hook.
-  if (ctx.ui.modeHooks.clearPageSurface) ctx.ui.modeHooks.clearPageSurface(ctx);
+  ctx.services.text.clearPageSurface(ctx);
   for (int i = 0; i < kLayerSlotCount; ++i)
     if (ctx.display.layers[size_t(i)].group == 3) ClearLayer(ctx.display, i);
 }
@@ -36,20 +37,20 @@ void ResetSceneFilter(EngineContext& ctx) {
 void InstallDisplayHooks(EngineContext& ctx) {
   InstallGroupHandler(ctx, 2, &RunLayerCommand);
   InstallGroupHandler(ctx, 3, &RunTransitionCommand);
-  VmHooks& vm = ctx.script.hooks;
-  vm.layerCellAnimActive = &LayerCellAnimActive;
-  vm.finishLayerCellAnim = &FinishLayerCellAnim;
-  vm.setSmoothing = &SetSmoothing;
-  vm.cancelTransition = &CancelTransition;  // hold-to-skip
-  vm.setGroupRange = [](EngineContext& c, int group, int32_t a, int32_t b) { SetGroupRange(c, group, a, b); };
-  ModeChangeHooks& mode = ctx.ui.modeHooks;
-  mode.unloadAllLayers = &UnloadAllLayers;
-  mode.resetSceneFilter = &ResetSceneFilter;
-  mode.setOverlayGroupVisible = &ShowOverlayGroup;
-  mode.overlayGroupVisible = &OverlayGroupShown;
-  mode.clearScreenGroup = &ClearScreenGroup;
-  mode.unloadGroup4Layers = &UnloadGroup4Layers;
-  mode.paintWindow = [](EngineContext& c) { PaintWindow(c); };
+  InstallFlowCommand(ctx, 23, &WaitLayerCommand);
+  DisplayServices& d = ctx.services.display;
+  d.layerCellAnimActive = &LayerCellAnimActive;
+  d.finishLayerCellAnim = &FinishLayerCellAnim;
+  d.setSmoothing = &SetSmoothing;
+  d.cancelTransition = &CancelTransition;  // hold-to-skip
+  d.setGroupRange = [](EngineContext& c, int group, int32_t a, int32_t b) { SetGroupRange(c, group, a, b); };
+  d.unloadAllLayers = &UnloadAllLayers;
+  d.resetSceneFilter = &ResetSceneFilter;
+  d.setOverlayGroupVisible = &ShowOverlayGroup;
+  d.overlayGroupVisible = &OverlayGroupShown;
+  d.clearScreenGroup = &ClearScreenGroup;
+  d.unloadGroup4Layers = &UnloadGroup4Layers;
+  d.paintWindow = [](EngineContext& c) { PaintWindow(c); };
 }
 
 }  // namespace tavok

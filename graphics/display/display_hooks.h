@@ -1,13 +1,12 @@
 #pragma once
 // Connects the display to the rest of the engine at start-up: the group 2
-// command handler, the VM's layer-wait and smoothing hooks, and the mode
-// changes' display operations.
+// command handler, flow command 23 and the display's services.
 namespace tavok {
 
 struct EngineContext;
 
-// Installs everything below plus the group 2 and 3 handlers, the VM's layer-wait and
-// smoothing hooks and the mode changes' overlay-group visibility.
+// Installs the group 2 and 3 handlers, flow command 23 (wait for a layer)
+// and ctx.services.display.
 void InstallDisplayHooks(EngineContext& ctx);
 
 // The page text surface cleared (through the text drawers' hook), and every

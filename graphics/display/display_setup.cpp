@@ -128,7 +128,7 @@ int RefreshScreen(EngineContext& ctx, bool forceAll) {
 int PresentFrame(EngineContext& ctx) { return RefreshScreen(ctx, false); }
 
 int PaintWindow(EngineContext& ctx) {
-  if (ctx.display.paintMovie && ctx.display.paintMovie(ctx) == 0) return 0;
+  if (ctx.services.movie.paintMovie(ctx) == 0) return 0;
   return RefreshScreen(ctx, true);
 }
 

@@ -64,17 +64,6 @@ struct DisplayState {
   int32_t filterRequest = 0, filterKind = 0;
   TransitionRecord transition;  // scene transitions and screen effects
 
-  // Services of other subsystems, installed at start-up; none: skipped.
-  // Text: draws a layer's text line into its surface (index 0-based).
-  int (*drawLayerText)(EngineContext& ctx, int layer, uint32_t colour, uint32_t shadow, int32_t x, int32_t y,
-                       int32_t size, const char* text) = nullptr;
-  // Event hooks: a load clears the hook record of layer index i.
-  void (*clearLayerHook)(EngineContext& ctx, int layer) = nullptr;
-  // Movie: a repaint while a movie is open puts its latest frame into layer 0
-  // first; -1 no movie, 0 nothing to show on this repaint, 1 refresh.
-  int (*paintMovie)(EngineContext& ctx) = nullptr;
-  // Movie: plays `name` for the thread that ran the play-movie command.
-  void (*playMovie)(EngineContext& ctx, ScriptThread& t, const char* name, int skippable) = nullptr;
   // Save: the picture texts of the layers ("・text_r" each), until the save
   // subsystem keeps its own summary.
   std::string saveSummary;

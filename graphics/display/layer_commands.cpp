@@ -5,7 +5,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
-#include "script/operands.h"
+#include "script/command_rows.h"
 #include "script/parallel_slots.h"
 
 namespace tavok {
@@ -20,6 +20,7 @@ struct Command {
   ScriptThread& t;
   int slot;
   int sub;
+  OperandCursor& in;
   int index = 0;        // 0-based layer
   bool marked = false;  // the issuing slot may not change this layer
   bool atOnce = false;  // skip mode or "cut": animations end in one frame
@@ -76,14 +77,14 @@ void ClearRequestsAndAnimations(LayerSlot& s) {
 }
 
 int Load(Command& c) {
-  int32_t number = ReadOperand(c.t, c.ctx);
+  int32_t number = c.in.Number();
   LayerName name{};
-  ReadString(name, c.t);
+  c.in.String(name);
   if (!BindLayer(c, number, kLayerSlotCount)) return 0;
   LayerSlot& s = *c.layer;
   if (c.t.waitLayer == number) c.t.waitLayer = 0;
   if (c.slot > 0 && c.marked && s.reloadPending) return 1;  // the main script's load stands
-  if (c.ctx.display.clearLayerHook) c.ctx.display.clearLayerHook(c.ctx, c.index);
+  c.ctx.services.eventHooks.clearLayerHook(c.ctx, c.index);
   s.reloadPending = 1;
   s.name = name;
   s.arc = s.easing = 0;
@@ -100,7 +101,7 @@ int Load(Command& c) {
 }
 
 int Position(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), x = c.in.Number(), y = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   c.layer->x = Coordinate(x);
   c.layer->y = Coordinate(y);
@@ -109,8 +110,8 @@ int Position(Command& c) {
 }
 
 int Visible(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx);
-  uint8_t v = ReadByte(c.t);
+  int32_t n = c.in.Number();
+  uint8_t v = c.in.Byte();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   c.layer->visible = v;
   c.layer->visibleSet = c.Request();
@@ -119,15 +120,15 @@ int Visible(Command& c) {
 
 NxRect ReadRect(Command& c) {
   NxRect r;
-  r.left = Coordinate(ReadOperand(c.t, c.ctx));
-  r.top = Coordinate(ReadOperand(c.t, c.ctx));
-  r.right = Coordinate(ReadOperand(c.t, c.ctx));
-  r.bottom = Coordinate(ReadOperand(c.t, c.ctx));
+  r.left = Coordinate(c.in.Number());
+  r.top = Coordinate(c.in.Number());
+  r.right = Coordinate(c.in.Number());
+  r.bottom = Coordinate(c.in.Number());
   return r;
 }
 
 int SourceRect(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number();
   NxRect r = ReadRect(c);
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   c.layer->sourceRect = r;
@@ -136,7 +137,7 @@ int SourceRect(Command& c) {
 }
 
 int Rotation(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), degrees = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), degrees = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   c.layer->rotation = degrees;
   c.layer->rotationSet = c.Request();
@@ -144,7 +145,7 @@ int Rotation(Command& c) {
 }
 
 int Scale(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), sx = ReadOperand(c.t, c.ctx), sy = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), sx = c.in.Number(), sy = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   c.layer->scaleX = Percent(sx);
   c.layer->scaleY = Percent(sy);
@@ -153,7 +154,7 @@ int Scale(Command& c) {
 }
 
 int Shape(Command& c) {  // 6 arc, 7 easing
-  int32_t n = ReadOperand(c.t, c.ctx), v = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), v = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   if (c.marked) return 1;
   (c.sub == 6 ? c.layer->arc : c.layer->easing) = Percent(v);
@@ -161,8 +162,8 @@ int Shape(Command& c) {  // 6 arc, 7 easing
 }
 
 int Move(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
-  int32_t ms = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), x = c.in.Number(), y = c.in.Number();
+  int32_t ms = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   LayerSlot& s = *c.layer;
   s.moveActive = c.Request();
@@ -174,9 +175,9 @@ int Move(Command& c) {
 }
 
 int SourceRectAnimation(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number();
   NxRect r = ReadRect(c);
-  int32_t ms = ReadOperand(c.t, c.ctx);
+  int32_t ms = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   LayerSlot& s = *c.layer;
   s.rectActive = c.Request();
@@ -194,15 +195,15 @@ void StartScalar(Command& c, ScalarAnimation& a, double target, int32_t ms) {
 }
 
 int RotationAnimation(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), degrees = ReadOperand(c.t, c.ctx), ms = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), degrees = c.in.Number(), ms = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   StartScalar(c, c.layer->rotate, degrees, ms);
   return 1;
 }
 
 int ScaleAnimation(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), sx = ReadOperand(c.t, c.ctx), sy = ReadOperand(c.t, c.ctx);
-  int32_t ms = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), sx = c.in.Number(), sy = c.in.Number();
+  int32_t ms = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   LayerSlot& s = *c.layer;
   s.scaleActive = c.Request();
@@ -214,9 +215,9 @@ int ScaleAnimation(Command& c) {
 }
 
 int CellAnimation(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), first = ReadOperand(c.t, c.ctx), last = ReadOperand(c.t, c.ctx);
-  int32_t ms = ReadOperand(c.t, c.ctx);
-  uint8_t loop = ReadByte(c.t);
+  int32_t n = c.in.Number(), first = c.in.Number(), last = c.in.Number();
+  int32_t ms = c.in.Number();
+  uint8_t loop = c.in.Byte();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   LayerSlot& s = *c.layer;
   s.cellAnimCounter = 0;
@@ -236,7 +237,7 @@ int CellAnimation(Command& c) {
 }
 
 int Cell(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), cell = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), cell = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   c.layer->cell = cell;
   c.layer->cellSet = c.Request();
@@ -245,7 +246,7 @@ int Cell(Command& c) {
 }
 
 int Opacity(Command& c) {  // 14 opacity, 15 blur
-  int32_t n = ReadOperand(c.t, c.ctx), pct = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), pct = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   if (c.sub == 14) {
     c.layer->opacity = Unit(pct);
@@ -258,17 +259,17 @@ int Opacity(Command& c) {  // 14 opacity, 15 blur
 }
 
 int OpacityAnimation(Command& c) {  // 16 opacity, 17 blur
-  int32_t n = ReadOperand(c.t, c.ctx), pct = ReadOperand(c.t, c.ctx), ms = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), pct = c.in.Number(), ms = c.in.Number();
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   StartScalar(c, c.sub == 16 ? c.layer->fade : c.layer->blurAnim, Unit(pct), ms);
   return 1;
 }
 
 int Text(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
-  int32_t size = ReadOperand(c.t, c.ctx), colour = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), x = c.in.Number(), y = c.in.Number();
+  int32_t size = c.in.Number(), colour = c.in.Number();
   LayerName text{};
-  ReadString(text, c.t);
+  c.in.String(text);
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   if (colour < 1 || colour > 32) return Fail(c, "colour outside 1..32", colour);
   LayerSlot& s = *c.layer;
@@ -288,7 +289,7 @@ int Text(Command& c) {
 }
 
 int Link(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), parent = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), parent = c.in.Number();
   if (!BindLayer(c, n, kLastScriptLayer)) return 0;
   if (parent < 1 || parent > kLastScriptLayer) return Fail(c, "parent layer outside 1..310", parent);
   c.layer->linked = 1;
@@ -297,11 +298,11 @@ int Link(Command& c) {
 }
 
 int Mask(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number();
   LayerName name{};
-  ReadString(name, c.t);
-  int32_t first = ReadOperand(c.t, c.ctx), last = ReadOperand(c.t, c.ctx), ms = ReadOperand(c.t, c.ctx);
-  uint8_t loop = ReadByte(c.t);
+  c.in.String(name);
+  int32_t first = c.in.Number(), last = c.in.Number(), ms = c.in.Number();
+  uint8_t loop = c.in.Byte();
   if (!BindLayer(c, n, kLastScriptLayer)) return 0;
   LayerSlot& s = *c.layer;
   s.maskActive = c.Request();
@@ -320,8 +321,8 @@ int Mask(Command& c) {
 }
 
 int Wave(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx), phase = ReadOperand(c.t, c.ctx), amplitude = ReadOperand(c.t, c.ctx);
-  int32_t speed = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number(), phase = c.in.Number(), amplitude = c.in.Number();
+  int32_t speed = c.in.Number();
   if (!BindLayer(c, n, kLastScriptLayer)) return 0;
   LayerSlot& s = *c.layer;
   s.wavePhase = phase;
@@ -332,11 +333,11 @@ int Wave(Command& c) {
 }
 
 int Draw(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx);
+  int32_t n = c.in.Number();
   LayerName name{};
-  ReadString(name, c.t);
-  int32_t x = ReadOperand(c.t, c.ctx), y = ReadOperand(c.t, c.ctx);
-  int32_t sx = ReadOperand(c.t, c.ctx), sy = ReadOperand(c.t, c.ctx);
+  c.in.String(name);
+  int32_t x = c.in.Number(), y = c.in.Number();
+  int32_t sx = c.in.Number(), sy = c.in.Number();
   if (!BindLayer(c, n, kLastScriptLayer)) return 0;
   if (c.marked) return 1;
   for (DrawRequest& r : c.ctx.display.drawRequests) {
@@ -355,29 +356,32 @@ int Draw(Command& c) {
 }
 
 int Blend(Command& c) {
-  int32_t n = ReadOperand(c.t, c.ctx);
-  uint8_t mode = ReadByte(c.t);
+  int32_t n = c.in.Number();
+  uint8_t mode = c.in.Byte();
   if (!BindLayer(c, n, kLastScriptLayer)) return 0;
   c.layer->blendMode = mode;
   c.layer->blendModeSet = 1;  // blend modes follow the command even from a slot
   return 1;
 }
 
-using Handler = int (*)(Command&);
-constexpr Handler kHandlers[24] = {
-    Load,     Position, Visible,          SourceRect,       Rotation, Scale, Shape, Shape,
-    Move,     SourceRectAnimation, RotationAnimation, ScaleAnimation, CellAnimation, Cell, Opacity, Opacity,
-    OpacityAnimation, OpacityAnimation, Text, Link, Mask, Wave, Draw, Blend,
+// A row's handler: the layer command around the call.
+template <int (*Fn)(Command&)>
+int Layer(CommandCall& call) {
+  Command c{call.ctx, call.t, call.slot, call.sub, call.in};
+  return Fn(c);
+}
+
+constexpr CommandRow kRows[] = {
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#include "script/commands/layer_commands.inc"
+#undef TAVOK_COMMAND
 };
+constexpr CommandRowIndex kIndex = IndexRows(kRows);
 
 }  // namespace
 
 int RunLayerCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  int sub = ReadByte(t);
-  Command c{ctx, t, slot, sub};
-  if (t.Overran()) return 0;
-  if (sub < 0 || sub >= 24) return Fail(c, "unknown layer command", sub);
-  return kHandlers[sub](c);
+  return RunCommandRow(ctx, t, slot, kIndex, "layer");
 }
 
 }  // namespace tavok

@@ -82,8 +82,7 @@ void ApplyRequests(EngineContext& ctx, int i) {
   if (s.blurSet) { s.blurSet = 0; s.sprite->SetBlur(s.blur); }
   if (s.textSet) {
     s.textSet = 0;
-    if (d.drawLayerText)
-      d.drawLayerText(ctx, i, uint32_t(s.textColour), uint32_t(s.textShadow), s.textX, s.textY, s.textSize,
+    ctx.services.text.drawLayerText(ctx, i, uint32_t(s.textColour), uint32_t(s.textShadow), s.textX, s.textY, s.textSize,
                       s.text.data());
   }
   if (s.maskActive) StepMask(ctx, s);

@@ -6,7 +6,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/transition.h"
-#include "script/operands.h"
+#include "script/command_rows.h"
 
 namespace tavok {
 
@@ -30,12 +30,12 @@ bool Hurry(const EngineContext& ctx) {
 }
 
 void ClearPage(EngineContext& ctx) {
-  if (ctx.modes.engineState != kModeSystemMenu && ctx.ui.modeHooks.clearPageSurface)
-    ctx.ui.modeHooks.clearPageSurface(ctx);
+  if (ctx.modes.engineState != kModeSystemMenu)
+    ctx.services.text.clearPageSurface(ctx);
 }
 
 void ClearMessage(EngineContext& ctx) {
-  if (ctx.ui.modeHooks.clearMessageText) ctx.ui.modeHooks.clearMessageText(ctx);
+  ctx.services.text.clearMessageText(ctx);
 }
 
 void HideMessageWindow(EngineContext& ctx) {
@@ -47,13 +47,16 @@ void Wait(ScriptThread& t, int32_t frames) {
   t.waitFrames = frames;
 }
 
-int Transition(EngineContext& ctx, ScriptThread& t, int slot) {
-  int32_t kind = ReadOperand(t, ctx);
+int Transition(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  const int slot = c.slot;
+  int32_t kind = c.in.Number();
   std::array<char, kRuleNameBytes + 1> rule{};
-  ReadString(rule, t);
-  int32_t ms = ReadOperand(t, ctx);
-  uint8_t keepText = ReadByte(t);
-  if (t.Overran()) return 0;
+  c.in.String(rule);
+  int32_t ms = c.in.Number();
+  uint8_t keepText = c.in.Byte();
+  if (c.in.Overran()) return 0;
   ClearPage(ctx);
   StartTransition(ctx, kind, rule.data(), FramesFor(ctx, ms), keepText);
   if (!keepText) {
@@ -73,11 +76,13 @@ int Transition(EngineContext& ctx, ScriptThread& t, int slot) {
   return 1;
 }
 
-int Effect(EngineContext& ctx, ScriptThread& t, int) {
-  int32_t kind = ReadOperand(t, ctx);
-  int32_t ms = ReadOperand(t, ctx);
-  uint8_t keepText = ReadByte(t);
-  if (t.Overran()) return 0;
+int Effect(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  ScriptThread& t = c.t;
+  int32_t kind = c.in.Number();
+  int32_t ms = c.in.Number();
+  uint8_t keepText = c.in.Byte();
+  if (c.in.Overran()) return 0;
   ClearPage(ctx);
   StartScreenEffect(ctx, kind, FramesFor(ctx, ms), keepText);
   if (!keepText) {
@@ -98,9 +103,10 @@ int Effect(EngineContext& ctx, ScriptThread& t, int) {
   return 1;
 }
 
-int Filter(EngineContext& ctx, ScriptThread& t, int) {
-  int32_t kind = ReadOperand(t, ctx);
-  if (t.Overran()) return 0;
+int Filter(CommandCall& c) {
+  EngineContext& ctx = c.ctx;
+  int32_t kind = c.in.Number();
+  if (c.in.Overran()) return 0;
   ctx.display.filterRequest = 1;
   ctx.display.filterKind = kind;
   return 1;
@@ -108,30 +114,28 @@ int Filter(EngineContext& ctx, ScriptThread& t, int) {
 
 }  // namespace
 
-int PlayMovieCommand(EngineContext& ctx, ScriptThread& t, int) {
-  std::string name = ReadStringValue(t, kMovieNameBytes);
-  uint8_t skippable = ReadByte(t);
-  if (t.Overran()) return 0;
-  if (ctx.display.playMovie) {
-    ctx.display.playMovie(ctx, t, name.c_str(), skippable != 0);
-    return 1;
-  }
-  TV_DEBUG("display", "%s @%06x: movie \"%s\" (skippable %d): no movie player; the thread stops", t.traceName,
-           t.cursor, name.c_str(), skippable);
+int PlayMovieCommand(CommandCall& c) {
+  std::string name = c.in.String(kMovieNameBytes);
+  uint8_t skippable = c.in.Byte();
+  if (c.in.Overran()) return 0;
+  // Without a movie player the thread stops (the fallback says so).
+  return c.ctx.services.movie.playMovie(c.ctx, c.t, name.c_str(), skippable != 0);
   return 0;
 }
 
+namespace {
+
+constexpr CommandRow kRows[] = {
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#include "script/commands/transition_commands.inc"
+#undef TAVOK_COMMAND
+};
+constexpr CommandRowIndex kIndex = IndexRows(kRows);
+
+}  // namespace
+
 int RunTransitionCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  int sub = ReadByte(t);
-  if (t.Overran()) return 0;
-  switch (sub) {
-    case 0: return Transition(ctx, t, slot);
-    case 1: return Effect(ctx, t, slot);
-    case 2: return Filter(ctx, t, slot);
-    case 3: return PlayMovieCommand(ctx, t, slot);
-  }
-  TV_WARN("display", "%s @%06x: unknown transition command %d; the thread stops", t.traceName, t.cursor, sub);
-  return 0;
+  return RunCommandRow(ctx, t, slot, kIndex, "transition");
 }
 
 }  // namespace tavok

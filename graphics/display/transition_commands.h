@@ -6,6 +6,7 @@ namespace tavok {
 
 struct EngineContext;
 struct ScriptThread;
+struct CommandCall;
 
 // The group handler (install as group 3); slot is the issuing parallel slot
 // 1..8 or 0. Returns 0, stopping the thread, for an unknown sub-command or a
@@ -13,7 +14,7 @@ struct ScriptThread;
 int RunTransitionCommand(EngineContext& ctx, ScriptThread& t, int slot);
 
 // Sub-command 3: reads its operands and hands them to the movie player
-// (DisplayState::playMovie); without one the thread stops.
-int PlayMovieCommand(EngineContext& ctx, ScriptThread& t, int slot);
+// (ctx.services.movie.playMovie); without one the thread stops.
+int PlayMovieCommand(CommandCall& c);
 
 }  // namespace tavok

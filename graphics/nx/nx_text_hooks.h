@@ -18,8 +18,8 @@ class INxTextRenderer {
   // The rectangle `text` covers when drawn at (0, 0) with the surface's font and
   // smoothing; returns 0 on failure.
   virtual int GetTextExtent(const CNxSurface& surface, const char* text, NxRect& out) = 0;
-  // Rasterises `text` into a coverage mask (e.g. the context's scratch surface)
-  // and blends it at (x, y) into `surface` with `blt` (a colour source).
+  // Rasterises `text` into a coverage mask and blends it at (x, y) into
+  // `surface` with `blt` (a colour source).
   virtual int DrawText(CNxSurface& surface, int32_t x, int32_t y, const char* text, const NxBlt* blt) = 0;
 };
 

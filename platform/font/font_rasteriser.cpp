@@ -10,7 +10,7 @@
 #include "platform/font/face_resolver.h"
 #include "platform/font/glyph_render.h"
 #include "platform/font/glyph_workers.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 
 namespace tavok::font {
 namespace {
@@ -171,7 +171,7 @@ class Rasteriser {
 
   FaceEntry* Open(std::string_view faceSjis) {
     if (!library_) return nullptr;
-    std::string utf8 = Cp932ToUtf8(faceSjis);
+    std::string utf8 = cp932::ToUtf8Lenient(faceSjis);
     ResolvedFace r = ResolveFace(utf8);
     if (r.file.empty()) return nullptr;
     std::string fileKey = r.file + "#" + std::to_string(r.index);
@@ -255,7 +255,7 @@ RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis) {
   m.ascent = Rasteriser::Ascent(f, cell);
   m.descent = cell - m.ascent;
   int weight = NormalWeight(spec.weight);
-  for (char32_t c : DecodeCp932(sjis)) m.width += r.GlyphFor(f, cell, weight, spec.italic, c)->advance;
+  for (char32_t c : cp932::DecodeLenient(sjis)) m.width += r.GlyphFor(f, cell, weight, spec.italic, c)->advance;
   return m;
 }
 
@@ -265,7 +265,7 @@ void PrefetchGlyphs(const FontSpec& spec, std::string_view sjis) {
   Rasteriser& r = Rasteriser::Get();
   FaceEntry* f = r.Face(spec.face);
   if (!f) return;
-  r.Prefetch(f, CellHeight(spec), NormalWeight(spec.weight), spec.italic, DecodeCp932(sjis));
+  r.Prefetch(f, CellHeight(spec), NormalWeight(spec.weight), spec.italic, cp932::DecodeLenient(sjis));
 }
 
 GlyphCacheStats GetGlyphCacheStats() { return Rasteriser::Get().Stats(); }
@@ -282,7 +282,7 @@ bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, 
   if (!f) return false;
   const int baseline = penY + Rasteriser::Ascent(f, cell);
   const int weight = NormalWeight(spec.weight);
-  const std::u32string codes = DecodeCp932(sjis);
+  const std::u32string codes = cp932::DecodeLenient(sjis);
   // Every bitmap handed out must stay cached until the caller is done, so a
   // run the cache cannot hold at once is left to DrawRun.
   if (!r.Holds(codes.size())) return false;
@@ -309,7 +309,7 @@ void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, ui
   r.MakeRoom(0);
   uint8_t scale[256];
   for (int v = 0; v < 256; ++v) scale[v] = static_cast<uint8_t>((v * level + 127) / 255);
-  for (char32_t c : DecodeCp932(sjis)) {
+  for (char32_t c : cp932::DecodeLenient(sjis)) {
     const Glyph* g = r.GlyphFor(f, cell, weight, spec.italic, c);
     const int x0 = penX + g->left, y0 = baseline - g->top;
     const int xs = std::max(0, -x0), xe = std::min(g->width, width - x0);

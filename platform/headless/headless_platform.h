@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/scripted_input.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "platform/platform.h"
 
 namespace tavok {
@@ -24,7 +24,7 @@ class HeadlessPlatform : public Platform {
   void CenterAndShowWindow() override { shown_ = true; }
   void ShowNormal() override {}
   void ShowMinimized() override {}
-  void SetTitleShiftJis(std::string_view title) override { title_ = font::Cp932ToUtf8(title); }
+  void SetTitleShiftJis(std::string_view title) override { title_ = cp932::ToUtf8Lenient(title); }
   // There is no screen to fill, so a switch to full screen is refused.
   bool CanFullScreen() const override { return false; }
   bool SetFullScreen(bool on) override { return !on; }

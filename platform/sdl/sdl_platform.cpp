@@ -11,7 +11,7 @@
 #include "common/log.h"
 #include "common/quit_signal.h"
 #include "platform/core/letterbox.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "platform/sdl/menu_bar_view.h"
 #include "platform/sdl/x11_window.h"
 
@@ -161,7 +161,7 @@ void SdlPlatform::ShowMinimized() {
 }
 
 void SdlPlatform::SetTitleShiftJis(std::string_view title) {
-  if (window_) SDL_SetWindowTitle(window_, font::Cp932ToUtf8(title).c_str());
+  if (window_) SDL_SetWindowTitle(window_, cp932::ToUtf8Lenient(title).c_str());
 }
 
 bool SdlPlatform::CanFullScreen() const {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "script/asm/sjis_codec.h"
+#include "platform/core/cp932.h"
 
 namespace tavok::scriptasm {
 namespace {
@@ -26,10 +26,12 @@ bool LexString(std::string_view line, size_t& i, std::string& bytes, LexError* e
   size_t pendingStart = i;
   auto flushText = [&]() -> bool {
     size_t bad = 0;
-    if (!pendingText.empty() && !Utf8ToCp932(pendingText, bytes, &bad)) {
+    std::string encoded;
+    if (!pendingText.empty() && !cp932::FromUtf8(pendingText, encoded, &bad)) {
       *error = {ColumnOf(line, pendingStart + bad), "character has no Shift-JIS (CP932) form"};
       return false;
     }
+    bytes += encoded;
     pendingText.clear();
     return true;
   };
@@ -72,7 +74,7 @@ bool LexString(std::string_view line, size_t& i, std::string& bytes, LexError* e
       pendingStart = i;
     } else {
       if (pendingText.empty()) pendingStart = i;
-      size_t n = size_t(Utf8CharLength(static_cast<unsigned char>(c)));
+      size_t n = size_t(cp932::Utf8CharLength(static_cast<unsigned char>(c)));
       pendingText.append(line.substr(i, n));
       i += n;
     }
@@ -84,7 +86,7 @@ bool LexString(std::string_view line, size_t& i, std::string& bytes, LexError* e
 int ColumnOf(std::string_view line, size_t offset) {
   int column = 1;
   for (size_t i = 0; i < offset && i < line.size(); ++column) {
-    i += size_t(Utf8CharLength(static_cast<unsigned char>(line[i])));
+    i += size_t(cp932::Utf8CharLength(static_cast<unsigned char>(line[i])));
   }
   return column;
 }
@@ -142,7 +144,7 @@ bool LexLine(std::string_view line, std::vector<Token>& out, LexError* error) {
         ++i;
       } else {
         *error = {t.column, "unexpected character '" +
-                                std::string(line.substr(i, size_t(Utf8CharLength(static_cast<unsigned char>(c))))) + "'"};
+                                std::string(line.substr(i, size_t(cp932::Utf8CharLength(static_cast<unsigned char>(c))))) + "'"};
         return false;
       }
     }

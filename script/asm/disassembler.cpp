@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "script/asm/script_file.h"
-#include "script/asm/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "script/commands/operand_tags.h"
 
 namespace tavok::scriptasm {
@@ -130,9 +130,9 @@ std::string FormatStringLiteral(const std::string& s) {
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = size_t(Cp932CharLength(c));
+    size_t n = size_t(cp932::CharLength(c));
     std::string utf8;
-    if (c >= 0x20 && c != 0x7F && i + n <= s.size() && Cp932CharToUtf8(s.substr(i, n), utf8)) {
+    if (c >= 0x20 && c != 0x7F && i + n <= s.size() && cp932::CharToUtf8Exact(s.substr(i, n), utf8)) {
       flushRaw();
       if (utf8 == "\"") out += "\"\"";
       else if (utf8 == "{") out += "{{";

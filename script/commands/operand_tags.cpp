@@ -49,11 +49,6 @@ constexpr EngineValue kEngineValues[] = {
 
 }  // namespace
 
-bool IsKnownOperandTag(int tag) {
-  return (tag >= 0 && tag <= 4) || (tag >= 7 && tag <= 10) ||
-         (tag >= kTagSystemFirst && tag <= kTagSystemLast && tag != 103);
-}
-
 const char* EngineValueName(int tag) {
   for (const EngineValue& v : kEngineValues) {
     if (v.tag == tag) return v.name;

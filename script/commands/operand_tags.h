@@ -23,7 +23,11 @@ enum OperandTag : uint8_t {
 };
 
 // True for the tags that occupy 5 bytes (all listed above, 100..125 except 103).
-bool IsKnownOperandTag(int tag);
+// Inline: the VM asks it for every operand it reads.
+constexpr bool IsKnownOperandTag(int tag) {
+  return (tag >= kTagConstant && tag <= kTagSceneVar1101) || (tag >= kTagTextX && tag <= kTagPointerY) ||
+         (tag >= kTagSystemFirst && tag <= kTagSystemLast && tag != 103);
+}
 
 // Bytes an operand with this tag occupies: 5, or 1 for an unknown tag.
 inline int OperandSize(int tag) { return IsKnownOperandTag(tag) ? 5 : 1; }

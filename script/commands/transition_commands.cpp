@@ -5,10 +5,9 @@ namespace tavok::commands {
 namespace {
 
 constexpr CommandInfo kTransition[] = {
-    {0, "fx.transition", "nsnb", "kind, rule picture (<= 255 bytes), ms, keep text: scene transition"},
-    {1, "fx.effect", "nnb", "kind, ms, keep text: screen effect"},
-    {2, "fx.filter", "n", "kind (0 none, 1 grey, 2 sepia, 3 negative): colour filter"},
-    {3, "fx.movie", "sb", "file name (<= 67 bytes), skippable: play a movie"},
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, summary},
+#include "script/commands/transition_commands.inc"
+#undef TAVOK_COMMAND
 };
 
 }  // namespace

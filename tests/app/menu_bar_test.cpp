@@ -52,8 +52,6 @@ class PausableVoice : public ISoundVoice {
   }
   bool SetVolume(float) override { return true; }
   bool SetPan(float) override { return true; }
-  bool Release() override { return true; }
-  bool AddRef() override { return true; }
   void WaitIdle() override {}
   bool paused = false;
 };
@@ -64,26 +62,28 @@ struct MenuFixture : ::testing::Test {
   std::unique_ptr<BarPlatform> platform = std::make_unique<BarPlatform>();
   std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
   AppState app;
-  PausableVoice voices[4];
+  PausableVoice* voices[4] = {};  // owned by the channels
 
   void SetUp() override {
     ctx->platform = platform.get();
     ctx->app = &app;
     InstallAppHooks(*ctx);
-    ctx->ui.modeHooks.pauseAllChannels = [](EngineContext& c, int pause) { PauseAllChannels(c, pause != 0); };
+    ctx->services.sound.pauseAllChannels = [](EngineContext& c, int pause) { PauseAllChannels(c, pause != 0); };
     SetFramePeriod(ctx->app->framePacer, 30);
-    for (int i = 0; i < 4; ++i) ctx->soundSystem.voices[size_t(kSlots[i])] = &voices[i];
+    for (int i = 0; i < 4; ++i) {
+      voices[i] = new PausableVoice();
+      ctx->soundSystem.voices[size_t(kSlots[i])].reset(voices[i]);
+    }
     ASSERT_TRUE(BuildMenuBar(*ctx));
   }
-  void TearDown() override { ctx->soundSystem.voices.fill(nullptr); }
   void Event(WindowEventType type, int32_t value = 0) { HandleWindowEvent(*ctx, {type, value}); }
   std::string Paused() {
     std::string s;
-    for (auto& v : voices) s += v.paused ? 'P' : '-';
+    for (PausableVoice* v : voices) s += v->paused ? 'P' : '-';
     return s;
   }
   void PauseEverything() {
-    for (auto& v : voices) v.paused = true;
+    for (PausableVoice* v : voices) v->paused = true;
   }
 };
 
@@ -238,7 +238,7 @@ TEST_F(MenuFixture, RefusedFullScreenShowsWindowCheckedAgainOneFrameLater) {
 
 TEST_F(MenuFixture, StartUpKeepsTheMarkOffWhenTheStoredFullScreenIsRefused) {
   ctx->systemData.fullScreen = 1;
-  EXPECT_EQ(ctx->script.hooks.setFullScreen(*ctx, 1), 0);
+  EXPECT_EQ(ctx->services.app.setFullScreen(*ctx, 1), 0);
   EXPECT_EQ(ctx->ui.menuState.fullScreen, 0);
 }
 
@@ -246,7 +246,7 @@ TEST_F(MenuFixture, ScreenModeSettingPutsTheBarBackOnTheWindow) {
   AttachMenuBar(*ctx, 0);
   EXPECT_FALSE(platform->attached);
   ctx->ui.menuState.fullScreen = 0;
-  ctx->script.hooks.setFullScreen(*ctx, 0);
+  ctx->services.app.setFullScreen(*ctx, 0);
   EXPECT_TRUE(platform->attached);
   EXPECT_TRUE(platform->items[kMenuWindow].checked);
 }
@@ -285,7 +285,7 @@ TEST_F(MenuFixture, ForcedAutoModePausesTheSoundWhileTheMenuIsOpen) {
     ctx->modes.engineState = kModeSystemMenu;
     Event(c.close);
     EXPECT_EQ(Paused(), "PPPP");
-    for (auto& v : voices) v.paused = false;
+    for (PausableVoice* v : voices) v->paused = false;
   }
 }
 
@@ -330,7 +330,7 @@ TEST_F(MenuFixture, ActivationResumesWhatTheModeHad) {
   Event(WindowEventType::Deactivate);
   EXPECT_EQ(Paused(), "PPPP");
   ctx->systemData.runWhenInactive = 1;
-  for (auto& v : voices) v.paused = false;
+  for (PausableVoice* v : voices) v->paused = false;
   Event(WindowEventType::Activate);
   Event(WindowEventType::Deactivate);
   EXPECT_EQ(Paused(), "----");

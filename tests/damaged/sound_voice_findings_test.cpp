@@ -58,7 +58,7 @@ class CountingLoader final : public ILoader {
 int64_t CallsToPlay(const std::vector<uint8_t>& data) {
   std::atomic<int64_t> calls{0};
   const std::vector<uint8_t> file(data.begin() + 3, data.end());
-  auto* voice = new CSoundVoice();
+  auto voice = std::make_unique<CSoundVoice>();
   voice->QueueOpen(std::make_unique<CountingLoader>(file, calls));
   voice->Play(int32_t(data[0] % 4) - 1, data[1] | (data[2] << 8));
   audio::AudioDevice* device = CurrentSoundDevice();
@@ -68,7 +68,7 @@ int64_t CallsToPlay(const std::vector<uint8_t>& data) {
   }
   voice->WaitSettled();
   voice->Stop();
-  voice->Release();
+  voice.reset();  // the worker has ended: no read follows
   return calls.load();
 }
 

@@ -103,7 +103,7 @@ TEST_F(TransitionCommands, UnknownCutOffAndMovieCommandsStopTheThread) {
 TEST_F(TransitionCommands, PageTextIsClearedExceptInTheSystemMenu) {
   static int clears;
   clears = 0;
-  ctx->ui.modeHooks.clearPageSurface = [](EngineContext&) { ++clears; };
+  ctx->services.text.clearPageSurface = [](EngineContext&) { ++clears; };
   Transition(0, 1);
   Effect(0, 1);
   EXPECT_EQ(clears, 2);

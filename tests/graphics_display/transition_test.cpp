@@ -145,7 +145,7 @@ int g_messageClears = 0;
 TEST_P(TransitionKeepText, DecidesWhetherTheMessageWindowStays) {
   const KeepTextCase& c = GetParam();
   g_messageClears = 0;
-  ctx->ui.modeHooks.clearMessageText = [](EngineContext&) { ++g_messageClears; };
+  ctx->services.text.clearMessageText = [](EngineContext&) { ++g_messageClears; };
   PrepareScenes();
   ctx->display.overlayGroups[0]->Show(1);
   Fx(std::move(LayerCommand(0).N(0).S("").N(3 * 33).B(c.keepText)));

@@ -2,7 +2,6 @@
 // the drawer's refusals on 8-bit destinations, and the scratch surface.
 #include <gtest/gtest.h>
 
-#include "graphics/nx/nx_context.h"
 #include "nx_test_util.h"
 
 namespace tavok {
@@ -181,19 +180,6 @@ TEST(Surface, DynamicDrawerMatchesCustomDrawer) {
   auto s8 = MakeSurface(8, 4, 4, 0);
   blt.flags = kNxBltDynamic;
   EXPECT_FALSE(s8->Blt(nullptr, s8.get(), nullptr, &blt));
-}
-
-TEST(Context, ScratchSurfaceIsReusedWhileLargeEnough) {
-  auto& ctx = NxDrawLocal::CNxContext::Get();
-  EXPECT_EQ(ctx.ModuleDirectory().back(), '/');
-  CNxSurface* a = ctx.GetScratchSurface(64, 32);
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->GetBitCount(), 8);
-  EXPECT_EQ(ctx.GetScratchSurface(10, 10), a);
-  CNxSurface* b = ctx.GetScratchSurface(65, 8);
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->GetWidth(), 65);
-  EXPECT_EQ(b->GetHeight(), 8);
 }
 
 }  // namespace

@@ -173,8 +173,8 @@ TEST(ConfigSettings, ScreenEffectSwitchesTheFrameRate) {
   for (auto [v, fps] : {std::pair{1, 16}, {0, 30}, {2, 30}}) {
     VmContext vm;
     vm->modes.framesPerSecond = v == 1 ? 30 : 16;
-    vm->script.hooks.setFramePeriod = [](EngineContext&, int f) { period = f; };
-    vm->script.hooks.setSmoothing = [](EngineContext&, int on) { smoothing = on; };
+    vm->services.app.setFramePeriod = [](EngineContext&, int f) { period = f; };
+    vm->services.display.setSmoothing = [](EngineContext&, int on) { smoothing = on; };
     ScriptBuilder b;
     b.Op(1, 28).Byte(19).Const(0).Const(v);
     ASSERT_TRUE(Runs(vm, b));
@@ -188,7 +188,7 @@ TEST(ConfigSettings, ScreenEffectSwitchesTheFrameRate) {
 TEST(ConfigSettings, SettingsReachSystemDataAndSystemValues) {
   static int volumes = 0;
   VmContext vm;
-  vm->script.hooks.applyVolumes = [](EngineContext&, int which) { volumes |= which; };
+  vm->services.sound.applyVolumes = [](EngineContext&, int which) { volumes |= which; };
   vm->script.currentMessageUnread = 1;
   ScriptBuilder b;
   b.Op(1, 28).Byte(0).Const(0).Const(9);

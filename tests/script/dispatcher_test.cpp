@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "script/dispatcher.h"
+#include "script/flow_commands.h"
 #include "script_builder.h"
 
 namespace tavok::test {
@@ -156,9 +157,9 @@ struct SoundWait {
 
 TEST(Dispatcher, ASoundWaitHoldsUntilTheChannelEndsOrSkipStopsIt) {
   VmContext vm;
-  vm->script.hooks.soundChannelPlaying = [](EngineContext&, int) { return SoundWait::playing; };
-  vm->script.hooks.stopSoundChannel = [](EngineContext&, int ch) { SoundWait::stopped = ch; };
-  vm->script.hooks.clearChannelLoopMark = [](EngineContext&, int ch) { SoundWait::cleared = ch; };
+  vm->services.sound.soundChannelPlaying = [](EngineContext&, int) { return SoundWait::playing; };
+  vm->services.sound.stopSoundChannel = [](EngineContext&, int ch) { SoundWait::stopped = ch; };
+  vm->services.sound.clearChannelLoopMark = [](EngineContext&, int ch) { SoundWait::cleared = ch; };
   ScriptBuilder b;
   b.Set(1, 1, 1).Set(1, 2, 1).End();
   ASSERT_TRUE(vm.Load(b, 0));
@@ -177,8 +178,9 @@ TEST(Dispatcher, ASoundWaitHoldsUntilTheChannelEndsOrSkipStopsIt) {
 TEST(Dispatcher, ALayerWaitEndsWhenTheAnimationEndsAndIsFinishedWhileSkipping) {
   static int active = 1, finished = 0;
   VmContext vm;
-  vm->script.hooks.layerCellAnimActive = [](EngineContext&, int) { return active; };
-  vm->script.hooks.finishLayerCellAnim = [](EngineContext&, int layer) { finished = layer; active = 0; };
+  InstallFlowCommand(*vm, 23, &WaitLayerCommand);  // as the display does
+  vm->services.display.layerCellAnimActive = [](EngineContext&, int) { return active; };
+  vm->services.display.finishLayerCellAnim = [](EngineContext&, int layer) { finished = layer; active = 0; };
   ScriptBuilder b;
   b.Op(0, 23).Const(12).Set(1, 1, 1).End();
   ASSERT_TRUE(vm.Load(b, 0));

@@ -1,6 +1,7 @@
 // Group 0: assignments, conditions, calls, waits, end, slots, scene loads.
 #include <gtest/gtest.h>
 
+#include "script/command_rows.h"
 #include "script/dispatcher.h"
 #include "script/parallel_slots.h"
 #include "script_builder.h"
@@ -221,7 +222,7 @@ TEST(FlowScene, T7LoadingASceneContinuesAtItsFirstByteNextTurn) {
 TEST(FlowScene, AGameScriptLoadsTheSceneAndWaitsOneTurn) {
   static int summaryCleared = 0;
   VmContext vm;
-  vm->script.hooks.clearSaveSummary = [](EngineContext&) { ++summaryCleared; };
+  vm->services.save.clearSaveSummary = [](EngineContext&) { ++summaryCleared; };
   vm->modes.resumeSkipAfterScene = 1;
   vm->systemData.skipAfterChoice = 1;
   ScriptBuilder scene;
@@ -436,7 +437,8 @@ TEST(FlowNotBuilt, ReadTheirOperandsAndStop) {
 
 TEST(FlowNotBuilt, AnInstalledCommandReplacesTheDefault) {
   VmContext vm;
-  InstallFlowCommand(*vm, 13, [](EngineContext& ctx, ScriptThread&) { ctx.modes.autoMode = 1; return 1; });
+  EXPECT_FALSE(InstallFlowCommand(*vm, 21, [](CommandCall&) { return 1; }));  // no row: stays undefined
+  InstallFlowCommand(*vm, 13, [](CommandCall& c) { c.ctx.modes.autoMode = 1; return 1; });
   ScriptBuilder b;
   b.Op(0, 13).Set(1, 1, 1).End();
   ASSERT_TRUE(vm.Load(b, 0));

@@ -49,7 +49,7 @@ TEST(EnterMode, AMissingModeScriptLeavesTheModeAndSkipsTheEndSteps) {
 TEST(EnterMode, GameModeRunsTheGameScriptOneTurnAndClearsTheStory) {
   static int summary = 0;
   VmContext vm;
-  vm->script.hooks.clearSaveSummary = [](EngineContext&) { ++summary; };
+  vm->services.save.clearSaveSummary = [](EngineContext&) { ++summary; };
   ScriptBuilder game;
   game.Set(1, 1, 1).Wait(1000).Set(1, 2, 1).End();
   AddScript("game.msc", game);
@@ -179,15 +179,15 @@ TEST(EnterMode, TheHooksOfExistingSubsystemsAreCalled) {
   static std::string calls;
   VmContext vm;
   calls.clear();
-  ModeChangeHooks& h = vm->ui.modeHooks;
-  h.unloadAllLayers = [](EngineContext&) { calls += "U"; };
-  h.isVoicePlaying = [](EngineContext&) { return 1; };
-  h.stopVoice = [](EngineContext&) { calls += "V"; };
-  h.setOverlayGroupVisible = [](EngineContext&, int g, int v) { calls += char('0' + g * 2 + v); };
-  vm->script.hooks.refreshMenu = [](EngineContext&) { calls += "R"; };
-  ScriptBuilder s;
-  s.End();
-  AddScript("m0.msc", s);
+  Services& s = vm->services;
+  s.display.unloadAllLayers = [](EngineContext&) { calls += "U"; };
+  s.sound.isVoicePlaying = [](EngineContext&) { return true; };
+  s.sound.stopVoice = [](EngineContext&) { calls += "V"; };
+  s.display.setOverlayGroupVisible = [](EngineContext&, int g, int v) { calls += char('0' + g * 2 + v); };
+  vm->services.app.refreshMenu = [](EngineContext&) { calls += "R"; };
+  ScriptBuilder m0;
+  m0.End();
+  AddScript("m0.msc", m0);
   Name(vm, 0, "m0.msc");
   EnterMode(*vm, 0);
   EXPECT_EQ(calls, "VUR024");  // voice, layers, menu, hide message, screen and menu groups
@@ -251,7 +251,7 @@ TEST_F(Scenario, StoredFullScreenMarksTheMenuOnlyAfterTheSwitch) {
   ScriptBuilder plain;
   plain.End();
   SystemScript("Scenario\\system.msc", plain);
-  vm->script.hooks.setFullScreen = [](EngineContext&, int on) {
+  vm->services.app.setFullScreen = [](EngineContext&, int on) {
     ++calls;
     return on ? answer : 1;
   };
@@ -291,7 +291,7 @@ TEST(EnterMode, MenuFlagsOfEachModeChange) {
       AddScript("m.msc", s);
       for (int i : {0, 1, 2, 6, 9, 10}) Name(vm, i, "m.msc");
       vm->script.config.backlogEnabled = 1;
-      vm->script.hooks.refreshMenu = [](EngineContext& c) { atRefresh = c.ui.menuState; };
+      vm->services.app.refreshMenu = [](EngineContext& c) { atRefresh = c.ui.menuState; };
       MenuState& m = vm->ui.menuState;
       m.saveEnabled = m.loadEnabled = m.jumpEnabled = m.command1006Enabled = m.titleEnabled = m.settingsEnabled = start;
       atRefresh = MenuState{};

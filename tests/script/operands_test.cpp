@@ -67,7 +67,7 @@ TEST(Operands, HooksSupplyPointerAndPen) {
   VmContext vm;
   vm->input.x = 320;
   vm->input.y = 240;
-  vm->script.hooks.textPenPosition = [](EngineContext&, int axis) { return axis == 0 ? 11 : 22; };
+  vm->services.text.textPenPosition = [](EngineContext&, int axis) { return axis == 0 ? 11 : 22; };
   ScriptBuilder b;
   b.Operand(9, 0).Operand(10, 0).Operand(7, 0).Operand(8, 0);
   ASSERT_TRUE(vm.Load(b, 0));

@@ -84,7 +84,7 @@ class ChannelTest : public ::testing::Test {
     FireMusicWakeups(*ctx_);
   }
 
-  CSoundVoice* VoiceIn(int slot) { return dynamic_cast<CSoundVoice*>(ctx_->soundSystem.voices[size_t(slot)]); }
+  CSoundVoice* VoiceIn(int slot) { return dynamic_cast<CSoundVoice*>(ctx_->soundSystem.voices[size_t(slot)].get()); }
   int32_t Attenuation(int slot) {
     CSoundVoice* v = VoiceIn(slot);
     if (!v) return 1;  // no voice: never a valid attenuation
@@ -302,9 +302,9 @@ TEST_F(ChannelTest, EffectWaitAndItsHurriedForm) {
   ScriptThread& scene = Thread(ctx_->script, kSceneThread);
   ASSERT_EQ(Run(Code(9).N(1)), 1);
   EXPECT_EQ(scene.waitSoundChannel, 1);
-  EXPECT_TRUE(ctx_->script.hooks.soundChannelPlaying(*ctx_, 1));
+  EXPECT_TRUE(ctx_->services.sound.soundChannelPlaying(*ctx_, 1));
   int frames = 0;
-  while (ctx_->script.hooks.soundChannelPlaying(*ctx_, 1) && frames < 100) {
+  while (ctx_->services.sound.soundChannelPlaying(*ctx_, 1) && frames < 100) {
     Frame();
     ++frames;
   }
@@ -444,9 +444,9 @@ TEST_F(ChannelTest, BacklogRowReplaysTheEntryAndItsQueuedVoicesInTheBacklogScree
   table.characterCount = 2;
   std::strcpy(table.characters[0].name.data(), "Aoi");
   std::strcpy(table.characters[1].name.data(), "Ren");
-  SoundTextHooks& hooks = ctx_->soundSystem.textHooks;
-  hooks.backlogEntryVoices = &TwoEntryBacklog;
-  hooks.backlogFirstShownEntry = &FirstShownIsZero;
+  TextServices& text = ctx_->services.text;
+  text.backlogEntryVoices = &TwoEntryBacklog;
+  text.backlogFirstShownEntry = &FirstShownIsZero;
   ctx_->modes.engineState = kModeBacklog;
   ASSERT_EQ(Run(Code(8).N(3)), 1);  // entry 2 does not exist
   EXPECT_EQ(ctx_->soundSystem.backlogVoiceActive, 0);
@@ -467,8 +467,8 @@ TEST_F(ChannelTest, BacklogRowReplaysTheEntryAndItsQueuedVoicesInTheBacklogScree
 
 TEST_F(ChannelTest, NovelModeRecordsTheVoicesOfTheMessage) {
   g_novelVoices.clear();
-  ctx_->soundSystem.textHooks.novelMode = &NovelModeOn;
-  ctx_->soundSystem.textHooks.recordNovelVoice = &RecordNovelVoice;
+  ctx_->services.text.novelMode = &NovelModeOn;
+  ctx_->services.text.recordNovelVoice = &RecordNovelVoice;
   ASSERT_EQ(Run(Code(2).S("voice.wav")), 1);
   ASSERT_EQ(Run(Code(10).S("voice2.wav")), 1);
   const std::vector<std::pair<std::string, int>> expected = {{"voice.wav", 1}, {"voice2.wav", 0}};
@@ -481,7 +481,7 @@ TEST_F(ChannelTest, ConfigurationLevelChangesReachThePlayingChannels) {
   ASSERT_EQ(Run(Code(5).N(8).B(1)), 1);
   ctx_->systemData.musicVolume = 10;
   ctx_->systemData.effectVolume = 0;
-  ctx_->script.hooks.applyVolumes(*ctx_, 1 | 4);
+  ctx_->services.sound.applyVolumes(*ctx_, 1 | 4);
   EXPECT_FLOAT_EQ(ctx_->soundSystem.volume[kMusicSlot], 55 + 45 * 11 * 5 * 11 * 0.001f);
   EXPECT_FLOAT_EQ(ctx_->soundSystem.volume[11], 55 + 45 * 1 * 5 * 11 * 0.001f);
   EXPECT_EQ(Attenuation(11), VolumeToAttenuation(55 + 45 * 1 * 5 * 11 * 0.001f));

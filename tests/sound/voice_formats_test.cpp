@@ -74,7 +74,7 @@ class VoiceFormatTest : public ::testing::TestWithParam<Format> {
     ASSERT_TRUE(OpenSoundDevice(std::move(device)));
   }
   void TearDown() override {
-    if (voice_) voice_->Release();
+    voice_.reset();  // its worker ends before the device closes
     CloseSoundDevice();
   }
 
@@ -94,7 +94,7 @@ class VoiceFormatTest : public ::testing::TestWithParam<Format> {
 
   TempDir tmp_;
   audio::AudioDevice* device_ = nullptr;
-  CSoundVoice* voice_ = nullptr;
+  std::unique_ptr<CSoundVoice> voice_;
 };
 
 TEST_P(VoiceFormatTest, PlaysEveryFrameOnceAndThenEnds) {
@@ -104,7 +104,7 @@ TEST_P(VoiceFormatTest, PlaysEveryFrameOnceAndThenEnds) {
   const std::vector<int16_t> expected = ExpectedLeft(file);
   ASSERT_GT(expected.size(), f.rate) << "the reader decodes more than a second";
 
-  voice_ = new CSoundVoice();
+  voice_ = std::make_unique<CSoundVoice>();
   ASSERT_TRUE(voice_->QueueOpen(std::make_unique<CMemoryLoader>(file.data(), uint32_t(file.size()))));
   voice_->WaitIdle();
   ASSERT_TRUE(voice_->IsOpened()) << "no output buffer for this format";

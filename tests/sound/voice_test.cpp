@@ -31,7 +31,7 @@ class VoiceTest : public ::testing::Test {
     ASSERT_TRUE(OpenSoundDevice(std::move(device)));
   }
   void TearDown() override {
-    for (CSoundVoice* v : voices_) v->Release();
+    voices_.clear();  // each worker ends before the device closes
     CloseSoundDevice();
     blocks_.clear();
   }
@@ -39,8 +39,7 @@ class VoiceTest : public ::testing::Test {
   // The voice reads the block until it is released: the fixture keeps it.
   CSoundVoice* MakeVoice(std::vector<uint8_t> bytes) {
     const std::vector<uint8_t>& data = blocks_.emplace_back(std::move(bytes));
-    auto* voice = new CSoundVoice();
-    voices_.push_back(voice);
+    CSoundVoice* voice = voices_.emplace_back(std::make_unique<CSoundVoice>()).get();
     EXPECT_TRUE(voice->QueueOpen(std::make_unique<CMemoryLoader>(data.data(), uint32_t(data.size()))));
     voice->WaitIdle();
     return voice;
@@ -70,7 +69,7 @@ class VoiceTest : public ::testing::Test {
   }
 
   audio::AudioDevice* device_ = nullptr;
-  std::vector<CSoundVoice*> voices_;
+  std::vector<std::unique_ptr<CSoundVoice>> voices_;
   std::deque<std::vector<uint8_t>> blocks_;
 };
 
@@ -332,14 +331,30 @@ TEST_F(VoiceTest, CompressedAndOggDataPlayThroughTheSameBuffer) {
 
 TEST_F(VoiceTest, CreateSoundVoiceAndReleaseWhilePlaying) {
   std::vector<uint8_t> data = MakeRampWave(2, 22050, 22050);
-  ISoundVoice* voice = CreateSoundVoice(data.data(), uint32_t(data.size()));
+  VoiceHandle voice = CreateSoundVoice(data.data(), uint32_t(data.size()));
   ASSERT_NE(voice, nullptr);
   voice->PlayLooped(-1, 0);
   voice->WaitIdle();
   device_->Advance(kRate / 2);
   EXPECT_TRUE(voice->IsPlaying());
-  voice->Stop();
-  EXPECT_TRUE(voice->Release());
+  voice.reset();  // still playing: the handle ends the worker and frees it
+  device_->Advance(kRate / 2);  // the device mixes on without the freed voice's buffer
+}
+
+// A full command ring is drained before the voice ends, so no queued command
+// is lost and the destructor does not hang.
+TEST_F(VoiceTest, ReleasingWithAFullCommandRingDrainsItFirst) {
+  std::vector<uint8_t> data = MakeRampWave(1, kRate, 4000);
+  VoiceHandle voice = CreateSoundVoice(data.data(), uint32_t(data.size()));
+  ASSERT_NE(voice, nullptr);
+  auto* impl = static_cast<CSoundVoice*>(voice.get());
+  {
+    auto held = impl->HoldWorker();  // the worker cannot take commands meanwhile
+    int queued = 0;
+    while (impl->SetVolume(50) && queued < 100) ++queued;
+    EXPECT_LT(queued, 100) << "the ring never filled";
+  }
+  voice.reset();  // would hang, or lose the end command, if the ring were not drained
 }
 
 }  // namespace

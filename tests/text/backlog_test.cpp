@@ -84,17 +84,15 @@ TEST_F(BacklogTest, WhatIsNotLogged) {
 }
 
 TEST_F(BacklogTest, NoteLineThroughTheVmHookAndClearing) {
-  ASSERT_NE(ctx->script.hooks.appendBacklogNote, nullptr);
   StartMessage(*ctx, "[Aki]one", 1, 1);
-  ctx->script.hooks.appendBacklogNote(*ctx, "note");
+  ctx->services.text.appendBacklogNote(*ctx, "note");
   ASSERT_EQ(BacklogCount(*ctx), 2);
   const BacklogEntry* n = BacklogAt(*ctx, 1);
   EXPECT_EQ(n->text, "note");
   EXPECT_EQ(n->bodyStart, 0);
   EXPECT_TRUE(n->speaker.empty() && n->voiceName.empty() && n->voice.empty() && n->voices.empty());
-  ASSERT_NE(ctx->ui.modeHooks.clearBacklog, nullptr);
-  ctx->ui.modeHooks.clearBacklog(*ctx);
-  EXPECT_EQ(ctx->ui.modeHooks.backlogCount(*ctx), 0);
+  ctx->services.text.clearBacklog(*ctx);
+  EXPECT_EQ(ctx->services.text.backlogCount(*ctx), 0);
 }
 
 TEST(BacklogBodyLines, MarkupAndWrapping) {
@@ -184,7 +182,7 @@ TEST_F(BacklogPageTest, EmptyBacklogDrawsNothingAndReplayFindsNoEntry) {
   DrawBacklogPage(*ctx);
   for (int k = 0; k < 4; ++k) EXPECT_FALSE(RowInked(k));
   BacklogVoices v;
-  EXPECT_FALSE(ctx->soundSystem.textHooks.backlogEntryVoices(*ctx, 0, v));
+  EXPECT_FALSE(ctx->services.text.backlogEntryVoices(*ctx, 0, v));
 }
 
 }  // namespace

@@ -176,9 +176,9 @@ TEST_F(MessageCommands, NovelModeRecordsTheVoicesOfTheNextMessage) {
   InstallMessageWindow(*ctx);
   ctx->text.output = std::make_unique<RecordingOutput>();
   Run(Code().Byte(5).Byte(1));
-  auto record = ctx->soundSystem.textHooks.recordNovelVoice;
+  auto record = ctx->services.text.recordNovelVoice;
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(ctx->soundSystem.textHooks.novelMode(*ctx), 1);
+  EXPECT_EQ(ctx->services.text.novelMode(*ctx), 1);
   record(*ctx, "v_first", 1);
   record(*ctx, "v_second", 0);
   Run(Code().Byte(0).Num(1).Str("\x82\xA0"));

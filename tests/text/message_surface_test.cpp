@@ -107,7 +107,7 @@ TEST_F(MessageSurface, TypesTextAndGaijiIntoTheMessageSurface) {
 TEST_F(MessageSurface, FlowTwelveAndXHideTheWindowGroup) {
   StartMessage(*ctx, "\x82\xA0", 1, 1);
   EXPECT_EQ(ctx->display.overlayGroups[0]->Visible(), 1);
-  ctx->script.hooks.hideMessageWindow(*ctx);
+  ctx->services.text.hideMessageWindow(*ctx);
   EXPECT_EQ(ctx->display.overlayGroups[0]->Visible(), 0);
   EXPECT_EQ(ctx->text.windowVisible, 0);
   UpdateMessageText(*ctx);  // hidden: nothing is typed
@@ -139,11 +139,11 @@ TEST_F(MessageSurface, LayerTextDrawsOnTheLayersSurface) {
   slot.surface = std::make_unique<CNxSurface>(32);
   slot.surface->Create(64, 32);
   slot.surface->FillRect(nullptr, 0xFF102030);
-  ASSERT_NE(ctx->display.drawLayerText, nullptr);
-  EXPECT_EQ(ctx->display.drawLayerText(*ctx, 4, 0xFFFFFFFF, 0xFF000000, 4, 4, 24, "\x81\xA1"), 1);
+  ASSERT_NE(ctx->services.text.drawLayerText, nullptr);
+  EXPECT_EQ(ctx->services.text.drawLayerText(*ctx, 4, 0xFFFFFFFF, 0xFF000000, 4, 4, 24, "\x81\xA1"), 1);
   EXPECT_GE(*slot.surface->Pixel32(16, 16) & 0xFF, 0xF0u);
   EXPECT_EQ(*slot.surface->Pixel32(60, 28), 0xFF102030u);  // nothing cleared around it
-  EXPECT_EQ(ctx->display.drawLayerText(*ctx, 7, 0xFFFFFFFF, 0, 0, 0, 24, "a"), 1);  // no surface: nothing
+  EXPECT_EQ(ctx->services.text.drawLayerText(*ctx, 7, 0xFFFFFFFF, 0, 0, 0, 24, "a"), 1);  // no surface: nothing
 }
 
 }  // namespace

@@ -16,17 +16,24 @@ namespace {
 
 const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック"
 const char kBlock[] = "\x81\xA1";                                           // ■
+// The raster (masks and scratch) these draw with, as a text state owns one.
+TextRaster& Raster() {
+  static TextRaster raster;
+  return raster;
+}
+
 constexpr uint32_t kMarker = 0x12345678;
 
 class TextDrawers : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallTextRenderer();
+    renderer_ = InstallTextRenderer(Raster());
     surface = std::make_unique<CNxSurface>(32);
     ASSERT_EQ(surface->Create(200, 100), 1);
     surface->FillRect(nullptr, 0);
   }
   uint32_t At(int x, int y) const { return *surface->Pixel32(x, y); }
+  std::unique_ptr<INxTextRenderer> renderer_;
   // First and last rows (top to bottom) holding a pixel with nonzero alpha.
   std::pair<int, int> InkedRows() const {
     int first = -1, last = -1;
@@ -46,7 +53,7 @@ class TextDrawers : public ::testing::Test {
     return out;
   }
   NxRect Draw(TextDrawer kind, ColourPair c, int dropShadow, NxRect* dirty = nullptr, const char* text = kBlock) {
-    return DrawShadowedText(*surface, kind, kGothic, c, 50, 40, 24, text, dropShadow, dirty);
+    return DrawShadowedText(Raster(), *surface, kind, kGothic, c, 50, 40, 24, text, dropShadow, dirty);
   }
 
   std::unique_ptr<CNxSurface> surface;
@@ -81,7 +88,7 @@ TEST_F(TextDrawers, MeasuredRectangleIsClearedAndTrackedExactly) {
     EXPECT_EQ(At(c.rect.left, c.rect.bottom), kMarker);
     EXPECT_EQ(At(c.rect.right, c.rect.top), kMarker);
     // A second draw further right grows the union.
-    DrawShadowedText(*surface, TextDrawer::kMessage, kGothic, {}, 80, 40, 24, "A", c.dropShadow, &dirty);
+    DrawShadowedText(Raster(), *surface, TextDrawer::kMessage, kGothic, {}, 80, 40, 24, "A", c.dropShadow, &dirty);
     EXPECT_EQ(dirty, (NxRect{50, c.rect.top, 92, 65}));
     ClearTextRect(*surface, dirty);
     EXPECT_EQ(dirty, kEmptyTextRect);
@@ -153,7 +160,7 @@ TEST_F(TextDrawers, CroppedCoverageDrawsLikeTheWholeBox) {
   surface->DrawText(30, 20, "\x82\xA0", &blt);
   surface->SetFont(nullptr);
 
-  const CoverageMask& m = RenderTextCoverage(font, true, "\x82\xA0");
+  const CoverageMask& m = Raster().Coverage(font, true, "\x82\xA0");
   CNxSurface box(8), expected(32);
   ASSERT_EQ(box.Create(m.boxWidth, m.boxHeight), 1);
   ASSERT_EQ(expected.Create(200, 100), 1);
@@ -176,7 +183,7 @@ TEST_F(TextDrawers, OutlineSweepDrawsLikeFourBlits) {
   SetupDrawerFont(font, 24, kGothic);
   font.logFont.lfWeight = 1000;
   font.dirty = 1;
-  const CoverageMask& m = RenderTextCoverage(font, true, "\x8A\xBF");  // 漢
+  const CoverageMask& m = Raster().Coverage(font, true, "\x8A\xBF");  // 漢
   ASSERT_GE(m.width, 2);
   ASSERT_TRUE(m.surface);
   enum Background { kTransparent, kOutlineColour, kForeignRows };
@@ -217,7 +224,7 @@ TEST_F(TextDrawers, OutlineSweepDrawsLikeFourBlits) {
 TEST_F(TextDrawers, OutlineSweepLeavesEdgeCasesToTheBlits) {
   CNxFont font;
   SetupDrawerFont(font, 24, kGothic);
-  const CoverageMask& m = RenderTextCoverage(font, true, "\x8A\xBF");
+  const CoverageMask& m = Raster().Coverage(font, true, "\x8A\xBF");
   const std::vector<uint32_t> before = Pixels();
   EXPECT_FALSE(DrawOutlineSweep(*surface, m, -m.x, 30, 0xFF000000u)) << "one column outside the surface";
   NxRect clip{0, 0, 100, 100};

@@ -19,6 +19,13 @@
 namespace tavok {
 namespace {
 
+// The raster (masks and scratch) these draw with, as a text state owns one.
+TextRaster& Raster() {
+  static TextRaster raster;
+  return raster;
+}
+
+
 const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック"
 // Kanji, kana and ASCII, one repeated.
 const char kLine[] = "\x8A\xBF\x8E\x9A\x82\xA0\x82\xA2\x83\x41\x81\x42" "Ab?\x8A\xBF";  // 漢字あいア。Ab?漢
@@ -38,7 +45,7 @@ std::vector<uint32_t> Type(TextDrawer kind, int dropShadow) {
   int x = 10;
   for (size_t i = 0; i < line.size();) {
     const size_t n = static_cast<unsigned char>(line[i]) >= 0x80 ? 2 : 1;
-    DrawShadowedText(surface, kind, kGothic, {0xFFFFFFFF, 0xFF000000}, x, 20, 24, line.substr(i, n), dropShadow,
+    DrawShadowedText(Raster(), surface, kind, kGothic, {0xFFFFFFFF, 0xFF000000}, x, 20, 24, line.substr(i, n), dropShadow,
                      &dirty);
     x += n == 2 ? 24 : 12;
     i += n;
@@ -50,7 +57,7 @@ std::vector<uint32_t> Type(TextDrawer kind, int dropShadow) {
 }
 
 TEST(TextPrefetch, PrefetchedTextDrawsTheSameWithoutRenderingAGlyph) {
-  InstallTextRenderer();
+  auto renderer = InstallTextRenderer(Raster());
   struct Case {
     TextDrawer kind;
     int dropShadow;
@@ -61,9 +68,9 @@ TEST(TextPrefetch, PrefetchedTextDrawsTheSameWithoutRenderingAGlyph) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " drop shadow " << c.dropShadow);
-    ClearTextCaches();
+    ClearTextCaches(Raster());
     const std::vector<uint32_t> cold = Type(c.kind, c.dropShadow);
-    ClearTextCaches();
+    ClearTextCaches(Raster());
     PrefetchDrawerText(c.kind, kGothic, 24, kLine, c.dropShadow);
     const uint64_t before = Rendered();
     EXPECT_EQ(Type(c.kind, c.dropShadow), cold);
@@ -84,7 +91,7 @@ TEST(TextPrefetch, TheEngineRendersAMessageAheadWhenItStarts) {
   ctx->systemData.textSpeed = 0;
   ctx->systemData.dropShadow = 1;
   ctx->text.window.fontSize = ctx->text.window.baseFontSize = 24;
-  ClearTextCaches();
+  ClearTextCaches(Raster());
   const uint64_t before = Rendered();
   StartMessage(*ctx, std::string(kLine) + "\\w10<" "\x82\xA4,\x82\xA6>", 1, 1);  // ruby え over う
   // Ten distinct characters (with う) and the ruby, each at the main and the

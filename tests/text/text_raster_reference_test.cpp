@@ -12,6 +12,13 @@
 namespace tavok {
 namespace {
 
+// The raster (masks and scratch) these draw with, as a text state owns one.
+TextRaster& Raster() {
+  static TextRaster raster;
+  return raster;
+}
+
+
 const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック"
 
 // The whole extent box's coverage the slow way.
@@ -29,8 +36,8 @@ std::vector<uint8_t> Reference(CNxFont& font, const std::string& text, TextBox& 
 void ExpectSameCoverage(CNxFont& font, const std::string& text) {
   TextBox box;
   const std::vector<uint8_t> want = Reference(font, text, box);
-  ClearTextCaches();
-  const CoverageMask& m = RenderTextCoverage(font, true, text);
+  ClearTextCaches(Raster());
+  const CoverageMask& m = Raster().Coverage(font, true, text);
   ASSERT_EQ(m.boxWidth, box.IsEmpty() ? 0 : box.Width());
   ASSERT_EQ(m.boxHeight, box.IsEmpty() ? 0 : box.Height());
   int mismatches = 0;

@@ -4,13 +4,20 @@
 #include <string>
 
 #include "engine/engine_context.h"
-#include "platform/font/sjis_codec.h"
+#include "platform/core/cp932.h"
 #include "text/font_list.h"
 #include "text/nx_font.h"
 #include "text/text_raster.h"
 
 namespace tavok {
 namespace {
+
+// The raster (masks and scratch) these draw with, as a text state owns one.
+TextRaster& Raster() {
+  static TextRaster raster;
+  return raster;
+}
+
 
 const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック"
 
@@ -67,7 +74,7 @@ TEST(TextRaster, ExtentOfSmoothedAndItalicText) {
 
 TEST(TextRaster, FullySupersampledCoverageIs246) {
   CNxFont f = Font(24);
-  const CoverageMask& m = RenderTextCoverage(f, true, "\x81\xA1");  // ■
+  const CoverageMask& m = Raster().Coverage(f, true, "\x81\xA1");  // ■
   ASSERT_EQ(m.boxWidth, 24);
   ASSERT_EQ(m.boxHeight, 24);
   ASSERT_GT(m.width, 12);
@@ -94,7 +101,7 @@ TEST(TextRaster, HeavyWeightCoversMore) {
     CNxFont f = Font(24);
     f.logFont.lfWeight = weight;
     f.dirty = 1;
-    const CoverageMask& m = RenderTextCoverage(f, true, "\x8A\xBF");  // 漢
+    const CoverageMask& m = Raster().Coverage(f, true, "\x8A\xBF");  // 漢
     long sum = 0;
     for (uint8_t v : m.pixels) sum += v;
     return sum;
@@ -107,11 +114,23 @@ TEST(FontList, HoldsShiftJisNamesOfFixedPitchJapaneseFaces) {
   ctx->text.fontNames = {"stale"};
   EXPECT_EQ(EnumerateFonts(*ctx), 1);
   std::string gothic;
-  ASSERT_TRUE(font::Utf8ToCp932("IPAゴシック", gothic));
+  ASSERT_TRUE(cp932::FromUtf8("IPAゴシック", gothic));
   const auto& names = ctx->text.fontNames;
   EXPECT_NE(std::find(names.begin(), names.end(), gothic), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "stale"), names.end());
   EXPECT_LE(names.size(), 1000u);
+}
+
+TEST(TextRaster, ScratchSurfaceIsReusedWhileLargeEnough) {
+  TextRaster raster;
+  CNxSurface* a = raster.Scratch(64, 32);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetBitCount(), 8);
+  EXPECT_EQ(raster.Scratch(10, 10), a);
+  CNxSurface* b = raster.Scratch(65, 8);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetWidth(), 65);
+  EXPECT_EQ(b->GetHeight(), 8);
 }
 
 }  // namespace

@@ -20,13 +20,13 @@ class HookWiring : public HookFixture {
 };
 
 TEST_F(HookWiring, FlowAndConfigurationReachTheSkipAndAutoButtons) {
-  ASSERT_NE(ctx->script.hooks.triggerSkipHook, nullptr);
-  ctx->script.hooks.triggerSkipHook(*ctx);
+  ASSERT_NE(ctx->services.eventHooks.triggerSkipHook, Services{}.eventHooks.triggerSkipHook);  // installed
+  ctx->services.eventHooks.triggerSkipHook(*ctx);
   EXPECT_EQ(Hook(42).trigger, 1);
 
   Hook(42).trigger = 0;
   ctx->modes.autoMode = 1;
-  ctx->script.hooks.rearmAutoSkipHooks(*ctx);
+  ctx->services.eventHooks.rearmAutoSkipHooks(*ctx);
   EXPECT_EQ(Hook(41).trigger, 1) << "auto mode on: its button shows it again";
   EXPECT_EQ(Hook(42).trigger, 0) << "skip mode off";
 }
@@ -73,7 +73,7 @@ TEST_F(HookWiring, AClickOnAMainGroupLayerClosesTheMessage) {
     TearDown();
     SetUp();
     messageClears = 0;
-    ctx->ui.modeHooks.clearMessageText = &CountClear;
+    ctx->services.text.clearMessageText = &CountClear;
     Script(std::string(c.groupCommand) +
            "    lay.load 10, \"box.mgr\"\n    lay.visible 10, 1\n    hook.on 10, 2, picked\n    end\npicked: end\n");
     Pass(5, 5, true);

@@ -32,8 +32,6 @@ class Progress {
   bool enabled_;
 };
 
-inline bool IsHelp(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
-
 // Opens an archive file given by its host path and reads its index; prints
 // why on failure.
 inline bool LoadArchiveIndex(const char* tool, const char* path, FileRef& file,

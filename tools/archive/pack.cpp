@@ -7,6 +7,7 @@
 
 #include "archive/archive_writer.h"
 #include "tools/archive/archive_tool_common.h"
+#include "tools/tool_args.h"
 #include "tools/tool_command.h"
 
 namespace tavok::tool {
@@ -19,8 +20,7 @@ struct PackItem {
   std::string hostPath;
 };
 
-void PrintHelp() {
-  std::printf(
+constexpr const char* kHelp =
       "usage: tavok-tool pack [--quiet] FOLDER ARCHIVE\n\n"
       "Packs every file below FOLDER into ARCHIVE (.mpk), which then stands for the\n"
       "folder: \"tavok-tool pack Scenario Scenario.mpk\" serves \"Scenario\\...\".\n"
@@ -28,8 +28,8 @@ void PrintHelp() {
       "backslash, converted to Shift JIS and lowered (A-Z only); they are at most 31\n"
       "bytes. A name that is longer, has no Shift JIS form or collides with another\n"
       "is an error naming the file, and no archive is written.\n"
-      "  --quiet   no progress lines on stderr\n");
-}
+      "  --quiet   no progress lines on stderr\n";
+constexpr const char* kUsage = "usage: tavok-tool pack [--quiet] FOLDER ARCHIVE (see --help)\n";
 
 bool CollectFiles(const fs::path& folder, const fs::path& archive, std::vector<PackItem>& items) {
   std::error_code ec;
@@ -63,22 +63,19 @@ bool CollectFiles(const fs::path& folder, const fs::path& archive, std::vector<P
 
 int RunPack(int argc, char** argv) {
   bool quiet = false;
-  std::vector<const char*> args;
-  for (int i = 1; i < argc; ++i) {
-    if (IsHelp(argv[i])) {
-      PrintHelp();
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--quiet")) quiet = true; else args.push_back(argv[i]);
-  }
+  ToolArgs parsed("pack");
+  parsed.Flag("--quiet", &quiet);
+  int status = 0;
+  if (!parsed.ParseOrReport(argc, argv, kHelp, kUsage, status)) return status;
+  const std::vector<std::string>& args = parsed.Positional();
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: tavok-tool pack [--quiet] FOLDER ARCHIVE (see --help)\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   fs::path folder(args[0]), archive(args[1]);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    std::fprintf(stderr, "pack: %s: not a folder\n", args[0]);
+    std::fprintf(stderr, "pack: %s: not a folder\n", args[0].c_str());
     return 1;
   }
   std::vector<PackItem> items;
@@ -100,7 +97,7 @@ int RunPack(int argc, char** argv) {
     std::fprintf(stderr, "pack: %s\n", error.c_str());
     return 1;
   }
-  if (!quiet) std::fprintf(stderr, "pack: %s: %zu files\n", args[1], items.size());
+  if (!quiet) std::fprintf(stderr, "pack: %s: %zu files\n", args[1].c_str(), items.size());
   return 0;
 }
 

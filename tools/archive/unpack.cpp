@@ -13,13 +13,13 @@
 #include "platform/core/cp932.h"
 #include "tools/archive/archive_tool_common.h"
 #include "tools/archive/folder_writer.h"
+#include "tools/tool_args.h"
 #include "tools/tool_command.h"
 
 namespace tavok::tool {
 namespace {
 
-void PrintHelp() {
-  std::printf(
+constexpr const char* kHelp =
       "usage: tavok-tool unpack [--quiet] ARCHIVE FOLDER\n\n"
       "Writes every entry of ARCHIVE (.mpk) below FOLDER (created if missing), its\n"
       "stored name turned into a path with \"/\" and converted to UTF-8.\n"
@@ -28,8 +28,8 @@ void PrintHelp() {
       "another entry has too, or whose entry lies past the archive's end is refused\n"
       "before anything is written. No symbolic link below FOLDER is followed, and a\n"
       "run that fails removes what it wrote.\n"
-      "  --quiet   no progress lines on stderr\n");
-}
+      "  --quiet   no progress lines on stderr\n";
+constexpr const char* kUsage = "usage: tavok-tool unpack [--quiet] ARCHIVE FOLDER (see --help)\n";
 
 // Copies one entry's bytes from the archive to the descriptor.
 bool CopyEntry(FileRef& archive, const ArchiveEntry& entry, int fd) {
@@ -69,7 +69,7 @@ bool NamesAreDistinct(const char* archivePath, const std::vector<ArchiveEntry>& 
     auto [it, fresh] = byName.emplace(LowerArchiveName(entries[i].name), i);
     if (!fresh) {
       std::fprintf(stderr, "unpack: %s: %s: entries %zu and %zu have this name\n", archivePath,
-                   NameForDisplay(entries[i].name).c_str(), it->second + 1, i + 1);
+                   cp932::NameForDisplay(entries[i].name).c_str(), it->second + 1, i + 1);
       ok = false;
     }
     for (size_t slash = paths[i].find('/'); slash != std::string::npos; slash = paths[i].find('/', slash + 1))
@@ -78,7 +78,7 @@ bool NamesAreDistinct(const char* archivePath, const std::vector<ArchiveEntry>& 
   for (size_t i = 0; i < entries.size(); ++i) {
     if (folders.count(paths[i])) {
       std::fprintf(stderr, "unpack: %s: %s: is a file and the folder of other entries\n", archivePath,
-                   NameForDisplay(entries[i].name).c_str());
+                   cp932::NameForDisplay(entries[i].name).c_str());
       ok = false;
     }
   }
@@ -87,18 +87,15 @@ bool NamesAreDistinct(const char* archivePath, const std::vector<ArchiveEntry>& 
 
 int RunUnpack(int argc, char** argv) {
   bool quiet = false;
-  std::vector<const char*> args;
-  for (int i = 1; i < argc; ++i) {
-    if (IsHelp(argv[i])) {
-      PrintHelp();
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--quiet")) quiet = true; else args.push_back(argv[i]);
-  }
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: tavok-tool unpack [--quiet] ARCHIVE FOLDER (see --help)\n");
+  ToolArgs parsed("unpack");
+  parsed.Flag("--quiet", &quiet);
+  int status = 0;
+  if (!parsed.ParseOrReport(argc, argv, kHelp, kUsage, status)) return status;
+  if (parsed.Positional().size() != 2) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
+  const char* const args[] = {parsed.Positional()[0].c_str(), parsed.Positional()[1].c_str()};
   FileRef archive;
   std::vector<ArchiveEntry> entries;
   uint64_t fileSize = 0;

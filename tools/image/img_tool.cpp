@@ -10,6 +10,7 @@
 #include "graphics/nx/image_pack.h"
 #include "graphics/nx/image_pack_writer.h"
 #include "graphics/nx/png_io.h"
+#include "tools/tool_args.h"
 #include "tools/tool_command.h"
 
 namespace tavok::tool {
@@ -194,21 +195,21 @@ int Extract(const std::string& path, const std::string& dir) {
 }
 
 int RunImg(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
+  std::string output;
+  bool info = false;
+  ToolArgs parsed("img");
+  parsed.Value("-o", &output).Flag("--info", &info);
+  int status = 0;
+  if (!parsed.ParseOrReport(argc, argv, kUsage, kUsage, status)) return status;
+  const std::vector<std::string>& args = parsed.Positional();
+  if (info) {
+    if (args.size() != 1 || !output.empty()) return std::fputs(kUsage, stderr), 2;
+    return Info(args[0]);
   }
-  if (args[0] == "--info") {
-    if (args.size() != 2) return std::fputs(kUsage, stderr), 2;
-    return Info(args[1]);
-  }
-  if (args[0] == "extract") {
+  if (!output.empty()) return Build(output, args);
+  if (!args.empty() && args[0] == "extract") {
     if (args.size() < 2 || args.size() > 3) return std::fputs(kUsage, stderr), 2;
     return Extract(args[1], args.size() == 3 ? args[2] : ".");
-  }
-  if (args[0] == "-o" && args.size() >= 2) {
-    return Build(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
   }
   std::fputs(kUsage, stderr);
   return 2;

@@ -1,46 +1,31 @@
 // tavok-tool asm: assembly source to a ".msc" script file.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "common/file_util.h"
 #include "script/asm/assembler.h"
+#include "tools/tool_args.h"
 #include "tools/tool_command.h"
 
 namespace {
 
-void Usage(FILE* out) {
-  std::fprintf(out,
-               "usage: tavok-tool asm [-o OUTPUT.msc] INPUT.s\n"
-               "Assembles a script source (see docs/script-language.md). Without -o the\n"
-               "output is INPUT with its extension replaced by .msc. Errors are printed\n"
-               "as file:line:column: message; the exit status is 1 when there are any.\n");
-}
+constexpr const char* kUsage =
+    "usage: tavok-tool asm [-o OUTPUT.msc] INPUT.s\n"
+    "Assembles a script source (see docs/script-language.md). Without -o the\n"
+    "output is INPUT with its extension replaced by .msc. Errors are printed\n"
+    "as file:line:column: message; the exit status is 1 when there are any.\n";
 
 int RunAsm(int argc, char** argv) {
-  std::string input, output;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      Usage(stdout);
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {
-      output = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1]) {
-      std::fprintf(stderr, "tavok-tool asm: unknown option '%s'\n", argv[i]);
-      Usage(stderr);
-      return 2;
-    } else if (input.empty()) {
-      input = argv[i];
-    } else {
-      Usage(stderr);
-      return 2;
-    }
-  }
-  if (input.empty()) {
-    Usage(stderr);
+  std::string output;
+  tavok::tool::ToolArgs args("asm");
+  args.Value("-o", &output);
+  int status = 0;
+  if (!args.ParseOrReport(argc, argv, kUsage, kUsage, status)) return status;
+  if (args.Positional().size() != 1) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
+  const std::string input = args.Positional()[0];
   if (output.empty()) {
     size_t dot = input.find_last_of('.');
     size_t slash = input.find_last_of('/');

@@ -115,7 +115,7 @@ struct Pass {
     if (IsRole(ctx, kRoleSkip, j) && ctx.script.currentMessageUnread) return;
     h.state = kHookIdle;
     Start(h.clickOwner, h.clickOffset);
-    if (s.group == 1 && ctx.ui.modeHooks.clearMessageText) ctx.ui.modeHooks.clearMessageText(ctx);
+    if (s.group == 1) ctx.services.text.clearMessageText(ctx);
     handled = true;
   }
 

@@ -39,14 +39,13 @@ void ShowRoleLayer(EngineContext& ctx, int role, int visible) {
 
 void InstallEventHooks(EngineContext& ctx) {
   InstallGroupHandler(ctx, 4, &RunHookCommand);
-  ctx.display.clearLayerHook = &ClearHook;
-  ctx.script.hooks.triggerSkipHook = &TriggerSkipButton;
-  ctx.script.hooks.rearmAutoSkipHooks = &RearmAutoSkipButtons;
-  ctx.script.hooks.runHookRoleLeaveRoutine = &RunRoleLeaveRoutine;
-  ModeChangeHooks& mode = ctx.ui.modeHooks;
-  mode.setHookRoleTrigger = &SetRoleTrigger;
-  mode.clearHookRole = &ClearRoleHook;
-  mode.setHookRoleLayerVisible = &ShowRoleLayer;
+  ctx.services.eventHooks.clearLayerHook = &ClearHook;
+  ctx.services.eventHooks.triggerSkipHook = &TriggerSkipButton;
+  ctx.services.eventHooks.rearmAutoSkipHooks = &RearmAutoSkipButtons;
+  ctx.services.eventHooks.runHookRoleLeaveRoutine = &RunRoleLeaveRoutine;
+  ctx.services.eventHooks.setHookRoleTrigger = &SetRoleTrigger;
+  ctx.services.eventHooks.clearHookRole = &ClearRoleHook;
+  ctx.services.eventHooks.setHookRoleLayerVisible = &ShowRoleLayer;
 }
 
 }  // namespace tavok

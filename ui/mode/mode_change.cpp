@@ -14,29 +14,21 @@ namespace {
 
 enum OverlayGroup { kMessageGroup = 0, kScreenGroup = 1, kSystemMenuGroup = 2 };
 
-// Calls a mode-change hook when its subsystem has installed it.
-#define MODE_HOOK(ctx, name, ...) \
-  do {                            \
-    if ((ctx).ui.modeHooks.name) (ctx).ui.modeHooks.name((ctx), ##__VA_ARGS__); \
-  } while (0)
-
-bool HookTrue(EngineContext& ctx, int (*fn)(EngineContext&)) { return fn && fn(ctx); }
-
 void ShowGroup(EngineContext& ctx, int group, int visible) {
-  MODE_HOOK(ctx, setOverlayGroupVisible, group, visible);
+  ctx.services.display.setOverlayGroupVisible(ctx, group, visible);
 }
 
 // Hide the screen group and empty it; hide the system-menu group and unload its layers.
 void ClearOverlays(EngineContext& ctx) {
   ShowGroup(ctx, kScreenGroup, 0);
-  MODE_HOOK(ctx, clearScreenGroup);
+  ctx.services.display.clearScreenGroup(ctx);
   ShowGroup(ctx, kSystemMenuGroup, 0);
-  MODE_HOOK(ctx, unloadGroup4Layers);
+  ctx.services.display.unloadGroup4Layers(ctx);
 }
 
 void ResetScene(EngineContext& ctx) {
-  MODE_HOOK(ctx, unloadAllLayers);
-  MODE_HOOK(ctx, resetSceneFilter);
+  ctx.services.display.unloadAllLayers(ctx);
+  ctx.services.display.resetSceneFilter(ctx);
 }
 
 int LoadModeScript(EngineContext& ctx, int nameIndex, int thread) {
@@ -49,8 +41,8 @@ int LoadModeScript(EngineContext& ctx, int nameIndex, int thread) {
 void EndAutoAndSkip(EngineContext& ctx) {
   ctx.modes.autoMode = 0;
   ctx.modes.skipMode = 0;
-  MODE_HOOK(ctx, clearHookRole, 2);
-  MODE_HOOK(ctx, clearHookRole, 3);
+  ctx.services.eventHooks.clearHookRole(ctx, 2);
+  ctx.services.eventHooks.clearHookRole(ctx, 3);
 }
 
 // Mode 2 or its variant 9.
@@ -61,28 +53,27 @@ bool EnterGame(EngineContext& ctx, int m) {
     if (!LoadModeScript(ctx, m == 9 ? 10 : 2, 2)) return false;
     RunThread(ctx, ctx.script.threads[2], 0);
     ctx.modes.engineState = kModeGame;
-    MODE_HOOK(ctx, clearBacklog);
+    ctx.services.text.clearBacklog(ctx);
     ClearParallelSlots(ctx);
-    MODE_HOOK(ctx, clearMessageText);
+    ctx.services.text.clearMessageText(ctx);
     ctx.modes.autoMode = ctx.modes.skipMode = ctx.modes.ctrlSkip = ctx.modes.stopSkipRequest = ctx.modes.fastForward = 0;
   } else {
-    MODE_HOOK(ctx, clearHookRole, 4);
-    if (ctx.modes.messageActive && ctx.ui.modeHooks.overlayGroupVisible &&
-        !ctx.ui.modeHooks.overlayGroupVisible(ctx, kMessageGroup))
+    ctx.services.eventHooks.clearHookRole(ctx, 4);
+    if (ctx.modes.messageActive && !ctx.services.display.overlayGroupVisible(ctx, kMessageGroup))
       ShowGroup(ctx, kMessageGroup, 1);
   }
   const SystemData& d = ctx.systemData;
   if (d.rightClickFunction == 1 || d.middleClickFunction == 1) {
-    MODE_HOOK(ctx, clearHookRole, 0);
-    MODE_HOOK(ctx, setHookRoleTrigger, 1, 1);
+    ctx.services.eventHooks.clearHookRole(ctx, 0);
+    ctx.services.eventHooks.setHookRoleTrigger(ctx, 1, 1);
   } else {
-    MODE_HOOK(ctx, setHookRoleTrigger, 0, 1);
-    MODE_HOOK(ctx, clearHookRole, 1);
+    ctx.services.eventHooks.setHookRoleTrigger(ctx, 0, 1);
+    ctx.services.eventHooks.clearHookRole(ctx, 1);
   }
-  for (int role = 6; role <= 8; ++role) MODE_HOOK(ctx, setHookRoleLayerVisible, role, 0);
+  for (int role = 6; role <= 8; ++role) ctx.services.eventHooks.setHookRoleLayerVisible(ctx, role, 0);
   SetMenuFlagsForMode(ctx, m);
   ClearOverlays(ctx);
-  if (ctx.ui.modeHooks.windowVisible && !ctx.ui.modeHooks.windowVisible(ctx)) ShowGroup(ctx, kMessageGroup, 0);
+  if (!ctx.services.text.windowVisible(ctx)) ShowGroup(ctx, kMessageGroup, 0);
   EndAutoAndSkip(ctx);
   ctx.modes.clickHoldFrames = 0;
   return true;
@@ -92,16 +83,16 @@ bool EnterGame(EngineContext& ctx, int m) {
 bool EnterBacklog(EngineContext& ctx) {
   if (ctx.modes.engineState == kModeBacklog || !ctx.script.config.backlogEnabled) return false;
   if (ctx.systemData.backlogInWindow) {
-    const int count = ctx.ui.modeHooks.backlogCount ? ctx.ui.modeHooks.backlogCount(ctx) : 0;
+    const int count = ctx.services.text.backlogCount(ctx);
     if (count < 2) return false;
-    if (!ctx.ui.modeHooks.openWindowBacklog) {  // nobody would ever close it
+    if (ctx.services.text.openWindowBacklog == &fallback::ContextVoid) {  // nobody would ever close it
       TV_DEBUG("mode", "the backlog in the message window is not available; not opened");
       return false;
     }
     ctx.script.backlogMode = 1;
-    MODE_HOOK(ctx, openWindowBacklog);
-    MODE_HOOK(ctx, setHookRoleTrigger, 4, 1);
-    for (int role = 6; role <= 8; ++role) MODE_HOOK(ctx, setHookRoleLayerVisible, role, 1);
+    ctx.services.text.openWindowBacklog(ctx);
+    ctx.services.eventHooks.setHookRoleTrigger(ctx, 4, 1);
+    for (int role = 6; role <= 8; ++role) ctx.services.eventHooks.setHookRoleLayerVisible(ctx, role, 1);
     SetMenuFlagsForMode(ctx, kModeBacklog);
     return false;  // the mode does not change; no common end steps
   }
@@ -110,10 +101,10 @@ bool EnterBacklog(EngineContext& ctx) {
   ctx.modes.screenReturnMode = ctx.modes.engineState;
   ctx.modes.engineState = kModeBacklog;
   SetMenuFlagsForMode(ctx, kModeBacklog);
-  MODE_HOOK(ctx, resetBacklogPage);
+  ctx.services.text.resetBacklogPage(ctx);
   ShowGroup(ctx, kMessageGroup, 0);
   ShowGroup(ctx, kScreenGroup, 1);
-  MODE_HOOK(ctx, pausePlayingEffects);
+  ctx.services.sound.pausePlayingEffects(ctx);
   return true;
 }
 
@@ -128,14 +119,14 @@ bool EnterSlotScreen(EngineContext& ctx, int m) {
   ctx.modes.engineState = m;
   SetMenuFlagsForMode(ctx, m);
   ShowGroup(ctx, kScreenGroup, 1);
-  MODE_HOOK(ctx, resetSlotList);
+  ctx.services.save.resetSlotList(ctx);
   return true;
 }
 
 bool EnterSettingsScreen(EngineContext& ctx, int page) {
   if (ctx.modes.engineState == kModeSettings) return false;
-  MODE_HOOK(ctx, pauseAllChannels, 1);
-  if (ctx.systemData.fullScreen) MODE_HOOK(ctx, attachMenuBar, 0);
+  ctx.services.sound.pauseAllChannels(ctx, 1);
+  if (ctx.systemData.fullScreen) ctx.services.app.attachMenuBar(ctx, 0);
   ctx.modes.screenReturnMode = ctx.modes.engineState;
   ctx.modes.screenActive = 1;
   ScriptThread& t10 = ctx.script.threads[10];
@@ -181,35 +172,35 @@ void SetMenuFlagsForMode(EngineContext& ctx, int mode) {
     case 8: set(0, 0, 0, 0, 1, 1); break;
     default: return;
   }
-  if (ctx.script.hooks.refreshMenu) ctx.script.hooks.refreshMenu(ctx);
+  ctx.services.app.refreshMenu(ctx);
 }
 
 void EnterMode(EngineContext& ctx, int m, int page) {
   if (ctx.modes.forcedAutoMode && m != 1 && m != 8) return;
   if (ctx.modes.engineState == kModeSystemMenu) {
-    if (ctx.modes.forcedAutoMode) MODE_HOOK(ctx, pauseAllChannels, 0);
+    if (ctx.modes.forcedAutoMode) ctx.services.sound.pauseAllChannels(ctx, 0);
     ShowGroup(ctx, kSystemMenuGroup, 0);
-    MODE_HOOK(ctx, unloadGroup4Layers);
+    ctx.services.display.unloadGroup4Layers(ctx);
     ctx.modes.engineState = ctx.modes.returnState;
     ctx.modes.stopSkipRequest = 0;
   }
-  if (HookTrue(ctx, ctx.ui.modeHooks.isMoviePlaying)) MODE_HOOK(ctx, closeMovie);
-  if (HookTrue(ctx, ctx.ui.modeHooks.isVoicePlaying)) MODE_HOOK(ctx, stopVoice);
+  if (ctx.services.movie.isMoviePlaying(ctx)) ctx.services.movie.closeMovie(ctx);
+  if (ctx.services.sound.isVoicePlaying(ctx)) ctx.services.sound.stopVoice(ctx);
   bool repaint = false;
   if (ctx.modes.screenActive) {
     if (ctx.modes.engineState == kModeSettings) {
-      MODE_HOOK(ctx, attachMenuBar, 1);
+      ctx.services.app.attachMenuBar(ctx, 1);
       repaint = true;
     }
     ctx.modes.screenActive = 0;
     ctx.modes.engineState = ctx.modes.screenReturnMode;
-    MODE_HOOK(ctx, clearPageSurface);
-    MODE_HOOK(ctx, destroyFontChooser);
+    ctx.services.text.clearPageSurface(ctx);
+    ctx.services.app.destroyFontChooser(ctx);
     ctx.script.config.fontChooserShown = 0;
-    if (m != kModeSettings) MODE_HOOK(ctx, pauseAllChannels, 0);
-    MODE_HOOK(ctx, releaseChannel, 0);
+    if (m != kModeSettings) ctx.services.sound.pauseAllChannels(ctx, 0);
+    ctx.services.sound.releaseChannel(ctx, 0);
   } else if (ctx.modes.engineState == kModeGame && (m == kModeSave || m == kModeLoad)) {
-    MODE_HOOK(ctx, captureThumbnail);
+    ctx.services.save.captureThumbnail(ctx);
   }
   if (m == kModeGame && ctx.ui.variantGame) m = kModeGameVariant;
   if (m != kModeBacklog) ctx.ui.variantGame = 0;
@@ -254,14 +245,14 @@ void EnterMode(EngineContext& ctx, int m, int page) {
   ctx.modes.skipRestOfFrame = 1;
   ctx.modes.skipBarrier = 0;
   ctx.modes.autoSaveRequest = 0;
-  if (repaint) MODE_HOOK(ctx, paintWindow);
+  if (repaint) ctx.services.display.paintWindow(ctx);
 }
 
 void InstallModeChanges(EngineContext& ctx) {
-  VmHooks& vm = ctx.script.hooks;
-  vm.enterMode = &EnterMode;
-  vm.openSystemMenu = &OpenSystemMenu;
-  vm.closeSystemMenu = &CloseSystemMenu;
+  ModeServices& modes = ctx.services.modes;
+  modes.enterMode = &EnterMode;
+  modes.openSystemMenu = &OpenSystemMenu;
+  modes.closeSystemMenu = &CloseSystemMenu;
 }
 
 }  // namespace tavok

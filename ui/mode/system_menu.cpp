@@ -10,15 +10,14 @@ constexpr int kSystemMenuGroup = 2;  // overlay group of the system-menu layers
 constexpr int kSystemMenuThread = 3;
 
 void HideSystemMenuGroup(EngineContext& ctx) {
-  ModeChangeHooks& h = ctx.ui.modeHooks;
-  if (h.setOverlayGroupVisible) h.setOverlayGroupVisible(ctx, kSystemMenuGroup, 0);
-  if (h.unloadGroup4Layers) h.unloadGroup4Layers(ctx);
+  ctx.services.display.setOverlayGroupVisible(ctx, kSystemMenuGroup, 0);
+  ctx.services.display.unloadGroup4Layers(ctx);
 }
 
 void EndMode(EngineContext& ctx, int32_t& flag, int role) {
   if (!flag) return;
   flag = 0;
-  if (ctx.ui.modeHooks.clearHookRole) ctx.ui.modeHooks.clearHookRole(ctx, role);
+  ctx.services.eventHooks.clearHookRole(ctx, role);
 }
 
 bool RoutineMayOpen(EngineContext& ctx, int r) {
@@ -30,7 +29,7 @@ bool RoutineMayOpen(EngineContext& ctx, int r) {
     case 7: return entrySet;
     case 3:
     case 6: return true;
-    case 4: return ctx.ui.modeHooks.quickSaveExists && ctx.ui.modeHooks.quickSaveExists(ctx);
+    case 4: return ctx.services.save.quickSaveExists(ctx);
     case 5: return !ctx.modes.transitionActive && ctx.script.threads[kSceneThread].running;
     default: return false;
   }
@@ -39,10 +38,9 @@ bool RoutineMayOpen(EngineContext& ctx, int r) {
 }  // namespace
 
 void OpenSystemMenu(EngineContext& ctx, int r) {
-  ModeChangeHooks& h = ctx.ui.modeHooks;
   if (ctx.modes.forcedAutoMode) {
     if (r != 1 && r != 2) return;
-    if (h.pauseAllChannels) h.pauseAllChannels(ctx, 1);
+    ctx.services.sound.pauseAllChannels(ctx, 1);
   }
   EndMode(ctx, ctx.modes.autoMode, 2);
   EndMode(ctx, ctx.modes.skipMode, 3);
@@ -64,12 +62,11 @@ void OpenSystemMenu(EngineContext& ctx, int r) {
   t3.running = 1;  // a leftover wait passes its checks in the next turn
   ctx.modes.engineState = kModeSystemMenu;
   ctx.input.selection = 0;
-  if (h.setOverlayGroupVisible) h.setOverlayGroupVisible(ctx, kSystemMenuGroup, 1);
+  ctx.services.display.setOverlayGroupVisible(ctx, kSystemMenuGroup, 1);
 }
 
 void CloseSystemMenu(EngineContext& ctx, int resume) {
-  if (ctx.modes.forcedAutoMode && resume && ctx.ui.modeHooks.pauseAllChannels)
-    ctx.ui.modeHooks.pauseAllChannels(ctx, 0);
+  if (ctx.modes.forcedAutoMode && resume) ctx.services.sound.pauseAllChannels(ctx, 0);
   HideSystemMenuGroup(ctx);
   ctx.modes.engineState = ctx.modes.returnState;
   ctx.modes.stopSkipRequest = 0;

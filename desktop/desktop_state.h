@@ -1,8 +1,0 @@
-#pragma once
-// Desktop integration state.
-
-namespace tavok {
-
-struct DesktopState {};
-
-}  // namespace tavok
