@@ -10,6 +10,7 @@
 #include "text/backlog_page.h"
 #include "text/backlog_ring.h"
 #include "text/message_engine.h"
+#include "ui/mode/mode_change.h"
 
 namespace tavok {
 namespace {
@@ -183,6 +184,29 @@ TEST_F(BacklogPageTest, EmptyBacklogDrawsNothingAndReplayFindsNoEntry) {
   for (int k = 0; k < 4; ++k) EXPECT_FALSE(RowInked(k));
   BacklogVoices v;
   EXPECT_FALSE(ctx->services.text.backlogEntryVoices(*ctx, 0, v));
+}
+
+// Entering mode 4 from the story: the full-screen page opens at the newest
+// entry; the in-window form, not available, is refused rather than entered
+// with nothing to close it.
+TEST_F(BacklogTest, EnteringTheBacklogFromTheStory) {
+  InstallModeChanges(*ctx);
+  StartMessage(*ctx, "one", 1, 1);
+  StartMessage(*ctx, "two", 2, 1);
+  ctx->systemData.backlogInWindow = 1;
+  EnterMode(*ctx, kModeBacklog);
+  EXPECT_EQ(ctx->script.backlogMode, 0);
+  EXPECT_EQ(ctx->modes.engineState, kModeGame);
+  ctx->systemData.backlogInWindow = 0;
+  EnterMode(*ctx, kModeBacklog);
+  EXPECT_EQ(ctx->modes.engineState, kModeBacklog);
+  EXPECT_EQ(ctx->modes.screenActive, 1);
+  EXPECT_EQ(ctx->modes.screenReturnMode, kModeGame);
+  EXPECT_EQ(ctx->text.backlog.pageEnd, 2);
+  EXPECT_EQ(ctx->text.backlog.pageDrawn, 0);
+  EnterMode(*ctx, kModeGame);  // back: the story and its backlog are kept
+  EXPECT_EQ(ctx->modes.engineState, kModeGame);
+  EXPECT_EQ(BacklogCount(*ctx), 2);
 }
 
 }  // namespace
