@@ -23,6 +23,7 @@
 #include "script/hooks/hook_registry.h"
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
+#include "text/backlog_page.h"
 #include "text/message_engine.h"
 #include "text/reading_modes.h"
 #include "ui/hooks/hook_pass.h"
@@ -143,7 +144,10 @@ void RunModeThread(EngineContext& ctx) {
       break;
     case kModeGame: RunGameMode(ctx); break;
     case kModeSystemMenu: RunOnce(ctx, 3); break;
-    case kModeBacklog: RunOnce(ctx, 6); break;
+    case kModeBacklog:
+      RunOnce(ctx, 6);
+      DrawBacklogPageOnce(ctx);  // once its script has stopped
+      break;
     case kModeSave:
       RunOnce(ctx, 4);
       DrawSlotListOnce(ctx, kModeSave);
@@ -193,6 +197,10 @@ bool ApplyFrameInput(EngineContext& ctx) {
     in.rightPress = 0;
     EnterMode(ctx, ctx.modes.screenReturnMode);
     PaintWindow(ctx);
+    return false;
+  }
+  if (ctx.modes.engineState == kModeBacklog && ScrollBacklogPageByInput(ctx)) {
+    EnterMode(ctx, kModeGame);  // scrolled past the newest entry
     return false;
   }
   if (ctx.modes.engineState == kModeGame && !ctx.modes.moviePlaying && !ctx.modes.autoMode && !ctx.modes.skipMode) {

@@ -224,6 +224,15 @@ void PauseAllChannels(EngineContext& ctx, bool pause) {
   if (pause && Voice(ctx, kMusicSlot)) ctx.soundSystem.musicLastTick = SoundClockNow(ctx);
 }
 
+void PausePlayingEffects(EngineContext& ctx) {
+  for (int slot = kFirstEffectSlot; slot < kFirstEffectSlot + kEffectCount; ++slot) {
+    ISoundVoice* v = Voice(ctx, slot);
+    if (!v || !v->IsPlaying() || v->IsPaused()) continue;
+    v->TogglePause();
+    v->WaitIdle();
+  }
+}
+
 void ResumeChannel(EngineContext& ctx, int slot) {
   if (slot < 0 || slot >= kSoundSlots) return;
   ISoundVoice* v = Voice(ctx, slot);

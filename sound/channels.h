@@ -50,6 +50,9 @@ void FadeOutMusic(EngineContext& ctx, int frames);
 void StepMusicFades(EngineContext& ctx, bool finishNow);
 
 void PauseAllChannels(EngineContext& ctx, bool pause);
+// The effects that are playing pause (the backlog screen); the music goes on.
+// PauseAllChannels(false) lets them play again.
+void PausePlayingEffects(EngineContext& ctx);
 // Lets one paused slot play again (the others stay as they are).
 void ResumeChannel(EngineContext& ctx, int slot);
 // After a saved game's channel state was restored (or a jump to unread text):

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
 #include "script/command_rows.h"
@@ -114,9 +115,15 @@ void ReplayBacklogVoices(EngineContext& ctx, int32_t row) {
   if (!ctx.services.text.backlogEntryVoices(ctx, entry, voices)) return;
   const int k = FindCharacter(ctx, voices.speaker.c_str());
   StopVoice(ctx);
-  if (!LoadChannel(ctx, kVoiceSlot, voices.firstVoice.c_str())) return;
+  if (!LoadChannel(ctx, kVoiceSlot, voices.firstVoice.c_str())) {
+    TV_DEBUG("sound", "backlog row %d: entry %d has no voice to replay (\"%s\")", row, entry,
+             voices.firstVoice.c_str());
+    return;
+  }
   ApplyVoiceVolume(ctx, k);
   PlayVoice(ctx);
+  TV_DEBUG("sound", "backlog row %d: replaying entry %d, \"%s\" and %zu more", row, entry,
+           voices.firstVoice.c_str(), voices.queued.size());
   s.backlogVoiceActive = 1;
   s.backlogVoiceEntry = entry;
   s.backlogVoiceCharacter = k;
@@ -300,6 +307,7 @@ void InstallSoundCommands(EngineContext& ctx) {
   s.applyVolumes = &ApplyVolumesHook;
   s.pauseAllChannels = [](EngineContext& c, int pause) { PauseAllChannels(c, pause != 0); };
   s.releaseChannel = &ReleaseChannel;
+  s.pausePlayingEffects = &PausePlayingEffects;
   s.isVoicePlaying = &IsVoicePlaying;
   s.stopVoice = &StopVoice;
   s.setMessageSpeaker = &SetMessageSpeaker;

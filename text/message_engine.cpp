@@ -9,6 +9,7 @@
 #include "script/dispatcher.h"
 #include "script/flow_commands.h"
 #include "script/hooks/hook_registry.h"
+#include "text/backlog_ring.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/message_links.h"
@@ -127,8 +128,7 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   ctx.services.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
     m.speakerIndex = ctx.services.sound.startMessageVoice(ctx, voice);
-  // The backlog entry (logIt && ShouldLogMessage) joins with the backlog code.
-  (void)logIt;
+  if (logIt && !ctx.script.backlogMode && ShouldLogMessage(text)) AppendBacklog(ctx);
 }
 
 void UpdateMessageText(EngineContext& ctx) {
@@ -232,6 +232,7 @@ void InstallMessageWindow(EngineContext& ctx) {
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
   InstallFlowCommand(ctx, 12, &HideMessageWindowCommand);
   InstallReadingModes(ctx);
+  InstallBacklog(ctx);
   TextServices& text = ctx.services.text;
   text.hideMessageWindow = &HideMessageWindow;
   text.textPenPosition = &PenPosition;

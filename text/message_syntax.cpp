@@ -37,10 +37,33 @@ bool ListHasChar(std::string_view list, std::string_view ch) {
   return false;
 }
 
+bool MarkupScan::Mark(std::string_view text, size_t pos, int n) {
+  if (n != 1) return false;
+  const char c = text[pos];
+  if (c == '<' && !inLink) {
+    inRuby = true;
+    rubyPart = false;
+  } else if (c == '>' && inRuby) {
+    inRuby = false;
+  } else if (c == ',' && inRuby) {
+    rubyPart = true;
+  } else if (c == '[' && !inRuby) {
+    inLink = true;
+    linkFields = false;
+  } else if (c == ']' && inLink) {
+    inLink = false;
+  } else if (c == ',' && inLink) {
+    linkFields = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 int LineWidth(std::string_view text) {
   // Only "_" pairs count nothing here; a backslash escape counts as its bytes.
   int width = 0;
-  bool inRuby = false, rubyPart = false, inLink = false;
+  MarkupScan scan;
   for (size_t i = 0; i < text.size() && text[i] != '\0';) {
     if (text.compare(i, 2, "_r") == 0 || text.compare(i, 2, "\\n") == 0) break;
     if (text[i] == '_') {
@@ -48,21 +71,7 @@ int LineWidth(std::string_view text) {
       continue;
     }
     int n = CharBytes(text, i);
-    char c = text[i];
-    if (n == 1 && c == '<' && !inLink) {
-      inRuby = true;
-      rubyPart = false;
-    } else if (n == 1 && c == '>' && inRuby) {
-      inRuby = false;
-    } else if (n == 1 && c == ',' && inRuby) {
-      rubyPart = true;
-    } else if (n == 1 && c == '[' && !inRuby) {
-      inLink = true;
-    } else if (n == 1 && c == ']' && inLink) {
-      inLink = false;
-    } else if (!inLink && !(inRuby && rubyPart)) {
-      width += n;
-    }
+    if (!scan.Mark(text, i, n) && !scan.inLink && !(scan.inRuby && scan.rubyPart)) width += n;
     i += n;
   }
   return width;

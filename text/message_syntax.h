@@ -20,6 +20,13 @@ int ReadDigits(std::string_view text, size_t& pos);
 // True when the character `ch` (1 or 2 bytes) is one of the characters of `list`.
 bool ListHasChar(std::string_view list, std::string_view ch);
 
+// Where a scan stands in the ruby groups "<base,ruby>" and links "[caption,fields]".
+struct MarkupScan {
+  bool inRuby = false, rubyPart = false, inLink = false, linkFields = false;
+  // True when the character at text[pos] (n bytes) is a mark; the state moves past it.
+  bool Mark(std::string_view text, size_t pos, int n);
+};
+
 // Bytes of the first line: up to the first "_r" or "\n" or the end; an escape
 // counts 0, a ruby group its base only, a link 0.
 int LineWidth(std::string_view text);

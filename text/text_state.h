@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text/backlog_state.h"
 #include "text/message_output.h"
 #include "text/message_types.h"
 #include "text/text_links.h"
@@ -21,6 +22,7 @@ struct TextState {
   TextLinks links;  // the links of the message, linkCount of them in use
   NovelPage novel;
   HeldMessage held;
+  Backlog backlog;
   int32_t windowVisible = 0;  // 0 while the reader has hidden the window
 
   std::array<ColourPair, kColourCount> colourTable{};  // entries 1..32 at index n-1

@@ -409,6 +409,22 @@ TEST_F(ChannelTest, PauseAllChannelsAndRestoreAfterLoad) {
   EXPECT_TRUE(IsEffectPlaying(*ctx_, 3));
 }
 
+TEST_F(ChannelTest, TheBacklogScreenPausesOnlyThePlayingEffects) {
+  ASSERT_EQ(Run(Code(0).S("music.wav").B(1).N(0)), 1);
+  ASSERT_EQ(Run(Code(4).N(3).S("effect.wav")), 1);
+  ASSERT_EQ(Run(Code(5).N(3).B(1)), 1);
+  ASSERT_EQ(Run(Code(4).N(5).S("effect.wav")), 1);  // loaded, never started
+  Frame();
+  PausePlayingEffects(*ctx_);
+  EXPECT_FALSE(VoiceIn(kMusicSlot)->IsPaused()) << "the music goes on";
+  EXPECT_TRUE(VoiceIn(6)->IsPaused());
+  ASSERT_NE(VoiceIn(8), nullptr);
+  EXPECT_FALSE(VoiceIn(8)->IsPaused()) << "an effect that was not playing is left alone";
+  PauseAllChannels(*ctx_, false);  // leaving the screen
+  EXPECT_FALSE(VoiceIn(6)->IsPaused());
+  EXPECT_TRUE(IsEffectPlaying(*ctx_, 3));
+}
+
 // A backlog of two entries, standing in for the text subsystem's.
 bool TwoEntryBacklog(EngineContext&, int32_t entry, BacklogVoices& out) {
   if (entry < 0 || entry > 1) return false;

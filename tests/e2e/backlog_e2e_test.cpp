@@ -1,0 +1,86 @@
+// The full-screen backlog played by the real engine with scripted input: the
+// wheel opens it over a waiting message, its row 1 button replays the first
+// message's voice, and a right click goes back to the same message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "graphics/nx/png_io.h"
+#include "tests/e2e/e2e_harness.h"
+#include "tests/graphics_display/pack_builder.h"
+#include "tests/sound/sound_test_util.h"
+
+namespace tavok::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(E2eBacklog, WheelOpensThePageItsButtonReplaysTheVoiceAndRightClickReturns) {
+  if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+  Game game = BuildGame("backlog");
+  ASSERT_EQ(game.error, "");
+  const fs::path s = game.dir / "Scenario";
+  WriteBytes(s / "button.mgr", testing::Pack({testing::SolidBitmap(60, 30, 0xFF30A040)}));
+  std::vector<uint8_t> samples(11025 * 2 / 2, 0x10);  // half a second of 16-bit mono
+  WriteBytes(s / "voice.wav", soundtest::MakeWave(soundtest::PcmFormat(1, 11025, 16), samples));
+  const fs::path input = game.dir / "backlog.input";
+  std::ofstream(input) << "5 move 400 300\n"
+                          "20 down left\n21 up left\n"     // message 1 -> 2
+                          "40 down left\n41 up left\n"     // message 2 -> 3
+                          "60 wheel 120\n"                 // the backlog page opens
+                          "70 move 720 50\n"
+                          "72 down left\n73 up left\n"     // row 1's voice button
+                          "90 down right\n91 up right\n"   // back to the story
+                          "110 down left\n111 up left\n";  // message 3 ends the scene
+  RunOptions o;
+  o.maxFrames = 130;
+  o.log = "trace";
+  o.extraArgs = {"--input", input.string(), "--dump-frames", (game.dir / "frames").string(), "--dump-at", "80"};
+  const RunResult r = RunGame(game, o);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const std::string& log = r.stderrText;
+
+  std::vector<std::string> t6;
+  int shownThree = 0;
+  for (const TraceLine& l : ParseTrace(log)) {
+    if (l.thread == "T6") t6.push_back(l.text);
+    if (l.thread == "T7" && l.text.rfind("msg.show 3", 0) == 0) ++shownThree;
+  }
+  EXPECT_NE(std::find(t6.begin(), t6.end(), "snd.backlog_voice 1"), t6.end()) << "the button ran its routine";
+  EXPECT_NE(log.find("backlog row 1: replaying entry 0, \"Scenario\\voice.wav\""), std::string::npos)
+      << log.substr(0, 4000);
+  EXPECT_EQ(shownThree, 1) << "the waiting message is neither restarted nor lost";
+  EXPECT_EQ(Count(log, "scene ended"), 0u);
+
+  // While open, the page (white: no scene behind it) shows the three messages
+  // in rows 1..3, outlined in black, and row 4 is empty.
+  png::Image shot;
+  ASSERT_TRUE(png::ReadFile((game.dir / "frames" / "000080.png").string(), shot));
+  auto inked = [&](int y0) {
+    for (int y = y0; y < y0 + 30; ++y)
+      for (int x = 160; x < 400; ++x) {
+        const uint8_t* p = &shot.pixels[(size_t(y) * shot.width + size_t(x)) * shot.Channels()];
+        if (p[0] < 64 && p[1] < 64 && p[2] < 64) return true;  // the black outline on white
+      }
+    return false;
+  };
+  EXPECT_TRUE(inked(40));
+  EXPECT_TRUE(inked(140));
+  EXPECT_TRUE(inked(240));
+  EXPECT_FALSE(inked(340));
+}
+
+}  // namespace
+}  // namespace tavok::e2e

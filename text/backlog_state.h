@@ -1,0 +1,29 @@
+#pragma once
+// The backlog: every logged message with its speaker and voices, and the
+// view state of the full-screen backlog page.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tavok {
+
+struct BacklogEntry {
+  std::string text;       // the message as shown (after gaiji and ruby expansion)
+  int32_t bodyStart = 0;  // where the text after the speaker name begins
+  std::string speaker;
+  std::string voiceName;  // the name matched against the character table
+  std::string voice;      // the voice file set for the message; empty: none
+  std::vector<std::string> voices;  // further voices queued within the message
+};
+
+struct Backlog {
+  // Oldest first. Past the capacity the oldest entry is dropped, so indexes
+  // stay 0..size-1 and a long story never stops logging.
+  static constexpr size_t kCapacity = 5'000'000;
+  std::deque<BacklogEntry> entries;
+  int32_t pageEnd = 0;    // one past the newest entry the page shows
+  int32_t pageDrawn = 0;  // the page was drawn since the screen opened
+};
+
+}  // namespace tavok
