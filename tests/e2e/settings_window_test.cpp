@@ -32,7 +32,8 @@ void WriteTone(const fs::path& file) {
 // window the pictures keep.
 constexpr int kSoundTabX = 238, kTabY = 90;
 constexpr int kOkX = 579, kCancelX = 634, kFootY = 553;
-constexpr int kDialogX = 98, kDialogY = 50, kDialogW = 604, kDialogH = 524;
+// The dialog itself: the two columns left of its frame show the game behind it, which moves.
+constexpr int kDialogX = 100, kDialogY = 50, kDialogW = 602, kDialogH = 524;
 
 class SettingsSession : public WindowSession {
  public:
