@@ -41,8 +41,13 @@ class SettingsSession : public WindowSession {
   std::string Page(const Game& game, const std::string& name) {
     return MatchGolden(game.dir, name, kDialogX, kDialogY, kDialogW, kDialogH);
   }
-  void MenuItem(int row) {
+  // Opens the settings popup and chooses its item `row`, clicking the item
+  // only once the popup covers it (a slow engine draws the popup later).
+  void MenuItem(const fs::path& dir, int row) {
+    const uint32_t before = PixelAt(dir, kSettingsCaptionX, Row(row));
     ClickAt(kSettingsCaptionX, kCaptionY);
+    for (int wait = 0; wait < 100 && PixelAt(dir, kSettingsCaptionX, Row(row)) == before; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ClickAt(kSettingsCaptionX, Row(row));
   }
 };
@@ -68,7 +73,7 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
     ASSERT_TRUE(s.WaitFor("msg.show 1")) << "the script did not go on after the dialog";
 
     // "サウンド設定": the music slider is heard at once, Cancel puts it back.
-    s.MenuItem(1);
+    s.MenuItem(game.dir, 1);
     ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1"));
     EXPECT_EQ(s.Page(game, "sound_page.png"), "");
     s.ClickAt(175, 290);  // the BGM slider's left end: 0
@@ -78,7 +83,7 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
     ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
 
     // "全般設定": speed first and the right button hides the window; OK.
-    s.MenuItem(2);
+    s.MenuItem(game.dir, 2);
     ASSERT_TRUE(s.WaitFor("settings dialog opened on page 2"));
     EXPECT_EQ(s.Page(game, "general_page.png"), "");
     s.ClickAt(225, 189);  // "画面エフェクト"
@@ -92,7 +97,7 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
 
     // The text page from the menu as well; the right button now hides the
     // message window.
-    s.MenuItem(0);
+    s.MenuItem(game.dir, 0);
     ASSERT_TRUE(s.WaitFor("settings dialog opened on page 0"));
     s.ClickAt(kCancelX, kFootY);
     ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
@@ -101,7 +106,7 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
     ASSERT_TRUE(s.WaitFor("message window hidden by the player")) << s.Log();
 
     // OK committed: the page opens again with the values chosen.
-    s.MenuItem(2);
+    s.MenuItem(game.dir, 2);
     ASSERT_TRUE(s.WaitFor("settings dialog opened on page 2"));
     EXPECT_EQ(s.Page(game, "general_after_ok.png"), "");
     s.Xdo("key Escape");
@@ -128,7 +133,7 @@ TEST(SettingsWindow, DemoSettingsItemOpensTheDialog) {
   ASSERT_TRUE(s.WaitFor("fx.movie"));
   s.ClickAt(400, 300);  // the opening movie gives way to the title
   ASSERT_TRUE(s.WaitFor("wait 3600000")) << s.Log();
-  s.MenuItem(1);
+  s.MenuItem(game.dir, 1);
   ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1")) << s.Log();
   s.ClickAt(kCancelX, kFootY);
   ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
