@@ -120,7 +120,6 @@ int PlayMovieCommand(CommandCall& c) {
   if (c.in.Overran()) return 0;
   // Without a movie player the thread stops (the fallback says so).
   return c.ctx.services.movie.playMovie(c.ctx, c.t, name.c_str(), skippable != 0);
-  return 0;
 }
 
 namespace {
