@@ -18,10 +18,12 @@
 #include "platform/platform.h"
 #include "save/screenshot/write_screenshot.h"
 #include "script/dispatcher.h"
+#include "script/hooks/hook_registry.h"
 #include "script/parallel_slots.h"
 #include "sound/channels.h"
 #include "text/message_engine.h"
 #include "text/reading_modes.h"
+#include "ui/hooks/hook_pass.h"
 #include "ui/input/poll_input.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -54,6 +56,7 @@ void EndScene(EngineContext& ctx) {
   ctx.modes.stopSkipRequest = 0;
   StopSceneEffects(ctx);  // effects 1..8 that do not loop
   SetMessageWindowSpriteVisible(ctx, 0);
+  ResetHookStates(ctx);
   ClearInput(ctx.input);
 }
 
@@ -217,6 +220,7 @@ bool ApplyFrameInput(EngineContext& ctx) {
     ctx.modes.stopSkipRequest = 0;
     RestartLoopingCellAnimations(ctx);
     ctx.modes.ctrlSkip = 0;
+    ResetHookStates(ctx);
     return false;
   }
   return true;
@@ -267,6 +271,7 @@ int Tick(EngineContext& ctx) {
   }
 
   RunParallelSlots(ctx);
+  if (!(ctx.modes.forcedAutoMode && ctx.modes.engineState == kModeGame)) RunHookPass(ctx);
   ClickReadingButtonsByKey(ctx);  // Ctrl and A that no skip or auto button took
 
   if (ctx.modes.textUpdateDelay > 0) ctx.modes.textUpdateDelay -= 1;

@@ -6,8 +6,10 @@
 #include "engine/engine_context.h"
 #include "script/command_groups.h"
 #include "script/dispatcher.h"
+#include "script/hooks/hook_registry.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
+#include "text/message_links.h"
 #include "text/font_list.h"
 #include "text/message_typewriter.h"
 #include "text/reading_modes.h"
@@ -81,6 +83,7 @@ MessageEnv GatherMessageEnv(EngineContext& ctx) {
   env.windowTransparency = sd.windowTransparency;
   env.fontFace.assign(CString(sd.fontFace));
   env.dropShadow = sd.dropShadow;
+  env.sceneThread = &Thread(ctx.script, kSceneThread);
   return env;
 }
 
@@ -113,11 +116,16 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   SoundSystem& snd = ctx.soundSystem;
   const char* voice = m.voiceName.data();
   if (!*voice) snd.channelOn[kVoiceSlot] = 0;
+  // The voice button: its trigger routine shows whether this message has a voice.
+  if (snd.channelOn[kVoiceSlot]) {
+    ClearRoleHook(ctx, kRoleVoice);
+  } else {
+    SetRoleTrigger(ctx, kRoleVoice, 1);
+  }
   ctx.text.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
     m.speakerIndex = ctx.text.sound.startMessageVoice(ctx, voice);
-  // The backlog entry (logIt && ShouldLogMessage) and the voice button's
-  // hook join with the backlog and hook code.
+  // The backlog entry (logIt && ShouldLogMessage) joins with the backlog code.
   (void)logIt;
 }
 
@@ -142,6 +150,8 @@ void UpdateMessageWindow(EngineContext& ctx) {
   InputRecord& in = ctx.input;
   const SystemData& sd = ctx.systemData;
   const MessageEnv env = GatherMessageEnv(ctx);
+
+  if (!DriveTextLinks(ctx)) return;  // a link's code started a transition
 
   if (CountAutoWait(ctx)) return;
   SkipByClickFunction(ctx);
@@ -178,7 +188,8 @@ void UpdateMessageWindow(EngineContext& ctx) {
   if (!in.leftDown) ctx.modes.clickHoldFrames = -1;
   const bool request = ctx.modes.clickHoldFrames == 0 || in.wheelDown || ctx.modes.fastForward || ctx.modes.forcedAutoMode ||
                        ctx.modes.autoMode || env.backlogShown || m.proceedRequested;
-  if (request && ctx.modes.messageActive) {
+  // While a link's code runs the reader cannot move past the message.
+  if (request && ctx.modes.messageActive && !LinkThreadRunning(ts)) {
     m.proceedRequested = 0;
     const bool leavesWait = m.clickWait != 0;
     if (leavesWait) ctx.text.sound.playNextQueuedVoice(ctx);

@@ -7,6 +7,8 @@
 
 namespace tavok {
 
+struct ScriptThread;
+
 struct MessageEnv {
   int32_t engineState = 2;       // the typewriter runs in modes 2 and 4
   int32_t framesPerSecond = 30;
@@ -21,6 +23,7 @@ struct MessageEnv {
   int32_t windowTransparency = 0;  // setting, percent
   std::string fontFace;          // setting, Shift-JIS
   int32_t dropShadow = 0;        // setting
+  const ScriptThread* sceneThread = nullptr;  // copied into each text link typed
 };
 
 }  // namespace tavok

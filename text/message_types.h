@@ -70,7 +70,6 @@ struct MessageText {
   // Our own, beside the block: frames left of an inline "\w" wait, and "\p" seen.
   int32_t inlineWaitFrames = 0;
   int32_t proceedRequested = 0;
-  int32_t inLink = 0;  // typing the caption of a text link
 };
 
 struct NovelVoices {

@@ -7,6 +7,7 @@
 
 #include "common/log.h"
 #include "text/message_syntax.h"
+#include "text/text_links.h"
 
 namespace tavok {
 namespace {
@@ -91,16 +92,6 @@ void TypeRuby(TextState& ts, std::string_view text) {
     ts.output->DrawText(m.currentColours, start + i * spacing, m.rubyY, kRubyBand, ruby[i]);
 }
 
-// Link captions are typed like text; the fields after the caption are the
-// choice's (text links), skipped here.
-void SkipLinkFields(MessageText& m, std::string_view text) {
-  size_t pos = m.textPos;
-  while (pos < text.size() && text[pos] != ']') pos += std::max(1, CharBytes(text, pos));
-  m.textPos = static_cast<int32_t>(std::min(pos + 1, text.size()));
-  m.inLink = 0;
-  ++m.linkCount;
-}
-
 }  // namespace
 
 void ClearNovelPage(NovelPage& page) {
@@ -141,6 +132,7 @@ void StartMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActi
   const int previousSize = w.fontSize;  // centring below uses the size still in force
 
   ts.message = MessageText{};
+  ClearTextLinks(ts.links);
   MessageText& m = ts.message;
   m.messageId = id;
   if (w.nameLayer >= 0) out.ShowLayer(w.nameLayer, false);
@@ -329,13 +321,12 @@ void TypeMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActiv
       TypeRuby(ts, text);
       m.fadeCounter = 0;
       continue;
-    } else if (c == "[" && !m.inRuby && !m.inLink) {
-      m.inLink = 1;
-      m.textPos = static_cast<int32_t>(nextPos);
+    } else if ((c == "\\" || c == "_") && n == "[" && !m.inRuby) {
+      m.textPos = static_cast<int32_t>(nextPos);  // an escape before a link changes nothing
       m.fadeCounter = 0;
       continue;
-    } else if ((c == "," || c == "]") && m.inLink) {
-      SkipLinkFields(m, text);
+    } else if (c == "[" && !m.inRuby) {
+      CreateTextLink(ts, env);
       m.fadeCounter = 0;
       continue;
     }

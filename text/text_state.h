@@ -10,6 +10,7 @@
 #include "text/message_output.h"
 #include "text/message_sound.h"
 #include "text/message_types.h"
+#include "text/text_links.h"
 #include "text/text_rect.h"
 
 namespace tavok {
@@ -17,6 +18,7 @@ namespace tavok {
 struct TextState {
   MessageWindow window;
   MessageText message;
+  TextLinks links;  // the links of the message, linkCount of them in use
   NovelPage novel;
   HeldMessage held;
   int32_t windowVisible = 0;  // 0 while the reader has hidden the window

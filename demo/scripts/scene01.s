@@ -7,6 +7,9 @@
 ; over it and the end card opens through a rule picture of its own.
 .entry pinwheel 1
 .entry clock 2
+.label pickHill 21
+.label pickRiver 22
+.label pickFestival 23
 
     assign s1 += 1                          ; s1: visits of this scene
     cfg.scene_title 1, "第一話", "夕焼けの丘"
@@ -47,7 +50,7 @@
     lay.load 21, "Scenario\system\nameplate.mgr"
     lay.pos 21, 44, 402
     lay.visible 21, 0                       ; shown with a speaker's name
-    msg.window 20, 62, 478, 24, 1, 1, 1, 1
+    msg.window 20, 62, 478, 24, 1, 1, 3, 2      ; links light blue, yellow under the pointer
     msg.name 21, 0, 60, 410, 22, 2, 2
     snd.play 1, 0                           ; a chime as the scene opens
     fx.transition 0, "", 800, 1             ; the hill fades in from the dark
@@ -70,6 +73,22 @@
     snd.voice "Scenario\voice\mina02.wav"
     msg.show 3, "【ミナ】あっ、鳥が飛んでいく！　風車もくるくる回ってるね。「また明日も来ようね」って、約束（ハート）"
 
+    ; The first choice: three text links, each click label records the answer in s2.
+    assign s2 = 0
+    msg.show 5, "【ソラ】ねえ、明日は何をしようか？"
+choose:
+    msg.show 6, "[また丘で夕焼けを見よう,,,*21]\r[川で釣りをしよう,,,*22]\r[町のお祭りに行こう,,,*23]"
+    if s2 == 0 jump choose                  ; clicked beside the links: choose again
+    if s2 == 2 jump fishing
+    if s2 == 3 jump festival
+    msg.show 7, "【ミナ】うん！　明日も、夕焼けの空を見に来ようね。"
+    jump finale
+fishing:
+    msg.show 8, "【ミナ】釣りかあ。大きな魚がつれるといいね！"
+    jump finale
+festival:
+    msg.show 9, "【ミナ】お祭り！　わたあめ、食べたいな。"
+
 finale:
     lay.opacity_anim 12, 100, 600
     lay.move 3, 400, 392, 600
@@ -83,6 +102,17 @@ finale:
     lay.text 31, 120, 50, 40, 2, "― おしまい ―"
     fx.transition 46, "Scenario\rule\petals.mgr", 1200, 1  ; the end card opens like a flower
     wait 500, 0
+    end
+
+; The choice's click labels, run in copies of the scene thread.
+pickHill:
+    assign s2 = 1
+    end
+pickRiver:
+    assign s2 = 2
+    end
+pickFestival:
+    assign s2 = 3
     end
 
 ; Slot 1: the pinwheel on the hill turns round and round.
@@ -99,3 +129,4 @@ spin:
 clock:
     assign g1 += 1
     wait 1000, 0
+

@@ -214,6 +214,24 @@ bool NamePlate(const std::string& dir) {
   return SavePng(c, dir + "/nameplate.png", true);
 }
 
+// A menu button: cell 1 at rest, cell 2 under the pointer (its label is
+// written onto it by the scripts).
+bool MenuButton(const std::string& dir, int cell) {
+  Canvas c(200, 40);
+  const bool lit = cell == 1;
+  c.FillRoundRect(0, 0, 199, 39, 12, lit ? Rgba{255, 220, 140, 250} : Rgba{200, 210, 255, 160});
+  c.FillRoundRect(2, 2, 197, 37, 10, lit ? Rgba{200, 100, 40, 235} : Rgba{20, 24, 64, 200});
+  return SavePng(c, dir + "/button" + std::to_string(cell + 1) + ".png", true);
+}
+
+// The panel the load and settings screens are drawn on.
+bool ScreenPanel(const std::string& dir) {
+  Canvas c(500, 360);
+  c.FillRoundRect(0, 0, 499, 359, 20, {210, 220, 255, 230});
+  c.FillRoundRect(3, 3, 496, 356, 17, {16, 20, 56, 235});
+  return SavePng(c, dir + "/panel.png", true);
+}
+
 bool GaijiHeart(const std::string& dir) {
   Canvas c(24, 24);
   c.FillEllipse(8, 9, 6, 6, {255, 90, 130});
@@ -226,7 +244,9 @@ bool GaijiHeart(const std::string& dir) {
 
 bool WritePictures(const std::string& dir) {
   bool ok = Title(dir) && TitleBanner(dir) && Hills(dir) && Pinwheel(dir) && Sparkle(dir) &&
-            Moon(dir) && SignBoard(dir) && PetalRule(dir) && WindowFrame(dir) && NamePlate(dir) && GaijiHeart(dir);
+            Moon(dir) && SignBoard(dir) && PetalRule(dir) && WindowFrame(dir) && NamePlate(dir) && GaijiHeart(dir) &&
+            ScreenPanel(dir);
+  for (int i = 0; i < 2 && ok; ++i) ok = MenuButton(dir, i);
   for (int i = 0; i < 4 && ok; ++i) ok = Sky(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = Bird(dir, i);
   ok = ok && Person(dir + "/mina.png", {{150, 90, 60}, {240, 140, 170}, {255, 224, 200}, {70, 40, 30}, true});

@@ -456,10 +456,27 @@ bool SdlPlatform::IsKeyDown(Key key) const {
   return false;
 }
 
+namespace {
+
+// The pointer relative to the window (in points) and the buttons, like an
+// asynchronous read: a button counts even when it went down outside the
+// window. On X11 the server is asked (SDL's global state may be stale).
+Uint32 WindowPointerState(SDL_Window* window, int& x, int& y) {
+  Uint32 buttons = 0;
+  if (x11::PointerState(window, x, y, buttons)) return buttons;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  buttons = SDL_GetGlobalMouseState(&gx, &gy);
+  if (window) SDL_GetWindowPosition(window, &wx, &wy);
+  x = gx - wx;
+  y = gy - wy;
+  return buttons;
+}
+
+}  // namespace
+
 bool SdlPlatform::IsButtonDown(MouseButton button) const {
-  // The global state, like an asynchronous key read: the button counts even
-  // when it went down outside the window.
-  Uint32 mask = SDL_GetGlobalMouseState(nullptr, nullptr);
+  int x = 0, y = 0;
+  const Uint32 mask = WindowPointerState(window_, x, y);
   switch (button) {
     case MouseButton::Left: return mask & SDL_BUTTON_LMASK;
     case MouseButton::Right: return mask & SDL_BUTTON_RMASK;
@@ -470,12 +487,9 @@ bool SdlPlatform::IsButtonDown(MouseButton button) const {
 }
 
 void SdlPlatform::GetPointer(int& x, int& y) const {
-  int gx = 0, gy = 0, wx = 0, wy = 0;
-  SDL_GetGlobalMouseState(&gx, &gy);
-  int px = gx, py = gy;
+  int px = 0, py = 0;
+  WindowPointerState(window_, px, py);
   if (window_) {
-    SDL_GetWindowPosition(window_, &wx, &wy);
-    px -= wx, py -= wy;
     int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
     SDL_GetWindowSize(window_, &pointsW, &pointsH);
     if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0)

@@ -66,11 +66,25 @@ bool PlaceWindow(SDL_Window* window, const SDL_Rect& where) {
   return true;
 }
 
+bool PointerState(SDL_Window* window, int& x, int& y, Uint32& buttons) {
+  Display* display;
+  Window xwindow;
+  if (!Handles(window, display, xwindow)) return false;
+  Window root, child;
+  int rootX = 0, rootY = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+  buttons = (mask & Button1Mask ? SDL_BUTTON_LMASK : 0) | (mask & Button2Mask ? SDL_BUTTON_MMASK : 0) |
+            (mask & Button3Mask ? SDL_BUTTON_RMASK : 0);
+  return true;
+}
+
 #else  // SDL built without X11
 
 bool WindowGeometry(SDL_Window*, SDL_Rect&) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return true; }
 bool PlaceWindow(SDL_Window*, const SDL_Rect&) { return false; }
+bool PointerState(SDL_Window*, int&, int&, Uint32&) { return false; }
 
 #endif
 

@@ -18,4 +18,10 @@ bool WindowManagerRunning(SDL_Window* window);
 // the server has done it. Used only where no window manager would.
 bool PlaceWindow(SDL_Window* window, const SDL_Rect& where);
 
+// The pointer relative to the window's client area and the three buttons
+// (SDL_BUTTON_LMASK...), asked of the server now: SDL's global mouse state is
+// a cache that its X11 driver refreshes only on raw device motion, which a
+// warped or synthetic pointer never makes.
+bool PointerState(SDL_Window* window, int& x, int& y, Uint32& buttons);
+
 }  // namespace tavok::x11

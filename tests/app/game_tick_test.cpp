@@ -10,7 +10,9 @@
 #include "engine/engine_context.h"
 #include "platform/headless/headless_platform.h"
 #include "script/asm/assembler.h"
+#include "script/hooks/hook_registry.h"
 #include "script/loader.h"
+#include "ui/hooks/hook_wiring.h"
 
 namespace tavok {
 namespace {
@@ -66,6 +68,38 @@ TEST_F(GameTick, SceneEndStopsSkipAndAutoAndClearsTheInput) {
     EXPECT_EQ(ctx->modes.fastForward, 0);
     EXPECT_EQ(ctx->modes.resumeSkipAfterScene, c.resume) << "ctrlSkip " << c.ctrlSkip;
     EXPECT_EQ(ctx->input.rightPress, 0);
+  }
+}
+
+// The scene's end and the end of skip or auto mode by a click: the auto and
+// skip buttons lose trigger and state, every other hook its state only.
+TEST_F(GameTick, SceneEndAndSkipOrAutoEndResetTheHooks) {
+  enum What { kSceneEnds, kClickEndsSkip, kClickEndsAuto };
+  for (What what : {kSceneEnds, kClickEndsSkip, kClickEndsAuto}) {
+    ctx = std::make_unique<EngineContext>();
+    SetUp();
+    InstallEventHooks(*ctx);  // the reading modes clear their buttons through it
+    ctx->modes.engineState = kModeGame;
+    Load(kSceneThread, "    end\n");
+    if (what != kSceneEnds) Thread(ctx->script, kSceneThread).running = 0;  // no scene end this time
+    HookState& h = ctx->hooks;
+    h.roles[2] = 40;  // the auto button is layer 41, the skip button layer 42
+    h.roles[3] = 41;
+    for (int j : {40, 41, 99}) {
+      h.records[size_t(j)].enabled = h.records[size_t(j)].trigger = 1;
+      h.records[size_t(j)].state = kHookTriggered;
+    }
+    ctx->modes.skipMode = what != kClickEndsAuto;
+    ctx->modes.autoMode = what != kClickEndsSkip;
+    if (what != kSceneEnds) ctx->input.leftDown = 1;
+    platform.SetButton(MouseButton::Left, what != kSceneEnds);
+    Tick(*ctx);
+    const bool autoCleared = what != kClickEndsSkip, skipCleared = what != kClickEndsAuto;
+    EXPECT_EQ(h.records[40].trigger, autoCleared ? 0 : 1) << what;
+    EXPECT_EQ(h.records[41].trigger, skipCleared ? 0 : 1) << what;
+    EXPECT_EQ(h.records[99].trigger, 1) << what << ": another hook's trigger stays";
+    const bool allStates = what != kClickEndsAuto;  // auto's end leaves the others' states
+    EXPECT_EQ(h.records[99].state, allStates ? kHookIdle : kHookTriggered) << what;
   }
 }
 

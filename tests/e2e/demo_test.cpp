@@ -37,7 +37,7 @@ Rgb PixelAt(const fs::path& pngPath, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-TEST(E2eDemo, TitleWaitsForTheClickThenTheSceneRuns) {
+TEST(E2eDemo, TheTitleMenusStartButtonBeginsTheScene) {
   SKIP_WITHOUT_ENGINE();
   Game game = CopyGame(kDemoDir / "game", "demo");
   ASSERT_EQ(game.error, "");
@@ -49,9 +49,11 @@ TEST(E2eDemo, TitleWaitsForTheClickThenTheSceneRuns) {
       if (lines[i].thread == thread && lines[i].text.rfind(text, 0) == 0) return int(i);
     return -1;
   };
-  const int titleWait = index("T1", "wait 3600000, 1");
+  const int titleWait = index("T1", "wait 3600000, 0");
   ASSERT_GE(titleWait, 0) << r.stderrText;
-  EXPECT_GT(index("T1", "mode 2"), titleWait);
+  const int lit = index("hook over", "lay.cell 30, 2");
+  EXPECT_GT(lit, titleWait) << "the start button lights up under the pointer";
+  EXPECT_GT(index("T1", "mode 2"), lit) << "and its click starts the game";
   EXPECT_GT(index("T7", "assign s1 += 1"), index("T1", "mode 2"));
   EXPECT_GT(index("slot 1", "lay.load 5"), index("T7", "parallel 1"));
   EXPECT_GT(index("slot 2", "assign g1 += 1"), index("T7", "parallel 2"));
@@ -61,9 +63,11 @@ TEST(E2eDemo, TitleWaitsForTheClickThenTheSceneRuns) {
   EXPECT_LT(index("T7", "msg.show 2"), 0) << "the first message must wait for the reader";
 }
 
-// The reader's run: the opening movie skipped by a click, title, the scene with Mina typing, the page wait, the
-// gaiji, Sora's line with a hanging full stop, a gust shaking the hill, the
-// bird flapping down, Mina's line broken before an opening bracket, the
+// The reader's run: the opening movie skipped by a click, the title menu, the
+// scene with Mina typing, the page wait, the gaiji, Sora's line with a
+// hanging full stop, a gust shaking the hill, the bird flapping down, Mina's
+// line broken before an opening bracket, the choice with its second way under
+// the pointer, Mina's answer to it, the
 // closing line, the night sliding down and the end card's rule wipe.
 TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   SKIP_WITHOUT_ENGINE();
@@ -73,11 +77,11 @@ TEST(E2eDemo, PlayedFramesMatchTheirGoldens) {
   fs::remove_all(frames);
   fs::create_directories(frames);
   // Five ticks later than without the opening movie, which the first click skips.
-  const std::vector<std::string> ticks = {"000040", "000105", "000170", "000215", "000365", "000380",
-                                           "000405", "000485", "000605", "000625"};
-  RunResult r = RunGame(game, {625, "debug",
+  const std::vector<std::string> ticks = {"000040", "000105", "000170", "000215", "000365", "000380", "000405",
+                                          "000485", "000605", "000665", "000815", "000835"};
+  RunResult r = RunGame(game, {855, "debug",
                                {"--input", kPlayInput.string(), "--dump-frames", frames.string(), "--dump-at",
-                                "40,105,170,215,365,380,405,485,605,625"}});
+                                "40,105,170,215,365,380,405,485,605,665,815,835"}});
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   // Every picture, sound, voice and gaiji the story names is there and reads,
   // and every voice plays (Sora's is 16-bit at 11,025 Hz).

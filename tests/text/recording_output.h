@@ -19,6 +19,7 @@ class RecordingOutput : public MessageOutput {
  public:
   int frame = 0;
   std::vector<DrawCall> draws;
+  std::vector<uint32_t> textColours;  // the text colour of each draw, beside `draws`
   std::vector<int> clears;  // frames of ClearSurface
   bool windowShown = false;
   std::vector<std::pair<int, bool>> layerShows;
@@ -26,9 +27,11 @@ class RecordingOutput : public MessageOutput {
 
   void DrawText(const ColourPair& c, int x, int y, int size, std::string_view text) override {
     draws.push_back({frame, std::string(text), x, y, size, static_cast<int>(c.text >> 24)});
+    textColours.push_back(c.text);
   }
   void DrawGaiji(int x, int y, int size, std::string_view name) override {
     draws.push_back({frame, "g:" + std::string(name), x, y, size, 255});
+    textColours.push_back(0);
   }
   void ClearSurface() override { clears.push_back(frame); }
   void ShowWindow(bool v) override { windowShown = v; }

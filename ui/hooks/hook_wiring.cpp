@@ -1,0 +1,52 @@
+#include "ui/hooks/hook_wiring.h"
+
+#include "engine/engine_context.h"
+#include "script/command_groups.h"
+#include "script/dispatcher.h"
+#include "script/hooks/hook_commands.h"
+#include "script/hooks/hook_registry.h"
+
+namespace tavok {
+namespace {
+
+void TriggerSkipButton(EngineContext& ctx) { SetRoleTrigger(ctx, kRoleSkip, 1); }
+
+// A new game script keeps the auto and skip buttons showing the mode that is on.
+void RearmAutoSkipButtons(EngineContext& ctx) {
+  if (ctx.modes.autoMode) SetRoleTrigger(ctx, kRoleAuto, 1);
+  if (ctx.modes.skipMode) SetRoleTrigger(ctx, kRoleSkip, 1);
+}
+
+// Forced auto mode puts the auto and skip buttons back to their resting look.
+void RunRoleLeaveRoutine(EngineContext& ctx, int role) {
+  const int layer = RoleLayer(ctx, role);
+  if (layer < 0) return;
+  HookRecord& h = HookOf(ctx.hooks, layer);
+  if (!h.leaveEntry) return;
+  StartThreadAt(h.leaveThread, h.leaveEntry);
+  RunThread(ctx, h.leaveThread, 0);
+}
+
+void ShowRoleLayer(EngineContext& ctx, int role, int visible) {
+  const int layer = RoleLayer(ctx, role);
+  if (layer < 0) return;
+  LayerSlot& s = ctx.display.layers[size_t(layer)];
+  s.visibleSet = 1;
+  s.visible = visible ? 1 : 0;
+}
+
+}  // namespace
+
+void InstallEventHooks(EngineContext& ctx) {
+  InstallGroupHandler(ctx, 4, &RunHookCommand);
+  ctx.display.clearLayerHook = &ClearHook;
+  ctx.script.hooks.triggerSkipHook = &TriggerSkipButton;
+  ctx.script.hooks.rearmAutoSkipHooks = &RearmAutoSkipButtons;
+  ctx.script.hooks.runHookRoleLeaveRoutine = &RunRoleLeaveRoutine;
+  ModeChangeHooks& mode = ctx.ui.modeHooks;
+  mode.setHookRoleTrigger = &SetRoleTrigger;
+  mode.clearHookRole = &ClearRoleHook;
+  mode.setHookRoleLayerVisible = &ShowRoleLayer;
+}
+
+}  // namespace tavok
