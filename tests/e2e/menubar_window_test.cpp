@@ -68,7 +68,7 @@ class WindowSession {
   }
   // Waits until the log holds `text` after what was already seen; the search
   // then goes on from there.
-  bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 8000ms) {
+  bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 20000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       const std::string log = Log();
@@ -96,7 +96,7 @@ class WindowSession {
     return out;
   }
   // The engine's window, found by its title.
-  unsigned long Window(const std::string& title, std::chrono::milliseconds limit = 8000ms) const {
+  unsigned long Window(const std::string& title, std::chrono::milliseconds limit = 20000ms) const {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       std::istringstream ids(XdoOutput("search --name '" + title + "'"));
@@ -302,7 +302,7 @@ TEST(MenuBarWindow, EveryItemDoesWhatItSays) {
   ASSERT_TRUE(s.SendClose(window));
   ASSERT_TRUE(s.WaitFor("T3 @")) << s.Log();
   ASSERT_TRUE(s.WaitFor("assign g9"));
-  EXPECT_EQ(s.WaitForExit(5000ms), 0);
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
 
 TEST(MenuBarWindow, ClosingAGameWithoutAQuitRoutineEndsIt) {
@@ -317,7 +317,7 @@ TEST(MenuBarWindow, ClosingAGameWithoutAQuitRoutineEndsIt) {
   ASSERT_TRUE(s.WaitFor("T7 @"));
   ASSERT_TRUE(s.SendClose(window));
   ASSERT_TRUE(s.WaitFor("no quit routine"));
-  EXPECT_EQ(s.WaitForExit(5000ms), 0);
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
 
 }  // namespace

@@ -198,9 +198,10 @@ TEST(MovieE2e, TheDemoOpensWithAMovieThatAClickSkips) {
   EXPECT_LE(ended, 64);
   png::Image shot;
   ASSERT_TRUE(png::ReadFile((frames / "000030.png").string(), shot));
-  const uint8_t* centre = &shot.pixels[(size_t(300) * shot.width + 100) * shot.Channels()];
-  EXPECT_GT(centre[0], 200) << "the dusk orange of the movie fills the screen";
-  EXPECT_LT(centre[2], 120);
+  // Top right: orange through the whole movie (the blue edge sweeps the lower left).
+  const uint8_t* topRight = &shot.pixels[(size_t(100) * shot.width + 700) * shot.Channels()];
+  EXPECT_GT(topRight[0], 200) << "the dusk orange of the movie fills the screen";
+  EXPECT_LT(topRight[2], 120);
 
   const fs::path input = game.dir / "skip.input";
   std::ofstream(input) << "3 move 400 300\n5 down left\n6 up left\n";
