@@ -17,7 +17,7 @@
 #include "graphics/nx/png_io.h"
 #include "tests/e2e/e2e_harness.h"
 #include "tests/e2e/x_close_request.h"
-#include "tests/platform/xvfb_server.h"
+#include "tests/graphics_display/x_session.h"
 
 namespace tavok::e2e {
 namespace {
@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kGolden = "menubar_window";
 
 struct Geometry {
@@ -36,7 +35,7 @@ struct Geometry {
 class WindowSession {
  public:
   bool Start(const Game& game, std::string& why) {
-    const int number = test::StartXvfb(server_);
+    const int number = StartXvfb(server_);
     if (number < 0) {
       why = "Xvfb did not start";
       return false;
@@ -48,6 +47,11 @@ class WindowSession {
       setenv("DISPLAY", display_.c_str(), 1);
       setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
       for (const char* v : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TAVOK_LOG"}) unsetenv(v);
+      // SDL's software renderer draws the same pixels everywhere (an OpenGL
+      // driver rounds edges its own way, and differs between versions), so
+      // the pictures can be compared exactly, also in the sanitizer run.
+      setenv("SDL_RENDER_DRIVER", "software", 1);
+      setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
       int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 2);
       const std::string engine = EnginePath().string();
@@ -123,7 +127,7 @@ class WindowSession {
     for (int attempt = 0; attempt < 30; ++attempt) {
       std::this_thread::sleep_for(100ms);
       test::XwdImage shot;
-      if (!test::CaptureScreen(display_, dir / "screen.xwd", shot)) continue;
+      if (!CaptureScreen(display_, dir / "screen.xwd", shot)) continue;
       std::vector<uint32_t> cut;
       for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {
@@ -172,8 +176,8 @@ class WindowSession {
  private:
   std::string Pos(int x, int y) const { return std::to_string(ox_ + x) + " " + std::to_string(oy_ + y); }
 
-  test::Child server_;  // declared first: ended after the engine
-  test::Child engine_;
+  Child server_;  // declared first: ended after the engine
+  Child engine_;
   std::string display_;
   fs::path log_;
   size_t seen_ = 0;
@@ -181,7 +185,7 @@ class WindowSession {
 };
 
 bool Tools(std::string& why) {
-  for (const char* p : {test::kXvfbPath, test::kXwdPath, kXdotool}) {
+  for (const char* p : {kXvfb, kXwd, kXdotool}) {
     if (!fs::exists(p)) {
       why = std::string(p) + " is not installed (packages xvfb, x11-apps, xdotool)";
       return false;

@@ -48,6 +48,7 @@ void RunInner() {
   ASSERT_NE(p, nullptr) << why;
   ASSERT_TRUE(p->CreateMainWindow());
   EXPECT_FALSE(p->CreateMainWindow()) << "one main window only";
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "no screen saver while the engine runs";
   p->CenterAndShowWindow();
   Pump(*p, 30);
   // A 800x600 client area, centred on the 1280x1024 screen.
