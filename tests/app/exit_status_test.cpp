@@ -238,8 +238,8 @@ TEST_F(GameFixture, TerminationSignalEndsAHeadlessRunNormally) {
 
 // The fuzz input that looped over loads without a wait (one option byte, then
 // the script) as the game script, with the demo's files it names: each
-// signal ends the run within a second, with the usual status, wherever the
-// engine is when it arrives.
+// signal ends the main loop within a second and the run with the usual
+// status, wherever the engine is when it arrives.
 TEST_F(GameFixture, TerminationSignalEndsARunLoopingOverLoads) {
   const std::filesystem::path demo = std::filesystem::path(TAVOK_BINARY_DIR) / "demo/game/Scenario";
   std::ifstream seed(std::string(TAVOK_SOURCE_DIR) + "/fuzz/corpus/vm/finding_load_loop_00.input", std::ios::binary);
@@ -261,7 +261,11 @@ TEST_F(GameFixture, TerminationSignalEndsARunLoopingOverLoads) {
       ASSERT_TRUE(run.WaitForErr("platform: ", 3000)) << run.Err();
       usleep(useconds_t(delayMs) * 1000);
       kill(run.pid, signal);
-      EXPECT_EQ(run.WaitAtMost(1500), 0) << "signal " << signal << " after " << delayMs << " ms:\n" << run.Err();
+      // The engine gives way within a second; leaving the process after that
+      // takes longer in the sanitizer build (its leak check runs at exit).
+      EXPECT_TRUE(run.WaitForErr("main loop ended", 1000))
+          << "signal " << signal << " after " << delayMs << " ms:\n" << run.Err();
+      EXPECT_EQ(run.WaitAtMost(10000), 0) << "signal " << signal << " after " << delayMs << " ms:\n" << run.Err();
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "script/loader.h"
 #include "tests/text/recording_output.h"
 #include <fstream>
+#include <functional>
 
 #include "sound/channels.h"
 #include "sound/sound_commands.h"
@@ -229,18 +230,36 @@ TEST_F(ReadingTick, CtrlHeldSkipsReadTextAndReleasingItEndsTheSkip) {
   EXPECT_FALSE(SceneRuns());
 }
 
-TEST_F(ReadingTick, AutoOrSkipModeEndsOnAClick) {
-  for (int which : {0, 1}) {
+TEST_F(ReadingTick, AutoOrSkipModeEndsOnAClickTheWheelOrPageKeys) {
+  struct Case {
+    bool skip;
+    const char* what;
+    std::function<void(HeadlessPlatform&, bool)> input;
+  };
+  const Case cases[] = {
+      {false, "left click", [](HeadlessPlatform& p, bool d) { p.SetButton(MouseButton::Left, d); }},
+      {true, "left click", [](HeadlessPlatform& p, bool d) { p.SetButton(MouseButton::Left, d); }},
+      {false, "A", [](HeadlessPlatform& p, bool d) { p.SetKey(Key::A, d); }},
+      {true, "Page Down", [](HeadlessPlatform& p, bool d) { p.SetKey(Key::PageDown, d); }},
+      {false, "Page Up", [](HeadlessPlatform& p, bool d) { p.SetKey(Key::PageUp, d); }},
+      {true, "middle click", [](HeadlessPlatform& p, bool d) { p.SetButton(MouseButton::Middle, d); }},
+  };
+  for (const Case& c : cases) {
     ctx = std::make_unique<EngineContext>();
     SetUp();
     ctx->systemData.autoLineSpeed = 10;
     ctx->systemData.skipReadOnly = 0;
+    ctx->systemData.middleClickFunction = 0;
     LoadScene("top:\n    msg.show 1, \"x\"\n    jump top\n");
-    (which ? ctx->modes.skipMode : ctx->modes.autoMode) = 1;
+    (c.skip ? ctx->modes.skipMode : ctx->modes.autoMode) = 1;
     Ticks(3);
-    Press(MouseButton::Left);
-    EXPECT_EQ(ctx->modes.autoMode, 0);
-    EXPECT_EQ(ctx->modes.skipMode, 0);
+    c.input(platform, true);
+    Ticks(1);
+    c.input(platform, false);
+    Ticks(1);
+    EXPECT_EQ(ctx->modes.autoMode, 0) << c.what;
+    EXPECT_EQ(ctx->modes.skipMode, 0) << c.what;
+    EXPECT_EQ(ctx->modes.engineState, kModeGame) << c.what << ": the press only ended the mode";
   }
 }
 
