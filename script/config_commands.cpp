@@ -11,6 +11,7 @@
 #include "script/dispatcher.h"
 #include "script/loader.h"
 #include "script/command_rows.h"
+#include "script/font_chooser.h"
 
 namespace tavok {
 namespace {
@@ -414,16 +415,12 @@ int SettingCommand(CommandCall& cmd) {
 }
 
 int FontChooserCommand(CommandCall& cmd) {
-  ScriptConfig& c = cmd.ctx.script.config;
   const int k = cmd.in.Byte();
   const int32_t x = cmd.in.Number();
   const int32_t y = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
-  c.fontChooserShown = k != 0;
-  if (k != 0) {
-    c.fontChooserX = x;
-    c.fontChooserY = y;
-  }
+  DestroyFontChooser(cmd.ctx);
+  if (k != 0) ShowFontChooser(cmd.ctx, x, y);
   return 1;
 }
 

@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "common/log.h"
 #include "common/quit_signal.h"
 #include "platform/core/letterbox.h"
 #include "platform/core/cp932.h"
+#include "platform/sdl/drop_down_view.h"
 #include "platform/sdl/menu_bar_view.h"
 #include "platform/sdl/modal_dialog_view.h"
 #include "platform/sdl/x11_window.h"
@@ -88,6 +90,12 @@ class SdlPlatform final : public Platform {
   // Waits (briefly) until the button or key that closed the bar is up, so the
   // game does not take it for its own press.
   void WaitForInputRelease();
+  // The drop-down list over the picture: drawn after the picture, under the
+  // bar; it sees the player's input before the game does.
+  void DrawDropDown();
+  bool DropDownTakes(const SDL_Event& e);
+  // A window point in picture coordinates.
+  void ToPicture(int wx, int wy, int& px, int& py) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -104,11 +112,17 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<MenuBarView> menu_;
   bool barAttached_ = false;
   bool barShown_ = false;  // full screen: the bar shows over the picture
+  std::unique_ptr<DropDownView> dropView_;
+  uint64_t drawnDropVersion_ = 0;
+  // Presses the drop-down list took, kept from the game until released.
+  bool leftTaken_ = false;
+  std::set<SDL_Scancode> takenKeys_;
 };
 
 SdlPlatform::~SdlPlatform() {
   CloseAudio();
   menu_.reset();  // its font texture belongs to the renderer
+  dropView_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -339,6 +353,7 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
     const tavok::PictureRect p = Picture();
     SDL_Rect dst{p.x, p.y, p.w, p.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    DrawDropDown();
     if (BarVisible()) menu_->Draw();
     going = view.Draw(body);
     SDL_RenderPresent(renderer_);
@@ -403,6 +418,7 @@ void SdlPlatform::Redraw() {
   const tavok::PictureRect p = Picture();
   SDL_Rect dst{p.x, p.y, p.w, p.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  DrawDropDown();
   if (BarVisible()) menu_->Draw();
   SDL_RenderPresent(renderer_);
   dirty_ = false;
@@ -410,7 +426,77 @@ void SdlPlatform::Redraw() {
 }
 
 void SdlPlatform::FlushPresent() {
-  if (dirty_ || settleDraws_ > 0) Redraw();
+  if (dirty_ || settleDraws_ > 0 || dropDown_.Version() != drawnDropVersion_) Redraw();
+}
+
+void SdlPlatform::DrawDropDown() {
+  drawnDropVersion_ = dropDown_.Version();
+  if (!dropDown_.Shown()) return;
+  if (!dropView_) dropView_ = std::make_unique<DropDownView>(renderer_);
+  dropView_->Draw(dropDown_, Picture());
+}
+
+void SdlPlatform::ToPicture(int wx, int wy, int& px, int& py) const {
+  if (window_) {
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0)
+      SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+    PointsToPixels(pointsW, pointsH, pixelsW, pixelsH, wx, wy);
+  }
+  WindowToPicture(Picture(), wx, wy, px, py);
+}
+
+namespace {
+
+bool ListKeyOfSdl(const SDL_Keysym& k, ListKey& out) {
+  const bool alt = (k.mod & KMOD_ALT) != 0;
+  switch (k.sym) {
+    case SDLK_UP: out = alt ? ListKey::Toggle : ListKey::Up; return true;
+    case SDLK_DOWN: out = alt ? ListKey::Toggle : ListKey::Down; return true;
+    case SDLK_PAGEUP: out = ListKey::PageUp; return true;
+    case SDLK_PAGEDOWN: out = ListKey::PageDown; return true;
+    case SDLK_HOME: out = ListKey::Home; return true;
+    case SDLK_END: out = ListKey::End; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = ListKey::Enter; return true;
+    case SDLK_ESCAPE: out = ListKey::Escape; return true;
+    case SDLK_TAB: out = ListKey::Tab; return true;
+    case SDLK_F4: out = ListKey::Toggle; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool SdlPlatform::DropDownTakes(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) leftTaken_ = false;
+  if (e.type == SDL_KEYUP) takenKeys_.erase(e.key.keysym.scancode);
+  if (!dropDown_.Shown()) return false;
+  int px = 0, py = 0;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      ToPicture(e.button.x, e.button.y, px, py);
+      leftTaken_ = dropDown_.PointerDown(px, py);
+      return leftTaken_;
+    case SDL_MOUSEMOTION:
+      ToPicture(e.motion.x, e.motion.y, px, py);
+      dropDown_.PointerMove(px, py);
+      return false;
+    case SDL_MOUSEWHEEL: {
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      return dropDown_.Wheel(notches);
+    }
+    case SDL_KEYDOWN: {
+      ListKey key{};
+      if (e.key.repeat && !dropDown_.Focused()) return false;
+      if (!ListKeyOfSdl(e.key.keysym, key) || !dropDown_.KeyDown(key)) return false;
+      takenKeys_.insert(e.key.keysym.scancode);
+      return true;
+    }
+    default: return false;
+  }
 }
 
 bool SdlPlatform::EventWaiting() {
@@ -425,6 +511,10 @@ bool SdlPlatform::DispatchEvent() {
   if (!havePending_ && !EventWaiting()) return true;
   havePending_ = false;
   const SDL_Event& e = pending_;
+  if (DropDownTakes(e)) {
+    if (dropDown_.Version() != drawnDropVersion_) Redraw();
+    return true;
+  }
   switch (e.type) {
     case SDL_QUIT:
       return false;
@@ -475,7 +565,10 @@ bool SdlPlatform::DispatchEvent() {
 
 bool SdlPlatform::IsKeyDown(Key key) const {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  auto down = [&](SDL_Keycode k) { return state[SDL_GetScancodeFromKey(k)] != 0; };
+  auto down = [&](SDL_Keycode k) {
+    const SDL_Scancode code = SDL_GetScancodeFromKey(k);
+    return state[code] != 0 && !takenKeys_.contains(code);
+  };
   switch (key) {
     case Key::Return: return down(SDLK_RETURN) || down(SDLK_KP_ENTER);
     case Key::Z: return down(SDLK_z);
@@ -523,7 +616,12 @@ bool SdlPlatform::IsButtonDown(MouseButton button) const {
   int x = 0, y = 0;
   const Uint32 mask = WindowPointerState(window_, x, y);
   switch (button) {
-    case MouseButton::Left: return mask & SDL_BUTTON_LMASK;
+    case MouseButton::Left: {
+      if (leftTaken_ || dropDown_.IsOpen()) return false;
+      int px = 0, py = 0;
+      GetPointer(px, py);
+      return (mask & SDL_BUTTON_LMASK) && !dropDown_.Covers(px, py);
+    }
     case MouseButton::Right: return mask & SDL_BUTTON_RMASK;
     case MouseButton::Middle: return mask & SDL_BUTTON_MMASK;
     case MouseButton::Count: break;
