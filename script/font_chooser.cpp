@@ -36,16 +36,19 @@ void DestroyFontChooser(EngineContext& ctx) {
 }
 
 bool TakeChosenFace(EngineContext& ctx) {
-  const int line = ctx.platform ? ctx.platform->dropDown().Selection() : -1;
-  const std::vector<std::string>& faces = ctx.text.fontNames;
-  if (line < 0 || size_t(line) >= faces.size()) {
-    TV_DEBUG("ui", "font chooser: no line selected; the face stays \"%s\"",
+  if (!ctx.platform || !ctx.platform->dropDown().Shown()) {
+    TV_DEBUG("ui", "font chooser: none is shown; the face stays \"%s\"",
              cp932::ToUtf8Lenient(ctx.systemData.fontFace.data()).c_str());
     return false;
   }
+  const int line = ctx.platform->dropDown().Selection();
+  const std::vector<std::string>& faces = ctx.text.fontNames;
+  if (line < 0 || size_t(line) >= faces.size()) return false;  // the player has chosen nothing yet
   auto& face = ctx.systemData.fontFace;
+  const std::string& chosen = faces[size_t(line)];
+  if (chosen == face.data()) return true;
   face.fill(0);
-  std::memcpy(face.data(), faces[size_t(line)].data(), std::min(faces[size_t(line)].size(), face.size() - 1));
+  std::memcpy(face.data(), chosen.data(), std::min(chosen.size(), face.size() - 1));
   TV_DEBUG("ui", "font chooser: the face is now \"%s\"", cp932::ToUtf8Lenient(face.data()).c_str());
   return true;
 }

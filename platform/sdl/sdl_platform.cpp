@@ -632,14 +632,7 @@ bool SdlPlatform::IsButtonDown(MouseButton button) const {
 void SdlPlatform::GetPointer(int& x, int& y) const {
   int px = 0, py = 0;
   WindowPointerState(window_, px, py);
-  if (window_) {
-    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
-    SDL_GetWindowSize(window_, &pointsW, &pointsH);
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0)
-      SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
-    PointsToPixels(pointsW, pointsH, pixelsW, pixelsH, px, py);
-  }
-  WindowToPicture(Picture(), px, py, x, y);
+  ToPicture(px, py, x, y);
 }
 
 void SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text) {
