@@ -26,7 +26,8 @@ inline std::string UseFixtureFonts(const std::filesystem::path& dir) {
   for (const char* family : {"IPAGothic", "IPAMincho"}) {
     const font::ResolvedFace face = font::ResolveFace(family);
     if (face.family != family) return std::string("the font ") + family + " is not installed (fonts-ipafont)";
-    folders.insert(std::filesystem::path(face.file).parent_path().string());
+    std::error_code ec;  // a link (fonts-japanese-gothic.ttf) names the real file's folder
+    folders.insert(std::filesystem::canonical(face.file, ec).parent_path().string());
   }
   const std::filesystem::path conf = dir / "fonts.conf";
   std::ofstream out(conf);
