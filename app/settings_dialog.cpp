@@ -104,6 +104,8 @@ class SettingsDialog final : public DialogBody {
     return true;
   }
 
+  void Accept() override { Commit(); }
+
   void Dismiss() override {
     StopTestSound();
     ApplyCommittedVolumes(ctx_);

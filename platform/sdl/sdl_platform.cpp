@@ -368,14 +368,17 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
     quickFrames = 3;  // ImGui settles a change over the next frames
     const bool closing = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
     if (closing) later.push_back(e);
-    if (closing || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
+    if (closing || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !view.ListOpen())) {
       body.Dismiss();
       break;
     }
     // ImGui reads the pointer and the buttons as levels once a frame, and
     // takes a press only on an item it saw the pointer over: one event per
     // frame, so that a quick click is neither merged nor lost.
-    view.HandleEvent(e);
+    if (view.HandleEvent(e)) {
+      body.Accept();
+      break;
+    }
   }
   WaitForInputRelease();
   for (SDL_Event& e : later) SDL_PushEvent(&e);

@@ -116,6 +116,43 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
   }
 }
 
+// The keyboard alone: Ctrl+Tab turns the pages, Tab steps from control to
+// control, Space opens a list, the arrows and Enter take a line, and Enter
+// on the page is OK.
+TEST(SettingsWindow, KeyboardAlone) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game = BuildGame("settings");
+  ASSERT_EQ(game.error, "");
+  WriteTone(game.dir / "Scenario" / "tone.wav");
+  SettingsSession s;
+  ASSERT_TRUE(s.Start(game, why)) << why;
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 0")) << s.Log();
+  const unsigned long window = s.Window("TavokSettings");
+  ASSERT_NE(window, 0u);
+  const Geometry g = s.WindowGeometry(window);
+  s.SetOrigin(g.x, g.y);
+  s.Xdo("key ctrl+Tab");
+  ASSERT_TRUE(s.WaitFor("settings dialog: page 1")) << s.Log();
+  s.Xdo("key ctrl+Tab");
+  ASSERT_TRUE(s.WaitFor("settings dialog: page 2")) << s.Log();
+  // "画面エフェクト": two steps down the page, opened with Space, its
+  // second line taken with the arrow and Enter.
+  s.Xdo("key Tab Tab");
+  EXPECT_EQ(s.Page(game, "keys_effect_focused.png"), "");
+  s.Xdo("key space");
+  s.Xdo("key Down Return");
+  // Shift+Tab back to "ウィンドウ", the left arrow to "フルスクリーン" and
+  // back again (the window stays a window); three steps on to "非アクティブ時":
+  // "動作" with the left arrow and Space.
+  s.Xdo("key shift+Tab Left Right Tab Tab Tab Left space");
+  EXPECT_EQ(s.Page(game, "keys_changed.png"), "");
+  s.Xdo("key Return");
+  ASSERT_TRUE(s.WaitFor("settings dialog: OK (screen effect 1, 16 frames a second")) << s.Log();
+  ASSERT_TRUE(s.SendClose(window));
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
+}
+
 // The demo's menu item opens the dialog; its title leaves the player's
 // desktop alone.
 TEST(SettingsWindow, DemoSettingsItemOpensTheDialog) {
