@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/log.h"
+
 namespace tavok {
 
 bool ListKeyOf(Key key, ListKey& out) {
@@ -52,7 +54,13 @@ void DropDownList::Open() {
   hot_ = items_.empty() ? -1 : std::max(selected_, 0);
   const int maxTop = int(items_.size()) - VisibleRows();
   top_ = hot_ < VisibleRows() ? 0 : std::clamp(hot_, 0, maxTop);
+  TV_DEBUG("platform", "drop-down list opened (%zu lines, line %d highlighted)", items_.size(), hot_);
   Changed();
+}
+
+void DropDownList::Close() {
+  open_ = false;
+  TV_DEBUG("platform", "drop-down list closed (line %d selected)", selected_);
 }
 
 void DropDownList::MoveHot(int to) {

@@ -65,7 +65,7 @@ class DropDownList {
   bool InBox(int px, int py) const;
   bool InList(int px, int py) const;
   void Open();
-  void Close() { open_ = false; }
+  void Close();
   void MoveHot(int to);
   void Select(int line);
   void Changed() { ++version_; }

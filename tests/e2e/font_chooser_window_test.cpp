@@ -54,6 +54,7 @@ TEST(FontChooserWindow, PointerAndKeysChooseTheFaceOfTheNextMessage) {
 
   // The pointer opens the list and takes its first line.
   s.ClickAt(kBoxX, kBoxY);
+  ASSERT_TRUE(s.WaitFor("drop-down list opened (2 lines, line 0 highlighted)")) << s.Log();
   EXPECT_EQ(area("open.png"), "");
   s.ClickAt(kBoxX, RowY(0));
   ASSERT_TRUE(s.WaitFor("font chooser: the face is now \"IPAゴシック\"")) << s.Log();
