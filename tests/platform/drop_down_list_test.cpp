@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless_platform.h"
+
 namespace tavok {
 namespace {
 
@@ -128,6 +130,43 @@ TEST(DropDownList, NoLineSelectedAndNoneShown) {
   EXPECT_TRUE(empty.KeyDown(ListKey::Down));
   EXPECT_TRUE(empty.KeyDown(ListKey::Enter));
   EXPECT_EQ(empty.Selection(), -1);
+}
+
+}  // namespace
+}  // namespace tavok
+
+namespace tavok {
+namespace {
+
+// Headless, the scripted clicks and keys reach the list first; what it takes
+// the game's polled state never shows, until the press is released.
+TEST(DropDownListHeadless, WhatTheListTakesTheGameDoesNotSee) {
+  std::vector<ScriptedEvent> script;
+  std::string error;
+  ASSERT_TRUE(ParseScriptedInput("1 move 110 55\n2 down left\n3 up left\n"   // open it
+                                 "4 key Down down\n5 key Down up\n"          // highlight the next line
+                                 "6 key Return down\n7 key Return up\n"      // take it
+                                 "8 key Return down\n9 key Return up\n"      // give the keys back
+                                 "10 key Down down\n11 move 400 400\n12 down left\n",
+                                 script, &error))
+      << error;
+  HeadlessPlatform p(std::make_unique<VirtualClock>(0), script);
+  p.dropDown().Show({"a", "b", "c"}, 0, 100, 50);
+  struct Seen {
+    uint32_t tick;
+    bool left, down, ret;
+  } seen[] = {{2, false, false, false}, {4, false, false, false}, {6, false, false, false},
+              {8, false, false, false}, {10, false, true, false}, {12, true, true, false}};
+  for (const Seen& s : seen) {
+    p.BeforeTick(s.tick - 1);
+    p.BeforeTick(s.tick);
+    SCOPED_TRACE(testing::Message() << "tick " << s.tick);
+    EXPECT_EQ(p.IsButtonDown(MouseButton::Left), s.left);
+    EXPECT_EQ(p.IsKeyDown(Key::Down), s.down);
+    EXPECT_EQ(p.IsKeyDown(Key::Return), s.ret);
+  }
+  EXPECT_EQ(p.dropDown().Selection(), 1);
+  EXPECT_FALSE(p.dropDown().Focused());
 }
 
 }  // namespace
