@@ -1,7 +1,8 @@
 // The font chooser in the real window under a virtual X server, driven by
 // real X input: the drop-down list over the game's own settings screen,
 // opened and chosen with the pointer, stepped with the keys after Tab, and
-// the game's next message drawn in the face chosen. Pictures of the closed,
+// the game's next message drawn in the face chosen; in full screen the list
+// grows with the picture. Pictures of the closed,
 // open and chosen list and of the message are kept as golden images.
 #include <gtest/gtest.h>
 
@@ -17,19 +18,29 @@ int RowY(int r) { return 221 + 16 * r + 8; }
 // What the pictures keep: the chooser and the picture round it.
 constexpr int kAreaX = 290, kAreaY = 190, kAreaW = 220, kAreaH = 70;
 
-TEST(FontChooserWindow, PointerAndKeysChooseTheFaceOfTheNextMessage) {
-  std::string why;
-  if (!Tools(why)) GTEST_SKIP() << why;
-  Game game = BuildGame("font_chooser");
-  ASSERT_EQ(game.error, "");
+// The game started in its window, its first line on screen.
+class FontChooserWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!Tools(why)) GTEST_SKIP() << why;
+    game = BuildGame("font_chooser");
+    ASSERT_EQ(game.error, "");
+    why = UseFixtureFonts(game.dir);
+    if (!why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(s.Start(game, why)) << why;
+    window = s.Window("TavokFontChooser");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(s.WaitFor("T7 @00002a: msg.show")) << s.Log();
+  }
+
   FixtureFontsGuard restore;
-  why = UseFixtureFonts(game.dir);
-  if (!why.empty()) GTEST_SKIP() << why;
-  WindowSession s("font_chooser_window");
-  ASSERT_TRUE(s.Start(game, why)) << why;
-  const unsigned long window = s.Window("TavokFontChooser");
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(s.WaitFor("T7 @00002a: msg.show")) << s.Log();
+  Game game;
+  WindowSession s{"font_chooser_window"};
+  unsigned long window = 0;
+};
+
+TEST_F(FontChooserWindow, PointerAndKeysChooseTheFaceOfTheNextMessage) {
   const Geometry g = s.WindowGeometry(window);
   // The picture lies under the menu bar: the window is taller by its height.
   const int bar = g.h - 600;
@@ -72,6 +83,30 @@ TEST(FontChooserWindow, PointerAndKeysChooseTheFaceOfTheNextMessage) {
   ASSERT_TRUE(s.WaitFor("font chooser removed")) << s.Log();
   ASSERT_TRUE(s.WaitFor("face \"IPA明朝\" -> ")) << s.Log();
   EXPECT_EQ(s.MatchGolden(game.dir, "message.png", 30, 430, 220, 50), "");
+  ASSERT_TRUE(s.SendClose(window));
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
+}
+
+// In full screen the list grows with the picture (1024x768: 1.28 times) and
+// the pointer still finds its lines.
+TEST_F(FontChooserWindow, FullScreenScalesTheList) {
+  s.Xdo("keydown F5 sleep 0.2 keyup F5");
+  ASSERT_TRUE(s.WaitFor("full screen on: picture 1024x768 at 0,0")) << s.Log();
+  s.SetOrigin(0, 0);
+  auto screen = [](int picture) { return picture * 128 / 100; };
+  bool opened = false;
+  for (int click = 0; click < 5 && !opened; ++click) {
+    s.Xdo("mousemove 700 600 mousedown 1 sleep 0.2 mouseup 1");
+    opened = s.WaitFor("font chooser at 300,200", 3000ms);
+  }
+  ASSERT_TRUE(opened) << s.Log();
+  s.ClickAt(screen(kBoxX), screen(kBoxY));
+  ASSERT_TRUE(s.WaitFor("drop-down list opened (2 lines, line 0 highlighted)")) << s.Log();
+  EXPECT_EQ(s.MatchGolden(game.dir, "fullscreen_open.png", screen(kAreaX), screen(kAreaY), screen(kAreaW),
+                          screen(kAreaH)),
+            "");
+  s.ClickAt(screen(kBoxX), screen(RowY(1)));
+  ASSERT_TRUE(s.WaitFor("font chooser: the face is now \"IPA明朝\"")) << s.Log();
   ASSERT_TRUE(s.SendClose(window));
   EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
