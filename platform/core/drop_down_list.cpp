@@ -122,6 +122,20 @@ void DropDownList::PointerMove(int px, int py) {
   }
 }
 
+bool DropDownList::OtherButtonDown() {
+  if (!open_) return false;
+  Close();
+  Changed();
+  return true;
+}
+
+void DropDownList::FocusLost() {
+  if (!open_ && !focused_) return;
+  if (open_) Close();
+  focused_ = false;
+  Changed();
+}
+
 bool DropDownList::Wheel(int notches) {
   if (!shown_ || notches == 0) return false;
   if (open_) {

@@ -60,6 +60,11 @@ class DropDownList {
   void PointerMove(int px, int py);
   bool Wheel(int notches);  // positive: away from the player (up)
   bool KeyDown(ListKey key);
+  // Another button went down: it closes an open list (and is then the
+  // list's, true). The window lost the focus: the list closes and the keys
+  // go back to the game.
+  bool OtherButtonDown();
+  void FocusLost();
 
  private:
   bool InBox(int px, int py) const;

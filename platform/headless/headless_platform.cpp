@@ -42,14 +42,18 @@ void HeadlessPlatform::Apply(const ScriptedEvent& e) {
       break;
     case ScriptedEvent::Kind::Close: queue_.push_back({WindowEventType::Close}); break;
     case ScriptedEvent::Kind::Activate: queue_.push_back({WindowEventType::Activate}); break;
-    case ScriptedEvent::Kind::Deactivate: queue_.push_back({WindowEventType::Deactivate}); break;
+    case ScriptedEvent::Kind::Deactivate:
+      dropDown_.FocusLost();
+      queue_.push_back({WindowEventType::Deactivate});
+      break;
   }
 }
 
 // A press the drop-down list takes stays away from the game until released.
 void HeadlessPlatform::ApplyButton(MouseButton b, bool down) {
   const size_t i = static_cast<size_t>(b);
-  if (down && b == MouseButton::Left && dropDown_.PointerDown(pointerX_, pointerY_)) taken_.buttons[i] = true;
+  if (down && (b == MouseButton::Left ? dropDown_.PointerDown(pointerX_, pointerY_) : dropDown_.OtherButtonDown()))
+    taken_.buttons[i] = true;
   if (!down) taken_.buttons[i] = false;
   SetButton(b, down && !taken_.buttons[i]);
 }

@@ -115,7 +115,7 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<DropDownView> dropView_;
   uint64_t drawnDropVersion_ = 0;
   // Presses the drop-down list took, kept from the game until released.
-  bool leftTaken_ = false;
+  Uint32 takenButtons_ = 0;  // SDL_BUTTON masks
   std::set<SDL_Scancode> takenKeys_;
 };
 
@@ -473,19 +473,28 @@ bool ListKeyOfSdl(const SDL_Keysym& k, ListKey& out) {
 }  // namespace
 
 bool SdlPlatform::DropDownTakes(const SDL_Event& e) {
-  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) leftTaken_ = false;
+  if (e.type == SDL_MOUSEBUTTONUP) takenButtons_ &= ~SDL_BUTTON(e.button.button);
   if (e.type == SDL_KEYUP) takenKeys_.erase(e.key.keysym.scancode);
   if (!dropDown_.Shown()) return false;
   int px = 0, py = 0;
   switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button != SDL_BUTTON_LEFT) return false;
-      ToPicture(e.button.x, e.button.y, px, py);
-      leftTaken_ = dropDown_.PointerDown(px, py);
-      return leftTaken_;
+    case SDL_MOUSEBUTTONDOWN: {
+      bool taken = false;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        ToPicture(e.button.x, e.button.y, px, py);
+        taken = dropDown_.PointerDown(px, py);
+      } else {
+        taken = dropDown_.OtherButtonDown();
+      }
+      if (taken) takenButtons_ |= SDL_BUTTON(e.button.button);
+      return taken;
+    }
     case SDL_MOUSEMOTION:
       ToPicture(e.motion.x, e.motion.y, px, py);
       dropDown_.PointerMove(px, py);
+      return false;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) dropDown_.FocusLost();
       return false;
     case SDL_MOUSEWHEEL: {
       const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
@@ -620,13 +629,13 @@ bool SdlPlatform::IsButtonDown(MouseButton button) const {
   const Uint32 mask = WindowPointerState(window_, x, y);
   switch (button) {
     case MouseButton::Left: {
-      if (leftTaken_ || dropDown_.IsOpen()) return false;
+      if ((takenButtons_ & SDL_BUTTON_LMASK) || dropDown_.IsOpen()) return false;
       int px = 0, py = 0;
       GetPointer(px, py);
       return (mask & SDL_BUTTON_LMASK) && !dropDown_.Covers(px, py);
     }
-    case MouseButton::Right: return mask & SDL_BUTTON_RMASK;
-    case MouseButton::Middle: return mask & SDL_BUTTON_MMASK;
+    case MouseButton::Right: return (mask & ~takenButtons_ & SDL_BUTTON_RMASK) != 0;
+    case MouseButton::Middle: return (mask & ~takenButtons_ & SDL_BUTTON_MMASK) != 0;
     case MouseButton::Count: break;
   }
   return false;

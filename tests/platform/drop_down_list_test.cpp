@@ -111,6 +111,23 @@ TEST(DropDownList, LongListsScrollToKeepTheHighlightInView) {
   EXPECT_EQ(d.Selection(), DropDownList::kMaxVisibleRows - 3);
 }
 
+TEST(DropDownList, OtherButtonsAndLosingTheWindowCloseIt) {
+  DropDownList d;
+  d.Show(Lines(3), 2, kX, kY);
+  EXPECT_FALSE(d.OtherButtonDown()) << "a closed list leaves the other buttons to the game";
+  d.PointerDown(kX + 10, kBoxY);
+  d.KeyDown(ListKey::Up);
+  EXPECT_TRUE(d.OtherButtonDown());
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_EQ(d.Selection(), 2) << "closed unchanged";
+  EXPECT_TRUE(d.Focused());
+  d.KeyDown(ListKey::Toggle);
+  d.FocusLost();
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_FALSE(d.Focused());
+  EXPECT_EQ(d.Selection(), 2);
+}
+
 TEST(DropDownList, NoLineSelectedAndNoneShown) {
   DropDownList d;
   d.Show(Lines(3), 7, kX, kY);
