@@ -176,6 +176,9 @@ struct ModalDialogView::Impl {
   // The key ImGui is told of in place of a key held down (Tab as an arrow,
   // Enter as Space), so that its release goes to the same key.
   std::map<SDL_Scancode, SDL_Scancode> standIns;
+  bool havePointer = false;
+  ImVec2 pointer;
+  bool buttons[3] = {false, false, false};  // left, right, middle, as the events left them
 };
 
 ModalDialogView::ModalDialogView() : impl_(std::make_unique<Impl>()) {}
@@ -218,6 +221,11 @@ bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::st
             faceUtf8.data());
     io.Fonts->AddFontDefault();
   }
+  if (SDL_GetMouseFocus() == window) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    m.pointer = ImVec2(float(mx), float(my)), m.havePointer = true;
+  }
   const bool ok = ImGui_ImplSDL2_InitForSDLRenderer(window);
   if (ok) m.fontTexture = imgui_sdl::CreateFontTexture(renderer, *io.Fonts);
   ImGui::SetCurrentContext(previous);
@@ -241,6 +249,12 @@ bool ModalDialogView::HandleEvent(const SDL_Event& e) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(m.context);
   bool accept = false;
+  if (e.type == SDL_MOUSEMOTION) m.pointer = ImVec2(float(e.motion.x), float(e.motion.y)), m.havePointer = true;
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+    m.pointer = ImVec2(float(e.button.x), float(e.button.y)), m.havePointer = true;
+    const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+    m.buttons[b] = e.type == SDL_MOUSEBUTTONDOWN;
+  }
   SDL_Event out = e;
   bool forward = true;
   if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
@@ -287,14 +301,14 @@ bool ModalDialogView::Draw(DialogBody& body) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(m.context);
   ImGui_ImplSDL2_NewFrame();
-  // The pointer as the window's own events place it: the backend's global
-  // pointer minus SDL's idea of the window position is off where no window
-  // manager tells SDL where the window is.
-  if (SDL_GetMouseFocus() == m.window) {
-    int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
-    ImGui::GetIO().MousePos = ImVec2(float(mx), float(my));
-  }
+  // The pointer and the buttons where the event of this frame leaves them:
+  // the backend's global pointer minus SDL's idea of the window position is
+  // off where no window manager tells SDL where the window is, and SDL's own
+  // mouse state is already that of the last event queued, so a release
+  // handled while the next press waits would not be seen.
+  ImGuiIO& io = ImGui::GetIO();
+  if (m.havePointer) io.MousePos = m.pointer;
+  for (int b = 0; b < 3; ++b) io.MouseDown[b] = m.buttons[b];
   ImGui::NewFrame();
   int w = 0, h = 0;
   SDL_GetWindowSize(m.window, &w, &h);

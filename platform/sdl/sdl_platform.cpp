@@ -323,6 +323,10 @@ void SdlPlatform::RunMenuLoop(int popup, bool keyboard) {
   // first frames), then one now and then while nothing happens.
   int quickFrames = 3;
   while (nav.IsOpen()) {
+    if (QuitSignalled()) {  // SIGTERM or SIGINT: the main loop ends next
+      nav.Close();
+      break;
+    }
     Redraw();
     SDL_Event e;
     const bool got = quickFrames > 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
@@ -359,6 +363,11 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
     SDL_RenderPresent(renderer_);
   };
   while (going) {
+    if (QuitSignalled()) {  // SIGTERM or SIGINT: as Cancel, then the main loop ends
+      TV_INFO("platform", "dialog closed by a quit signal");
+      body.Dismiss();
+      break;
+    }
     frame();
     if (!going) break;
     SDL_Event e;
@@ -374,7 +383,19 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
     }
     // ImGui reads the pointer and the buttons as levels once a frame, and
     // takes a press only on an item it saw the pointer over: one event per
-    // frame, so that a quick click is neither merged nor lost.
+    // frame, so that a quick click is neither merged nor lost. A press comes
+    // after a frame with the pointer already where it is pressed (a busy X
+    // server may deliver a move and the press together; a tab ignores a
+    // press unless it was under the pointer the frame before).
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+      SDL_Event move{};
+      move.type = SDL_MOUSEMOTION;
+      move.motion.windowID = e.button.windowID;
+      move.motion.x = e.button.x, move.motion.y = e.button.y;
+      view.HandleEvent(move);
+      frame();
+      if (!going) break;
+    }
     if (view.HandleEvent(e)) {
       body.Accept();
       break;
