@@ -53,10 +53,7 @@ int Return(ScriptThread& t) {
 int Assign(CommandCall& c) {
   EngineContext& ctx = c.ctx;
   ScriptThread& t = c.t;
-  const int bank = c.in.Byte();
-  const int32_t number = c.in.Int();
-  const int op = c.in.Byte();
-  const int32_t value = c.in.Number();
+  const auto [bank, number, op, value] = c.in.Read<"bibn">();
   if (c.in.Overran()) return 0;
   int32_t* var = VariableRef(ctx, bank, number);
   if (!var) return Fail(t, "assignment to a variable outside its bank", number);
@@ -71,11 +68,7 @@ int Assign(CommandCall& c) {
 // 1: a, comparison, b, action, label; every argument is read first.
 int Conditional(CommandCall& c) {
   ScriptThread& t = c.t;
-  const int32_t a = c.in.Number();
-  const int cmp = c.in.Byte();
-  const int32_t b = c.in.Number();
-  const int action = c.in.Byte();
-  const int32_t label = c.in.Number();
+  const auto [a, cmp, b, action, label] = c.in.Read<"nbnbl">();
   if (c.in.Overran()) return 0;
   bool holds = false;
   switch (cmp) {
