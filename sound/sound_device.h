@@ -1,5 +1,8 @@
 #pragma once
-// The one output device of the process. Voices create their buffers on it.
+// The output device of one engine's sound system. The sound system owns it
+// (ctx.soundSystem.device); voices create their buffers on it and a movie
+// plays its sound through it. Each engine opens its own, so engines in one
+// process (tests) never share a device, its clock or its buffers.
 #include <memory>
 
 #include "platform/audio/audio_device.h"
@@ -11,13 +14,8 @@ enum class SoundOutput {
   Real,  // SDL2 audio; falls back to the null device when there is none
 };
 
-// Opens the device; false only if one is open already. A Real request on a
-// machine without a sound device opens the null device and says so once on
-// stderr.
-bool OpenSoundDevice(SoundOutput output);
-// Takes a device made elsewhere (tests, benchmarks).
-bool OpenSoundDevice(std::unique_ptr<audio::AudioDevice> device);
-void CloseSoundDevice();
-audio::AudioDevice* CurrentSoundDevice();
+// Opens a device; never null. A Real request on a machine without a sound
+// device opens the null device and says so on stderr.
+std::unique_ptr<audio::AudioDevice> OpenSoundOutput(SoundOutput output);
 
 }  // namespace tavok
