@@ -10,6 +10,7 @@
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
 #include "script/loader.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 
 namespace tavok {
@@ -18,12 +19,7 @@ namespace {
 // Index into scriptNames of each value of sub-command 1's k.
 constexpr int kScriptNameOfK[11] = {0, 1, 2, 3, 6, 4, 5, 8, 9, 10, 11};
 
-int Fail(const ScriptThread& t, int sub, const char* what, int32_t value) {
-  TV_DEBUG("vm", "%s @%06x: configuration %d: %s (%d)", t.traceName, t.cursor, sub, what, value);
-  return 0;
-}
-
-bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+constexpr CommandRefusal Fail{"vm", "configuration"};
 
 template <size_t N>
 void Store(std::array<char, N>& dest, const std::string& s) {

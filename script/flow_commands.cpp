@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/loader.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 #include "script/operands.h"
 #include "script/flow_save_commands.h"
@@ -25,10 +26,7 @@ bool DropsWaits(const EngineContext& ctx, const ScriptThread& t) {
   return IsSceneThread(ctx, t) && (ctx.modes.skipMode || ctx.systemData.screenEffect == 2);
 }
 
-int Fail(const ScriptThread& t, const char* what, int32_t value) {
-  TV_DEBUG("vm", "%s @%06x: %s (%d)", t.traceName, t.cursor, what, value);
-  return 0;
-}
+constexpr CommandRefusal Fail{"vm", "flow"};
 
 int Call(ScriptThread& t, int32_t label) {
   if (label < 1 || label > kLabelCount) return Fail(t, "call to a label outside 1..2048", label);

@@ -8,6 +8,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 #include "text/jump_to_unread.h"
 #include "text/message_engine.h"
@@ -18,12 +19,7 @@
 namespace tavok {
 namespace {
 
-int Fail(const ScriptThread& t, int sub, const char* what, int32_t value) {
-  TV_DEBUG("text", "%s @%06x: message %d: %s (%d)", t.traceName, t.cursor, sub, what, value);
-  return 0;
-}
-
-bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+constexpr CommandRefusal Fail{"text", "message"};
 
 // A layout value kept to its range, with a line saying so when it changes.
 int32_t Kept(const ScriptThread& t, int sub, const char* what, int32_t value, int32_t (*clamp)(int32_t)) {

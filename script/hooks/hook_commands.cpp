@@ -5,15 +5,13 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/hooks/hook_registry.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 
 namespace tavok {
 namespace {
 
-int Fail(const ScriptThread& t, int sub, const char* what, int32_t value) {
-  TV_DEBUG("hooks", "%s @%06x: hook command %d: %s (%d)", t.traceName, t.cursor, sub, what, value);
-  return 0;
-}
+constexpr CommandRefusal Fail{"hooks", "hook command"};
 
 bool ValidLayer(int32_t layer) { return layer >= 1 && layer <= kHookCount; }
 

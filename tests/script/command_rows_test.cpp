@@ -5,7 +5,11 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/log.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 #include "script_builder.h"
 
@@ -197,6 +201,46 @@ TEST(CommandRows, SignaturesPackLetterByLetter) {
   EXPECT_EQ(PackSignature(fits.c_str()) >> (kBits * (kMaxLetters - 1)), kByte);
   const std::string tooLong(kMaxLetters + 1, 'b');
   EXPECT_EQ(PackSignature(tooLong.c_str()) >> (kBits * (kMaxLetters - 1)), kUnknown);
+}
+
+// Every group refuses an operand the same way: one line naming the thread,
+// the offset, the command and the value, at the group's level, and 0.
+TEST(CommandRows, RefusalsSayWhichCommandRefusedWhat) {
+  const log::Level saved = log::GetLevel();
+  std::vector<std::pair<log::Level, std::string>> lines;
+  log::SetSink([&lines](log::Level level, const std::string& line) { lines.emplace_back(level, line); });
+  ScriptThread t;
+  t.traceName = "T7";
+  t.cursor = 0x1234;
+  struct Case {
+    log::Level shown;  // the log level set
+    CommandRefusal refusal;
+    bool withSub;
+    const char* line;  // null: nothing written
+  } cases[] = {
+      {log::Level::Debug, {"vm", "configuration"}, true,
+       "tavok: debug vm: T7 @001234: configuration 14: colour outside 1..32 (40)"},
+      {log::Level::Debug, {"vm", "flow"}, false, "tavok: debug vm: T7 @001234: colour outside 1..32 (40)"},
+      {log::Level::Warn, {"layers", "layer command", log::Level::Warn}, true,
+       "tavok: warn layers: T7 @001234: layer command 14: colour outside 1..32 (40)"},
+      {log::Level::Warn, {"text", "message"}, true, nullptr},  // a debug line below the level
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    log::SetLevel(c.shown);
+    const int result = c.withSub ? c.refusal(t, 14, "colour outside 1..32", 40) : c.refusal(t, "colour outside 1..32", 40);
+    EXPECT_EQ(result, 0);
+    if (!c.line) {
+      EXPECT_TRUE(lines.empty()) << c.refusal.command;
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u) << c.line;
+    EXPECT_EQ(lines[0].first, c.refusal.level);
+    EXPECT_EQ(lines[0].second, c.line);
+  }
+  log::SetSink({});
+  log::SetLevel(saved);
+  EXPECT_TRUE(In(1, 1, 32) && In(32, 1, 32) && !In(0, 1, 32) && !In(33, 1, 32));
 }
 
 }  // namespace
