@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "common/bytes.h"
@@ -211,6 +212,36 @@ struct CommandCall {
 };
 
 using CommandHandler = int (*)(CommandCall&);  // nonzero: done; 0 stops the thread
+
+// A handler that touches one subsystem's state alone takes that state
+// instead of the whole context, as PollInput takes the input record:
+//   int Trigger(StateCall<HookState>& c)    (c.state, c.t, c.slot, c.sub, c.in)
+// Its group's rows bind it with BindHandler<&HooksOf, &Trigger>(), where
+// HooksOf(EngineContext&) says where that state lives. A handler that needs
+// more of the engine takes the whole CommandCall and binds the same way.
+template <typename State>
+struct StateCall {
+  State& state;
+  ScriptThread& t;
+  int slot;
+  int sub;
+  OperandCursor& in;
+};
+
+template <auto kSelect, auto kHandler>
+int CallWithState(CommandCall& c) {
+  StateCall<std::remove_reference_t<decltype(kSelect(c.ctx))>> call{kSelect(c.ctx), c.t, c.slot, c.sub, c.in};
+  return kHandler(call);
+}
+
+template <auto kSelect, auto kHandler>
+constexpr CommandHandler BindHandler() {
+  if constexpr (std::is_convertible_v<decltype(kHandler), CommandHandler>) {
+    return kHandler;
+  } else {
+    return &CallWithState<kSelect, kHandler>;
+  }
+}
 
 struct CommandRow {
   uint8_t sub;
