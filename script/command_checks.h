@@ -23,10 +23,11 @@ struct CommandRefusal {
   log::Level level = log::Level::Debug;
 
   // "<thread> @<offset>: <command> <sub>: <why> (<value>)"; returns 0, so a
-  // handler returns it and its thread stops.
-  int operator()(const ScriptThread& t, int sub, const char* why, int32_t value) const;
+  // handler returns it and its thread stops. Cold: the handlers' paths that
+  // refuse are kept out of the way of the ones that run.
+  [[gnu::cold]] int operator()(const ScriptThread& t, int sub, const char* why, int32_t value) const;
   // The same without a sub-opcode: "<thread> @<offset>: <why> (<value>)".
-  int operator()(const ScriptThread& t, const char* why, int32_t value) const;
+  [[gnu::cold]] int operator()(const ScriptThread& t, const char* why, int32_t value) const;
 };
 
 }  // namespace tavok
