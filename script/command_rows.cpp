@@ -55,7 +55,9 @@ const char* OperandCursor::Rest() const {
   return row_.signature + (left < length ? length - left : 0);
 }
 
-std::string OperandCursor::String(size_t maxBytes) { return Take(kString) ? ReadStringValue(t_, maxBytes) : std::string(); }
+std::string OperandCursor::String(size_t maxBytes) {
+  return Take(kString) ? ReadStringValue(t_, maxBytes) : std::string();
+}
 
 void OperandCursor::String(char* dest, size_t size) {
   if (Take(kString)) {

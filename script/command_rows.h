@@ -114,9 +114,10 @@ class OperandCursor {
                   "Read takes up to 21 of 'n', 'l', 'e', 'b' and 'i'");
     constexpr int width = signature_classes::kBits * int(kKinds.kCount);
     constexpr uint64_t mask = (uint64_t(1) << width) - 1;
-    if ((classes_ & mask) != PackSignature(kKinds.letters)) return ReadEach<kKinds>(std::make_index_sequence<kKinds.kCount>());
+    constexpr auto indices = std::make_index_sequence<kKinds.kCount>();
+    if ((classes_ & mask) != PackSignature(kKinds.letters)) return ReadEach<kKinds>(indices);
     classes_ >>= width;
-    return ReadEachUnchecked<kKinds>(std::make_index_sequence<kKinds.kCount>());
+    return ReadEachUnchecked<kKinds>(indices);
   }
 
   std::string String(size_t maxBytes);    // 's': at most maxBytes bytes kept

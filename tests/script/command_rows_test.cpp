@@ -228,7 +228,8 @@ TEST(CommandRows, RefusalsSayWhichCommandRefusedWhat) {
   for (const Case& c : cases) {
     lines.clear();
     log::SetLevel(c.shown);
-    const int result = c.withSub ? c.refusal(t, 14, "colour outside 1..32", 40) : c.refusal(t, "colour outside 1..32", 40);
+    const char* why = "colour outside 1..32";
+    const int result = c.withSub ? c.refusal(t, 14, why, 40) : c.refusal(t, why, 40);
     EXPECT_EQ(result, 0);
     if (!c.line) {
       EXPECT_TRUE(lines.empty()) << c.refusal.command;
