@@ -7,6 +7,7 @@
 #include "text/backlog_ring.h"
 #include "text/message_syntax.h"
 #include "text/text_surfaces.h"
+#include "text/window_backlog.h"
 
 namespace tavok {
 
@@ -115,7 +116,7 @@ void DrawBacklogPage(EngineContext& ctx) {
 
 void ScrollBacklogPage(EngineContext& ctx, int32_t d) {
   if (ctx.script.backlogMode) {
-    TV_DEBUG("text", "backlog scroll %d: the in-window backlog is not built; ignored", d);
+    ScrollWindowBacklog(ctx, d);
     return;
   }
   ctx.text.backlog.pageEnd += d;

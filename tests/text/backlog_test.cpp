@@ -187,16 +187,17 @@ TEST_F(BacklogPageTest, EmptyBacklogDrawsNothingAndReplayFindsNoEntry) {
 }
 
 // Entering mode 4 from the story: the full-screen page opens at the newest
-// entry; the in-window form, not available, is refused rather than entered
-// with nothing to close it.
+// entry; the in-window form keeps the mode (tests/text/window_backlog_test.cpp).
 TEST_F(BacklogTest, EnteringTheBacklogFromTheStory) {
   InstallModeChanges(*ctx);
   StartMessage(*ctx, "one", 1, 1);
   StartMessage(*ctx, "two", 2, 1);
   ctx->systemData.backlogInWindow = 1;
   EnterMode(*ctx, kModeBacklog);
-  EXPECT_EQ(ctx->script.backlogMode, 0);
+  EXPECT_EQ(ctx->script.backlogMode, 1);
   EXPECT_EQ(ctx->modes.engineState, kModeGame);
+  EXPECT_EQ(ctx->modes.screenActive, 0);
+  ctx->services.text.closeWindowBacklog(*ctx);
   ctx->systemData.backlogInWindow = 0;
   EnterMode(*ctx, kModeBacklog);
   EXPECT_EQ(ctx->modes.engineState, kModeBacklog);
