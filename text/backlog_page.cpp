@@ -37,8 +37,10 @@ std::vector<std::string> BacklogBodyLines(std::string_view body, int32_t lineByt
     if (msg::IsEscapeAt(body, i)) {  // "\" or "_" and a letter, as the typewriter reads it
       const char letter = body[i + 1];
       i += 2;
-      if (letter == 'r' || letter == 'n') {
+      if (letter == 'r') {
         lines.emplace_back();
+      } else if (letter == 'n') {
+        // a click wait: the text goes on in the same line
       } else if (letter == 'w' || letter == 'M' || letter == 'g') {
         msg::ReadDigits(body, i);  // a wait, a size, a gaiji picture: nothing drawn
       } else if (letter != 'p') {

@@ -102,7 +102,8 @@ TEST(BacklogBodyLines, MarkupAndWrapping) {
     int32_t lineBytes;
     std::vector<std::string> lines;
   } cases[] = {
-      {"ab\\ncd", 0, {"ab", "cd"}},
+      {"ab\\ncd", 0, {"abcd"}},            // a click wait breaks no line, as in the window
+      {"ab\\n\\rcd", 0, {"ab", "cd"}},
       {"ab_rcd", 0, {"ab", "cd"}},
       {"a\\w500b\\pc", 0, {"abc"}},        // waits and proceed marks are not drawn
       {"<base,ruby>!", 0, {"base!"}},       // ruby keeps its base
