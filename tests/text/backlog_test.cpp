@@ -211,5 +211,31 @@ TEST_F(BacklogTest, EnteringTheBacklogFromTheStory) {
   EXPECT_EQ(BacklogCount(*ctx), 2);
 }
 
+// A right click in the save screen returns the way the tick does it
+// (EnterMode of the mode it was opened from): the story is a detour away,
+// with its waiting message, its backlog and the game's menu items back.
+TEST_F(BacklogTest, TheSaveScreensReturnKeepsTheStory) {
+  InstallModeChanges(*ctx);
+  StartMessage(*ctx, "[Aki]one", 1, 1);
+  StartMessage(*ctx, "two", 2, 1);
+  ScriptThread& scene = ctx->script.threads[kSceneThread];
+  scene.running = 1;
+  scene.cursor = 40;
+  EnterMode(*ctx, kModeSave);
+  ASSERT_EQ(ctx->modes.engineState, kModeSave);
+  EXPECT_EQ(ctx->ui.menuState.jumpEnabled, 0);
+  EnterMode(*ctx, ctx->modes.screenReturnMode);
+  EXPECT_EQ(ctx->modes.engineState, kModeGame);
+  EXPECT_EQ(ctx->modes.screenActive, 0);
+  EXPECT_EQ(ctx->modes.messageActive, 1);
+  EXPECT_STREQ(ctx->text.message.displayText.data(), "two");
+  EXPECT_EQ(ctx->text.message.messageId, 2);
+  EXPECT_EQ(BacklogCount(*ctx), 2);
+  EXPECT_EQ(scene.running, 1);
+  EXPECT_EQ(scene.cursor, 40u);
+  EXPECT_EQ(ctx->ui.menuState.saveEnabled, 1);
+  EXPECT_EQ(ctx->ui.menuState.jumpEnabled, 1);
+}
+
 }  // namespace
 }  // namespace tavok
