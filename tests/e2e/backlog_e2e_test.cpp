@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "graphics/nx/png_io.h"
+#include "save/system_data/system_data_file.h"
 #include "tests/e2e/e2e_harness.h"
 #include "tests/graphics_display/pack_builder.h"
 #include "tests/sound/sound_test_util.h"
@@ -62,7 +63,7 @@ TEST(E2eBacklog, WheelOpensThePageItsButtonReplaysTheVoiceAndRightClickReturns) 
   EXPECT_NE(log.find("backlog row 1: replaying entry 0, \"Scenario\\voice.wav\""), std::string::npos)
       << log.substr(0, 4000);
   EXPECT_EQ(shownThree, 1) << "the waiting message is neither restarted nor lost";
-  EXPECT_EQ(Count(log, "scene ended"), 0u);
+  EXPECT_EQ(Count(log, "scene thread T7 ended"), 1u) << "only the last click ends the scene";
 
   // While open, the page (white: no scene behind it) shows the three messages
   // in rows 1..3, outlined in black, and row 4 is empty.
@@ -80,6 +81,66 @@ TEST(E2eBacklog, WheelOpensThePageItsButtonReplaysTheVoiceAndRightClickReturns) 
   EXPECT_TRUE(inked(140));
   EXPECT_TRUE(inked(240));
   EXPECT_FALSE(inked(340));
+}
+
+// The player's setting puts the backlog inside the message window: the wheel
+// steps back through the old messages in the backlog colours, forward again,
+// and past the newest old one gives the waiting message back, which a click
+// then ends as usual.
+TEST(E2eBacklog, InTheWindowTheWheelShowsTheSecondThenTheFirstThenLeaves) {
+  if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+  Game game = BuildGame("backlog_window");
+  ASSERT_EQ(game.error, "");
+  SystemData settings;
+  settings.backlogInWindow = 1;
+  settings.textSpeed = 0;  // typed whole at once
+  fs::create_directories(game.dir / "save");
+  ASSERT_TRUE(SaveSystemData(settings, (game.dir / "save").string()));
+  const fs::path input = game.dir / "window.input";
+  std::ofstream(input) << "5 move 400 300\n"
+                          "10 down left\n11 up left\n"  // message 1 -> 2
+                          "20 down left\n21 up left\n"  // message 2 -> 3
+                          "30 wheel 120\n"               // the backlog opens at message 2
+                          "40 wheel 120\n"               // message 1
+                          "50 wheel -120\n"              // message 2
+                          "60 wheel -120\n"              // past the newest old one: message 3 again
+                          "70 down left\n71 up left\n"; // message 3 ends, and the scene
+  RunOptions o;
+  o.maxFrames = 90;
+  o.extraArgs = {"--input", input.string(), "--dump-frames", (game.dir / "frames").string(), "--dump-at",
+                 "25,35,45,55,65"};
+  const RunResult r = RunGame(game, o);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_EQ(Count(r.stderrText, "msg.show 3,"), 1u) << "the waiting message is not shown again by the scene";
+  EXPECT_EQ(Count(r.stderrText, "scene thread T7 ended"), 1u) << "the click after the backlog ends the last message";
+  EXPECT_EQ(Count(r.stderrText, "window backlog left at entry 1"), 1u) << r.stderrText.substr(0, 4000);
+
+  // What the window shows: how far the text reaches, and in which colour.
+  struct Shown {
+    int right = -1;  // the rightmost inked column of the text line, -1 none
+    bool blue = false;
+  };
+  auto shown = [&](const char* tick) {
+    png::Image shot;
+    Shown s;
+    if (!png::ReadFile((game.dir / "frames" / (std::string(tick) + ".png")).string(), shot)) return s;
+    for (int y = 465; y < 505; ++y)
+      for (int x = 30; x < 799; ++x) {
+        const uint8_t* p = &shot.pixels[(size_t(y) * shot.width + size_t(x)) * shot.Channels()];
+        if (p[0] < 64 && p[1] < 64 && p[2] < 64) s.right = std::max(s.right, x);  // the black outline
+        if (p[0] < 160 && p[2] > 200) s.blue = true;  // light blue inside it (white is the page)
+      }
+    return s;
+  };
+  const Shown live = shown("000025"), second = shown("000035"), first = shown("000045"),
+              back = shown("000055"), again = shown("000065");
+  EXPECT_FALSE(live.blue);
+  EXPECT_TRUE(second.blue && first.blue && back.blue) << "old messages in the backlog colours";
+  EXPECT_FALSE(again.blue);
+  EXPECT_GT(live.right, second.right) << "\"three three three\" is longer than \"two two\"";
+  EXPECT_GT(second.right, first.right) << "\"two two\" is longer than \"one\"";
+  EXPECT_EQ(back.right, second.right);
+  EXPECT_EQ(again.right, live.right);
 }
 
 }  // namespace

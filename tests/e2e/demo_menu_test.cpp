@@ -54,7 +54,7 @@ TEST(E2eDemoMenu, RightClickMenuSavesLoadsAndReturnsToTheTitle) {
   ASSERT_NE(loaded, std::string::npos) << "the menu's load button loads slot 1";
   EXPECT_NE(Find(log, sora, loaded), std::string::npos) << "the loaded story goes on from the saved message";
   EXPECT_EQ(Count(log, sora), 2u);
-  EXPECT_EQ(Count(log, "scene ended"), 0u);
+  EXPECT_EQ(Count(log, "scene thread T7 ended"), 0u);
 
   // タイトル asks first (routine 1), はい ends the story: the title script runs again.
   const size_t asked = Find(log, "trace vm: T3 @000559: sysmenu.open 1", loaded);
