@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "graphics/nx/png_io.h"
 #include "save/system_data/system_data_file.h"
@@ -48,7 +49,9 @@ TEST(E2eBacklog, WheelOpensThePageItsButtonReplaysTheVoiceAndRightClickReturns) 
   RunOptions o;
   o.maxFrames = 130;
   o.log = "trace";
-  o.extraArgs = {"--input", input.string(), "--dump-frames", (game.dir / "frames").string(), "--dump-at", "80"};
+  const fs::path heard = game.dir / "heard.wav";
+  o.extraArgs = {"--input", input.string(), "--dump-frames", (game.dir / "frames").string(), "--dump-at", "80",
+                 "--audio-out", heard.string()};
   const RunResult r = RunGame(game, o);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::string& log = r.stderrText;
@@ -64,6 +67,35 @@ TEST(E2eBacklog, WheelOpensThePageItsButtonReplaysTheVoiceAndRightClickReturns) 
       << log.substr(0, 4000);
   EXPECT_EQ(shownThree, 1) << "the waiting message is neither restarted nor lost";
   EXPECT_EQ(Count(log, "scene thread T7 ended"), 1u) << "only the last click ends the scene";
+
+  // What the null device played: the voice as the first message started, then
+  // silence, then the same voice again from tick 72 on, at the same level.
+  struct Sound {
+    double start, end;  // seconds
+    int peak;
+  };
+  std::vector<Sound> sounds;
+  {
+    std::ifstream in(heard, std::ios::binary);
+    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(wav.size(), 44u);
+    const size_t frames = (wav.size() - 44) / 4;
+    const double rate = 48000;
+    for (size_t f = 0; f < frames; ++f) {
+      const int left = int16_t(uint16_t(wav[44 + f * 4] | wav[45 + f * 4] << 8));
+      if (left == 0) continue;
+      if (sounds.empty() || f / rate > sounds.back().end + 0.1) sounds.push_back({f / rate, f / rate, 0});
+      sounds.back().end = f / rate;
+      sounds.back().peak = std::max(sounds.back().peak, std::abs(left));
+    }
+  }
+  ASSERT_EQ(sounds.size(), 2u) << "the voice twice, and nothing else";
+  EXPECT_LT(sounds[0].start, 0.2);
+  EXPECT_NEAR(sounds[0].end - sounds[0].start, 0.5, 0.05);
+  EXPECT_NEAR(sounds[1].start, 72 / 30.0, 0.1) << "the click on row 1's button";
+  EXPECT_NEAR(sounds[1].end - sounds[1].start, 0.5, 0.05);
+  EXPECT_GT(sounds[1].peak, 0);
+  EXPECT_EQ(sounds[1].peak, sounds[0].peak) << "replayed at the voice level it first played at";
 
   // While open, the page (white: no scene behind it) shows the three messages
   // in rows 1..3, outlined in black, and row 4 is empty.
