@@ -24,12 +24,12 @@ int32_t LastOldEntry(const EngineContext& ctx) { return BacklogCount(ctx) - (Sce
 // only by the voice button while the backlog shows).
 void SetPendingVoice(EngineContext& ctx, const BacklogEntry& e) {
   SoundSystem& s = ctx.soundSystem;
+  ChannelName& name = s.channelNames[kVoiceSlot];
+  name.fill(0);  // a message without a voice must not replay the last one's
   if (e.voice.empty()) {
     s.channelOn[kVoiceSlot] = 0;
     return;
   }
-  ChannelName& name = s.channelNames[kVoiceSlot];
-  name.fill(0);
   std::memcpy(name.data(), e.voice.data(), std::min(e.voice.size(), name.size() - 1));
   s.channelOn[kVoiceSlot] = 1;
 }

@@ -100,6 +100,7 @@ TEST_F(WindowBacklogTest, ThreeMessagesShowTheSecondThenTheFirstAndStepForwardLe
   EXPECT_EQ(Shown(), "two");
   EXPECT_EQ(ctx->text.message.currentColours.text & 0xFFFFFF, 0x80C0FFu) << "the backlog's colours";
   EXPECT_EQ(PendingVoice(), "");
+  EXPECT_STREQ(ctx->soundSystem.channelNames[kVoiceSlot].data(), "") << "the voice button finds no voice to play";
   Frame();  // typed whole at once
   EXPECT_EQ(ctx->text.message.textEnded, 1);
 
