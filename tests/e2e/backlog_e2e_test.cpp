@@ -29,6 +29,27 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// One stretch of sound in what the null device played (--audio-out): from
+// the first to the last sample that is not silent, with no gap over 0.1 s.
+struct Heard {
+  double start, end;  // seconds
+  int peak;           // of the left channel
+};
+std::vector<Heard> Listen(const fs::path& wavFile) {
+  std::ifstream in(wavFile, std::ios::binary);
+  const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<Heard> heard;
+  const double rate = 48000;
+  for (size_t f = 0; wav.size() >= 44 && f < (wav.size() - 44) / 4; ++f) {
+    const int left = int16_t(uint16_t(wav[44 + f * 4] | wav[45 + f * 4] << 8));
+    if (left == 0) continue;
+    if (heard.empty() || f / rate > heard.back().end + 0.1) heard.push_back({f / rate, f / rate, 0});
+    heard.back().end = f / rate;
+    heard.back().peak = std::max(heard.back().peak, std::abs(left));
+  }
+  return heard;
+}
+
 TEST(E2eBacklog, WheelOpensThePageItsButtonReplaysTheVoiceAndRightClickReturns) {
   if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
   Game game = BuildGame("backlog");
@@ -70,25 +91,7 @@ TEST(E2eBacklog, WheelOpensThePageItsButtonReplaysTheVoiceAndRightClickReturns) 
 
   // What the null device played: the voice as the first message started, then
   // silence, then the same voice again from tick 72 on, at the same level.
-  struct Sound {
-    double start, end;  // seconds
-    int peak;
-  };
-  std::vector<Sound> sounds;
-  {
-    std::ifstream in(heard, std::ios::binary);
-    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(wav.size(), 44u);
-    const size_t frames = (wav.size() - 44) / 4;
-    const double rate = 48000;
-    for (size_t f = 0; f < frames; ++f) {
-      const int left = int16_t(uint16_t(wav[44 + f * 4] | wav[45 + f * 4] << 8));
-      if (left == 0) continue;
-      if (sounds.empty() || f / rate > sounds.back().end + 0.1) sounds.push_back({f / rate, f / rate, 0});
-      sounds.back().end = f / rate;
-      sounds.back().peak = std::max(sounds.back().peak, std::abs(left));
-    }
-  }
+  const std::vector<Heard> sounds = Listen(heard);
   ASSERT_EQ(sounds.size(), 2u) << "the voice twice, and nothing else";
   EXPECT_LT(sounds[0].start, 0.2);
   EXPECT_NEAR(sounds[0].end - sounds[0].start, 0.5, 0.05);
@@ -123,6 +126,10 @@ TEST(E2eBacklog, InTheWindowTheWheelShowsTheSecondThenTheFirstThenLeaves) {
   if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
   Game game = BuildGame("backlog_window");
   ASSERT_EQ(game.error, "");
+  const fs::path scenario = game.dir / "Scenario";
+  WriteBytes(scenario / "button.mgr", testing::Pack({testing::SolidBitmap(60, 30, 0xFF30A040)}));
+  std::vector<uint8_t> samples(11025 * 2 / 2, 0x10);  // half a second of 16-bit mono
+  WriteBytes(scenario / "voice.wav", soundtest::MakeWave(soundtest::PcmFormat(1, 11025, 16), samples));
   SystemData settings;
   settings.backlogInWindow = 1;
   settings.textSpeed = 0;  // typed whole at once
@@ -134,13 +141,17 @@ TEST(E2eBacklog, InTheWindowTheWheelShowsTheSecondThenTheFirstThenLeaves) {
                           "20 down left\n21 up left\n"  // message 2 -> 3
                           "30 wheel 120\n"               // the backlog opens at message 2
                           "40 wheel 120\n"               // message 1
+                          "43 move 720 35\n"
+                          "45 down left\n46 up left\n"  // its voice again, by the voice button
                           "50 wheel -120\n"              // message 2
                           "60 wheel -120\n"              // past the newest old one: message 3 again
+                          "66 move 400 300\n"
                           "70 down left\n71 up left\n"; // message 3 ends, and the scene
   RunOptions o;
   o.maxFrames = 90;
+  const fs::path heard = game.dir / "heard.wav";
   o.extraArgs = {"--input", input.string(), "--dump-frames", (game.dir / "frames").string(), "--dump-at",
-                 "25,35,45,55,65"};
+                 "25,35,47,55,65", "--audio-out", heard.string()};
   const RunResult r = RunGame(game, o);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(Count(r.stderrText, "msg.show 3,"), 1u) << "the waiting message is not shown again by the scene";
@@ -164,7 +175,7 @@ TEST(E2eBacklog, InTheWindowTheWheelShowsTheSecondThenTheFirstThenLeaves) {
       }
     return s;
   };
-  const Shown live = shown("000025"), second = shown("000035"), first = shown("000045"),
+  const Shown live = shown("000025"), second = shown("000035"), first = shown("000047"),
               back = shown("000055"), again = shown("000065");
   EXPECT_FALSE(live.blue);
   EXPECT_TRUE(second.blue && first.blue && back.blue) << "old messages in the backlog colours";
@@ -173,6 +184,14 @@ TEST(E2eBacklog, InTheWindowTheWheelShowsTheSecondThenTheFirstThenLeaves) {
   EXPECT_GT(second.right, first.right) << "\"two two\" is longer than \"one\"";
   EXPECT_EQ(back.right, second.right);
   EXPECT_EQ(again.right, live.right);
+
+  // The voice as message 1 started, and again from the voice button while
+  // the backlog showed message 1 (the click did not leave the backlog).
+  const std::vector<Heard> sounds = Listen(heard);
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_LT(sounds[0].start, 0.2);
+  EXPECT_NEAR(sounds[1].start, 45 / 30.0, 0.1);
+  EXPECT_EQ(sounds[1].peak, sounds[0].peak);
 }
 
 }  // namespace
