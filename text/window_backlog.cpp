@@ -60,7 +60,17 @@ void ShowWaitingMessage(EngineContext& ctx) {
   b.showingNewest = 0;
 }
 
+// The menu bar's items as they were before the backlog greyed them.
+std::array<int32_t*, 6> MenuFlags(EngineContext& ctx) {
+  MenuState& m = ctx.ui.menuState;
+  return {&m.loadEnabled, &m.saveEnabled, &m.jumpEnabled, &m.command1006Enabled, &m.titleEnabled,
+          &m.settingsEnabled};
+}
+
 void EndWindowBacklog(EngineContext& ctx) {
+  const std::array<int32_t*, 6> flags = MenuFlags(ctx);
+  for (size_t i = 0; i < flags.size(); ++i) *flags[i] = ctx.text.backlog.menuFlagsBefore[i];
+  ctx.services.app.refreshMenu(ctx);
   ctx.script.backlogMode = 0;
   ctx.script.backlogClosePending = 0;
   ClearRoleHook(ctx, kRoleBacklogOpen);
@@ -75,6 +85,8 @@ void ShowBacklogInWindow(EngineContext& ctx) {
   b.windowPos = LastOldEntry(ctx);
   b.windowRedraw = 1;
   b.liveMessageId = ctx.text.message.messageId;
+  const std::array<int32_t*, 6> flags = MenuFlags(ctx);
+  for (size_t i = 0; i < flags.size(); ++i) b.menuFlagsBefore[i] = *flags[i];
   TV_DEBUG("text", "window backlog opened at entry %d of %d", b.windowPos, BacklogCount(ctx));
 }
 

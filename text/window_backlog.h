@@ -8,8 +8,9 @@ namespace tavok {
 
 struct EngineContext;
 
-// Opening (EnterMode 4 with the in-window setting; backlogMode is already on):
-// the newest old entry shows on the next update.
+// Opening (EnterMode 4 with the in-window setting; backlogMode is already on,
+// the menu bar not yet greyed): the newest old entry shows on the next
+// update. Closing gives the menu bar its items back.
 void ShowBacklogInWindow(EngineContext& ctx);
 // Inside UpdateMessageWindow while backlogMode is on. Returns true when the
 // backlog was left this frame (the window's update ends there).

@@ -89,6 +89,7 @@ class WindowBacklogTest : public ::testing::Test {
 
 TEST_F(WindowBacklogTest, ThreeMessagesShowTheSecondThenTheFirstAndStepForwardLeaves) {
   ThreeMessages();
+  SetMenuFlagsForMode(*ctx, kModeGame);
   EnterMode(*ctx, kModeBacklog);
   EXPECT_EQ(ctx->script.backlogMode, 1);
   EXPECT_EQ(ctx->modes.engineState, kModeGame);  // the mode does not change
@@ -126,6 +127,8 @@ TEST_F(WindowBacklogTest, ThreeMessagesShowTheSecondThenTheFirstAndStepForwardLe
   EXPECT_EQ(ctx->modes.messageActive, 1);
   EXPECT_EQ(OpenRoleTrigger(), 0);
   EXPECT_EQ(ButtonVisible(), 0);
+  EXPECT_EQ(ctx->ui.menuState.saveEnabled, 1) << "the menu bar's save comes back with the story";
+  EXPECT_EQ(ctx->ui.menuState.jumpEnabled, 1);
   EXPECT_EQ(BacklogCount(*ctx), 3) << "nothing shown in the backlog is logged again";
 
   Frame();  // an ordinary click ends the message now
