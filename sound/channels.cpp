@@ -32,7 +32,10 @@ bool OpenSoundSystem(EngineContext& ctx) {
   if (ctx.platform && !ctx.platform->clock().IsVirtual() && ctx.platform->ChooseAudioOutput() == AudioOutput::Sdl)
     output = SoundOutput::Real;
   SoundSystem& s = ctx.soundSystem;
-  if (!s.device) s.device = OpenSoundOutput(output);
+  if (!s.device) {
+    s.device = OpenSoundOutput(output);
+    if (s.device && s.recording) StartSoundRecording(*s.device, *s.recording);
+  }
   if (!s.device) return false;
   s.device->AdvanceToMillis(SoundClockNow(ctx));  // clock origin
   if (ctx.platform) ctx.platform->SetAudioCloseHook([&ctx] { CloseSoundSystem(ctx); });
@@ -41,7 +44,13 @@ bool OpenSoundSystem(EngineContext& ctx) {
 
 void CloseSoundSystem(EngineContext& ctx) {
   for (int slot = 0; slot < kSoundSlots; ++slot) ReleaseChannel(ctx, slot);
-  ctx.soundSystem.device.reset();  // after the voices, whose buffers live on it
+  SoundSystem& s = ctx.soundSystem;
+  if (s.device) s.device->SetNullOutput({});
+  s.device.reset();  // after the voices, whose buffers live on it
+  if (s.recording) {
+    TV_INFO("sound", "sound output file: %llu frames", static_cast<unsigned long long>(s.recording->FramesWritten()));
+    s.recording.reset();  // the file's sizes are written as it closes
+  }
 }
 
 uint32_t SoundClockNow(EngineContext& ctx) { return ctx.platform ? ctx.platform->clock().TickCount() : 0; }

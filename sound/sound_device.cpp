@@ -17,4 +17,19 @@ std::unique_ptr<audio::AudioDevice> OpenSoundOutput(SoundOutput output) {
   return device;
 }
 
+std::unique_ptr<audio::PcmWaveFile> OpenSoundRecording(const std::string& path, std::string* why) {
+  auto file = std::make_unique<audio::PcmWaveFile>();
+  if (!file->Open(path, audio::AudioDevice::kDefaultRate, why)) return nullptr;
+  return file;
+}
+
+void StartSoundRecording(audio::AudioDevice& device, audio::PcmWaveFile& file) {
+  if (!device.IsNull() || device.Rate() != audio::AudioDevice::kDefaultRate) {
+    TV_WARN("sound", "the sound goes to a device of its own; the output file stays silent");
+    return;
+  }
+  audio::PcmWaveFile* target = &file;
+  device.SetNullOutput([target](const float* stereo, uint32_t frames) { target->Write(stereo, frames); });
+}
+
 }  // namespace tavok

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/pcm_wave_file.h"
 #include "sound/voice_handle.h"
 
 namespace tavok {
@@ -33,6 +34,9 @@ using ChannelName = std::array<char, kChannelNameBytes>;
 struct SoundSystem {
   uint32_t musicTime = 0;      // ms the music has played since it started, pauses excluded
   uint32_t musicLastTick = 0;  // clock reading of the last accounting
+  // What the null device plays goes into this file when one is given
+  // (--audio-out). Declared before the device, which writes into it.
+  std::unique_ptr<audio::PcmWaveFile> recording;
   // The output device, open from OpenSoundSystem to CloseSoundSystem. It is
   // declared before the voices so that it outlives them: a voice's buffer
   // lives on the device.
