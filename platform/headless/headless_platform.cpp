@@ -41,6 +41,8 @@ void HeadlessPlatform::Apply(const ScriptedEvent& e) {
   }
 }
 
+void HeadlessPlatform::MovePointerBy(float dx, float dy) { steer_.Step(pointerX_, pointerY_, dx, dy); }
+
 bool HeadlessPlatform::DispatchEvent() {
   if (QuitSignalled()) return false;
   if (queue_.empty()) return true;
