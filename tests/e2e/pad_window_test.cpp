@@ -9,27 +9,11 @@
 #include <fstream>
 #include <regex>
 
+#include "tests/e2e/pad_game.h"
 #include "tests/e2e/window_session.h"
-#include "tests/graphics_display/pack_builder.h"
 
 namespace tavok::e2e {
 namespace {
-
-using testing::Pack;
-using testing::SolidBitmap;
-
-void WritePack(const fs::path& file, const std::vector<std::vector<uint8_t>>& cells) {
-  std::vector<uint8_t> bytes = Pack(cells);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Game BuildPadGame() {
-  Game game = BuildGame("pad");
-  if (!game.error.empty()) return game;
-  WritePack(game.dir / "Scenario" / "bg.mgr", {SolidBitmap(800, 600, 0xFF102040)});
-  WritePack(game.dir / "Scenario" / "button.mgr", {SolidBitmap(200, 50, 0xFF505050), SolidBitmap(200, 50, 0xFFFF8000)});
-  return game;
-}
 
 // The scene thread's message commands in the log, in order.
 std::vector<std::string> MessagesShown(const std::string& log) {
