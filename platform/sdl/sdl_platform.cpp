@@ -374,6 +374,7 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
       body.Dismiss();
       break;
     }
+    if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) pads_.HandleEvent(e);
     // ImGui reads the pointer and the buttons as levels once a frame, and
     // takes a press only on an item it saw the pointer over: one event per
     // frame, so that a quick click is neither merged nor lost.
