@@ -113,6 +113,13 @@ TEST_F(PadFixture, StickSteersByPlayTimeNotByFrames) {
     EXPECT_NEAR(x, 100 + PointerSpeed(1.0f), 1) << ms << " ms frames";
     EXPECT_EQ(y, 200);
   }
+  // A stalled frame counts a tenth of a second at most.
+  platform.SetPointer(100, 200);
+  platform.SetPadStick(1.0f, 0.0f);
+  Frame(1, 2000);
+  int x = 0, y = 0;
+  Pointer(x, y);
+  EXPECT_NEAR(x, 100 + PointerSpeed(1.0f) / 10, 1);
 }
 
 TEST_F(PadFixture, StickRestsInsideItsDeadZoneAndStopsAtThePictureEdge) {

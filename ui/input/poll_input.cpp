@@ -1,5 +1,7 @@
 #include "ui/input/poll_input.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "ui/input/pad_input.h"
 
@@ -42,14 +44,15 @@ struct KeyEdge {
 
 int32_t ItemCount(const InputRecord& in) { return in.choiceCount != -1 ? in.choiceCount : in.selectionCount; }
 
-// Play time since the previous poll, for the pad's pointer speed; one frame
-// at 60 Hz when there is no previous poll to go by (or after a stall).
+// Play time since the previous poll, for the pad's pointer speed: one frame
+// at 60 Hz when there is no previous poll to go by, and at most a tenth of a
+// second (a stall does not throw the pointer across the picture).
 uint32_t ElapsedSincePoll(InputRecord& in, Platform& platform) {
   const uint32_t now = platform.clock().TimeMs();
   const uint32_t last = in.padClockMs;
   in.padClockMs = now;
-  if (last == 0 || now < last || now - last > 100) return 17;
-  return now - last;
+  if (last == 0 || now < last) return 17;
+  return std::min<uint32_t>(now - last, 100);
 }
 
 // The secondary button: its press is kept until it is up again or taken.
