@@ -21,6 +21,7 @@
 #include "platform/core/instance_lock.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "sound/sound_device.h"
 
 namespace tavok {
 
@@ -101,6 +102,8 @@ int RunTavok(int argc, char** argv) {
   FromStartingFolder(cl.dumpDir);
   FromStartingFolder(cl.inputFile);
   FromStartingFolder(cl.virtualPadFile);
+  FromStartingFolder(cl.audioOut);
+  if (!cl.audioOut.empty() && !RecordNullSoundOutput(cl.audioOut, &why)) return Fail(why);
   if (const char* lockDir = std::getenv("TAVOK_LOCK_DIR"); lockDir && *lockDir) {
     std::string absolute = lockDir;
     FromStartingFolder(absolute);
