@@ -213,7 +213,7 @@ void UpdateMessageWindow(EngineContext& ctx) {
     if (leavesWait && !env.backlogShown) ctx.services.sound.playNextQueuedVoice(ctx);
     AdvanceMessage(ts, env, ctx.modes.messageActive);
     if (leavesWait) {
-      StopSpeaking(ctx);
+      SpeakPastClickWait(ctx);
       if (!ctx.modes.messageActive) ctx.services.sound.cutVoiceOnClick(ctx);
       ctx.soundSystem.channelOn[kVoiceSlot] = 0;  // this message's voice is done with
     }

@@ -1,8 +1,8 @@
 // Self-voicing against a real speech-dispatcher that the test starts on a
 // socket of its own (espeak-ng output module, libao's null device): the
 // engine, headless with self-voicing on in the player's settings file,
-// sends the speaker, the message and the choice captions in order, in
-// Japanese, and advancing cancels what is being said. Without a service
+// sends the speaker, the message part by part and the choice captions in
+// order, in Japanese, and advancing cancels what is being said. Without a service
 // the engine says so once and plays on.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -121,11 +121,13 @@ struct SelfVoicing : ::testing::Test {
     std::ofstream(game.dir / "config" / "tavok" / "tavok.conf") << "# written by hand\nself-voicing = on\n";
     setenv("XDG_CONFIG_HOME", (game.dir / "config").c_str(), 1);
     // Down selects the title's start button and Return clicks it; Return
-    // then passes the two messages (real clock, 30 ticks a second).
+    // then passes the first message and the two parts of the second (real
+    // clock, 30 ticks a second).
     std::ofstream(game.dir / "input.txt") << "10 key Down down\n11 key Down up\n"
                                              "20 key Return down\n21 key Return up\n"
                                              "50 key Return down\n51 key Return up\n"
-                                             "80 key Return down\n81 key Return up\n";
+                                             "80 key Return down\n81 key Return up\n"
+                                             "100 key Return down\n101 key Return up\n";
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
@@ -162,12 +164,12 @@ TEST_F(SelfVoicing, SpeaksTheSpeakerTheMessageAndTheCaptionsAndAdvancingCancels)
   std::vector<std::string> what;
   for (const Heard& h : heard) what.push_back(h.what);
   // The last cancel is the engine's own at its end.
-  const std::vector<std::string> want = {"ミナ", "おはよう", "CANCEL", "いい天気だ", "CANCEL",
-                                         "どちらへ？", "北へ行く", "南へ行く", "CANCEL"};
+  const std::vector<std::string> want = {"ミナ", "おはよう", "CANCEL", "いい天気だ", "CANCEL", "ね",
+                                         "CANCEL", "どちらへ？", "北へ行く", "南へ行く", "CANCEL"};
   ASSERT_EQ(what, want) << r.stderrText;
-  // The second cancel came with the Return press, not with the next message:
-  // the scene waits one and a half seconds before its choice.
-  EXPECT_GT(heard[5].at - heard[4].at, 1.0) << "advancing stops the speech at once";
+  // The cancel after "ね" came with the Return press, not with the next
+  // message: the scene waits one and a half seconds before its choice.
+  EXPECT_GT(heard[7].at - heard[6].at, 1.0) << "advancing stops the speech at once";
 }
 
 TEST_F(SelfVoicing, F6SwitchesItOnAndOffAndTheSettingsFileKeepsTheChoice) {
@@ -175,7 +177,8 @@ TEST_F(SelfVoicing, F6SwitchesItOnAndOffAndTheSettingsFileKeepsTheChoice) {
   const fs::path prefs = game.dir / "config" / "tavok" / "tavok.conf";
   std::ofstream(prefs) << "# written by hand\nself-voicing = off\n";
   // On while the first message shows (Return at 50 passes it), off while
-  // the second shows: the choice after it is not read out.
+  // the first part of the second shows: its second part and the choice are
+  // not read out.
   std::ofstream(game.dir / "input.txt", std::ios::app) << "40 key F6 down\n41 key F6 up\n"
                                                           "65 key F6 down\n66 key F6 up\n";
   SpeechService service;

@@ -15,23 +15,25 @@ std::string Sjis(const char* utf8) {
   return out;
 }
 
-TEST(SpokenPieces, TextFirstThenEachCaptionWithoutMarkup) {
+using Parts = std::vector<std::vector<std::string>>;
+
+TEST(SpokenParts, TextThenEachCaptionWithoutMarkupPartByPart) {
   struct Case {
     const char* body;
-    std::vector<std::string> want;
+    Parts want;
   };
   const Case cases[] = {
-      {"おはよう", {"おはよう"}},
-      {"どちらへ？\\r[北へ行く,,,*1]\\r[南へ行く,,,*2]", {"どちらへ？", "北へ行く", "南へ行く"}},
-      // Ruby keeps its base; waits, sizes and page escapes say nothing; a
-      // line break is a pause.
-      {"<漢字,かんじ>を\\w10読む\\n次の行", {"漢字を読む 次の行"}},
-      {"\\M30大きい", {"大きい"}},
-      // A body of links only, and a body of nothing to say.
-      {"[はい,,,*1][いいえ,,,*2]", {"はい", "いいえ"}},
-      {"\\w30", {}},
+      {"おはよう", {{"おはよう"}}},
+      {"どちらへ？\\r[北へ行く,,,*1]\\r[南へ行く,,,*2]", {{"どちらへ？", "北へ行く", "南へ行く"}}},
+      // Ruby keeps its base; waits and sizes say nothing; a line break is a pause.
+      {"<漢字,かんじ>を\\w10読む\\r次の行", {{"漢字を読む 次の行"}}},
+      {"\\M30大きい", {{"大きい"}}},
+      // A click wait ends a part: what follows it is read once it is passed.
+      {"いい天気だ\\nね\\n[うん,,,*1]", {{"いい天気だ"}, {"ね"}, {"うん"}}},
+      {"[はい,,,*1][いいえ,,,*2]", {{"はい", "いいえ"}}},
+      {"\\w30", {{}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SpokenPieces(Sjis(c.body)), c.want) << c.body;
+  for (const Case& c : cases) EXPECT_EQ(SpokenParts(Sjis(c.body)), c.want) << c.body;
 }
 
 }  // namespace
