@@ -178,6 +178,20 @@ void ClickReadingButtonsByKey(EngineContext& ctx) {
     ctx.modes.ctrlSkip = 1;
     StartSkipMode(ctx);
   }
+  // A pad's X turns skipping on as the skip click function does, and off
+  // again as any click does (the frame's input step ends it).
+  if (in.skipToggleKey) {
+    in.skipToggleKey = 0;
+    if (ctx.modes.skipMode) {
+      ctx.modes.stopSkipRequest = 1;
+    } else if (!ctx.modes.transitionActive && !ctx.script.currentMessageUnread) {
+      StartSkipMode(ctx);
+      TriggerSkipButton(ctx);
+    } else {
+      TV_DEBUG("text", "skip toggle refused: %s",
+               ctx.modes.transitionActive ? "a transition runs" : "the message is unread");
+    }
+  }
 }
 
 void InstallReadingModes(EngineContext& ctx) {

@@ -143,8 +143,8 @@ Game CopyGame(const fs::path& source, const std::string& name) {
 
 RunResult RunGame(const Game& game, const RunOptions& options) {
   std::vector<std::string> args = {EnginePath().string(), "--game", game.dir.string(), "--headless",
-                                   "--virtual-clock", "--max-frames", std::to_string(options.maxFrames),
-                                   "--log", options.log};
+                                   "--max-frames", std::to_string(options.maxFrames), "--log", options.log};
+  if (!options.realClock) args.push_back("--virtual-clock");
   args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
   // The lock file goes beside the game, so parallel test runs never meet.
   setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);

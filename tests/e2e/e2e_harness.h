@@ -41,6 +41,7 @@ struct RunOptions {
   int maxFrames = 10;
   std::string log = "trace";
   std::vector<std::string> extraArgs;  // e.g. "--input", file, "/S"
+  bool realClock = false;  // ticks at the game's pace instead of the virtual clock
 };
 
 struct RunResult {
