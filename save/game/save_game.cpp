@@ -1,5 +1,6 @@
 #include "save/game/save_game.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -137,12 +138,12 @@ void AutoSave(EngineContext& ctx) {
   ctx.modes.autoSaveRequest = 0;
   const std::string folder = SaveFolderPath(ctx);
   if (folder.empty()) return;
+  // Each move replaces a whole file, so every number holds a complete save
+  // at any moment; the quick save's write below syncs the folder for all.
   for (int n = kOldestAutoSaveNumber; n > kQuickSaveNumber; --n) {
-    std::vector<uint8_t> bytes;
     const std::string from = JoinPath(folder, SlotFileName(n - 1));
-    if (!ReadWholeFile(from, bytes)) continue;  // a missing source is skipped
-    if (!WriteFileAtomic(JoinPath(folder, SlotFileName(n)), bytes.data(), bytes.size()))
-      TV_WARN("save", "auto save: cannot move %s on", from.c_str());
+    if (CopyFileAtomic(from, JoinPath(folder, SlotFileName(n))) || errno == ENOENT) continue;  // a missing source is skipped
+    TV_WARN("save", "auto save: cannot move %s on", from.c_str());
   }
   CaptureThumbnail(ctx);
   SaveGame(ctx, SlotFileName(kQuickSaveNumber));
