@@ -142,17 +142,8 @@ void BM_AnchorLzfPackOfTheRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_AnchorLzfPackOfTheRecord)->Unit(benchmark::kMillisecond);
 
-void BM_AnchorFlushedWriteOfThePackedBytes(benchmark::State& state) {
-  Scene scene;
-  CaptureThumbnail(*scene.ctx);
-  SaveGame(*scene.ctx, "scene000.dat");
-  std::vector<uint8_t> packed;
-  ReadWholeFile("save/scene000.dat", packed);
-  for (auto _ : state)
-    if (!WriteFileAtomic("save/anchor.dat", packed.data(), packed.size())) state.SkipWithError("write failed");
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packed.size()));
-}
-BENCHMARK(BM_AnchorFlushedWriteOfThePackedBytes)->Unit(benchmark::kMillisecond);
+// The engine's own write of the packed bytes (WriteFileAtomic).
+bool EngineWrite(const std::vector<uint8_t>& bytes) { return WriteFileAtomic("save/anchor.dat", bytes.data(), bytes.size()); }
 
 // The textbook crash-safe write, for comparison: temporary file, fsync,
 // rename, fsync of the folder, every time.
@@ -189,6 +180,7 @@ void BM_AnchorWrite(benchmark::State& state) {
     if (!Write(packed)) state.SkipWithError("write failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packed.size()));
 }
+BENCHMARK(BM_AnchorWrite<EngineWrite>)->Name("BM_AnchorFlushedWriteOfThePackedBytes")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorWrite<TextbookWrite>)->Name("BM_AnchorTextbookSafeWrite")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorWrite<UnflushedWrite>)->Name("BM_AnchorUnflushedWrite")->Unit(benchmark::kMillisecond);
 
