@@ -74,6 +74,7 @@ bool DecideMessageRead(EngineContext& ctx, int32_t id) {
   const int32_t scene = ctx.script.config.currentScene;
   ctx.script.currentMessageUnread = 0;
   const bool read = IsRead(ctx.systemData, scene, id);
+  TV_DEBUG("text", "message %d of scene %d starts, %s", id, scene + 1, read ? "read before" : "unread");
   if (!read && ctx.systemData.skipReadOnly) {
     ctx.script.currentMessageUnread = 1;
     if (ctx.modes.skipMode) {

@@ -263,6 +263,13 @@ Game BuildGameWithDemoAssets(const std::string& fixture, const std::vector<std::
   return game;
 }
 
+std::vector<int> ShownMessages(const std::string& log) {
+  std::vector<int> ids;
+  for (const TraceLine& l : ParseTrace(log))
+    if (l.thread == "T7" && l.text.rfind("msg.show ", 0) == 0) ids.push_back(std::atoi(l.text.c_str() + 9));
+  return ids;
+}
+
 int QuitTick(const std::string& log) {
   std::smatch m;
   static const std::regex quit("tick ([0-9]+): quit");

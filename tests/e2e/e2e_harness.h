@@ -80,6 +80,10 @@ FrameTrace TraceByFrame(const Game& game, int frames);
 // starts with `text`, or -1.
 int FirstFrameOf(const FrameTrace& trace, const std::string& thread, const std::string& text);
 
+// The ids of the messages the scene thread T7 showed ("msg.show N, ..."), in
+// order, from a "--log trace" run.
+std::vector<int> ShownMessages(const std::string& log);
+
 // The tick in which a "--log debug" run noticed its quit ("tick N: quit"),
 // or -1; the last frame drawn is the one before it.
 int QuitTick(const std::string& log);
