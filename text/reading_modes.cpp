@@ -90,11 +90,13 @@ bool DecideMessageRead(EngineContext& ctx, int32_t id) {
 
 void StartSkipMode(EngineContext& ctx) {
   if (ctx.modes.autoMode) EndAutoMode(ctx);
+  if (!ctx.modes.skipMode) TV_DEBUG("text", "skip mode starts");
   ctx.modes.skipMode = 1;
 }
 
 void StartAutoMode(EngineContext& ctx) {
   if (ctx.modes.skipMode) EndSkipMode(ctx);
+  if (!ctx.modes.autoMode) TV_DEBUG("text", "auto mode starts");
   ctx.modes.autoMode = 1;
   MessageText& m = ctx.text.message;
   if (ctx.modes.messageActive && m.textEnded) m.autoWaitCounter = 65535;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/demo_window.h"
 #include "tests/e2e/e2e_harness.h"
 
 namespace tavok::e2e {
@@ -81,6 +82,7 @@ TEST(E2eDemoReading, ReadFlagsFromAnEarlierRunLetSkippingStopAtTheFirstUnread) {
   const RunResult button = Play(game, "button", click, 300);
   ASSERT_EQ(button.exitStatus, 0) << button.stderrText.substr(0, 3000);
   EXPECT_EQ(Started(button.stderrText), stopsAtFive);
+  EXPECT_NE(button.stderrText.find("skip mode starts"), std::string::npos);
   EXPECT_NE(button.stderrText.find(stopped), std::string::npos);
 
   // The middle button ("skip" by default) starts skipping on message 1; on
@@ -101,10 +103,57 @@ TEST(E2eDemoReading, TheAutoButtonMovesTheStoryOnWithoutClicks) {
   const RunResult autoRun = Play(game, "auto", click, 700);
   ASSERT_EQ(autoRun.exitStatus, 0) << autoRun.stderrText.substr(0, 3000);
   EXPECT_EQ(Started(autoRun.stderrText), (std::vector<int>{1, 2, 3})) << "two messages passed without a click";
+  EXPECT_NE(autoRun.stderrText.find("auto mode starts"), std::string::npos);
   // The same pointer move without the click: the story waits at message 1.
   const RunResult still = Play(game, "still", std::string("60 move ") + kAutoButton + "\n", 700);
   ASSERT_EQ(still.exitStatus, 0);
   EXPECT_EQ(Started(still.stderrText), (std::vector<int>{1}));
+}
+
+// The same in a real window under Xvfb, with real X clicks from xdotool: a
+// click on the skip button passes the read messages 1-3 and stops at 5; a
+// click on the auto button then moves on to message 6 with no other click.
+TEST(E2eDemoReading, InAWindowTheSkipAndAutoButtonsTakeRealClicks) {
+  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
+  if (!fs::exists(kXvfb) || !fs::exists(kXwd) || !fs::exists(kXdotool))
+    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
+  const Game game = GameReadOnce();
+  ASSERT_EQ(game.error, "");
+  DemoWindow window;
+  ASSERT_EQ(window.Start(game, "debug"), "");
+  DemoDisplay& x = window.x;
+  auto logged = [&](const std::string& text) { return EngineLog(game).find(text) != std::string::npos; };
+
+  // The opening movie, then はじめから; a slow start may miss a click.
+  bool story = false;
+  for (int attempt = 0; attempt < 8 && !story; ++attempt) {
+    x.ClickAt(400, 380);
+    story = x.WaitFor([&] { return logged("message 1 of scene 1 starts, read before"); }, 4);
+  }
+  ASSERT_TRUE(story) << "the story did not start:\n" << EngineLog(game).substr(0, 3000);
+
+  // A click that comes before the buttons show goes to the message instead
+  // (which is read, so skipping still stops at 5): click until skipping starts.
+  bool skipping = false;
+  for (int attempt = 0; attempt < 3 && !skipping; ++attempt) {
+    x.ClickAt(712, 458);  // スキップ
+    skipping = x.WaitFor([&] { return logged("skip mode starts"); }, 5);
+  }
+  ASSERT_TRUE(skipping) << EngineLog(game).substr(0, 4000);
+  EXPECT_TRUE(x.WaitFor([&] { return logged("message 5 of scene 1 is unread: skipping ends"); }, 20))
+      << EngineLog(game).substr(0, 4000);
+  std::string log = EngineLog(game);
+  EXPECT_EQ(Started(log), (std::vector<int>{1, 2, 3, 5})) << "skipping passed 1-3 and nothing past 5";
+
+  x.ClickAt(608, 458);  // オート
+  EXPECT_TRUE(x.WaitFor([&] { return logged("auto mode starts"); }, 5)) << "the auto button took no click";
+  EXPECT_TRUE(x.WaitFor([&] { return logged("message 6 of scene 1 starts"); }, 30))
+      << "auto mode did not move on from message 5";
+  window.Stop();
+  log = EngineLog(game);
+  const std::vector<int> started = Started(log);
+  ASSERT_GE(started.size(), 5u);
+  EXPECT_EQ(std::vector<int>(started.begin(), started.begin() + 5), (std::vector<int>{1, 2, 3, 5, 6}));
 }
 
 }  // namespace
