@@ -55,7 +55,11 @@ bool CopyFileAtomic(const std::string& from, const std::string& to) {
   const std::string temp = to + ".tmp" + std::to_string(getpid());
   ::unlink(temp.c_str());
   if (::link(from.c_str(), temp.c_str()) == 0) {
-    if (::rename(temp.c_str(), to.c_str()) == 0) return true;
+    if (::rename(temp.c_str(), to.c_str()) == 0) {
+      // When `to` already was the same file, the rename did nothing.
+      ::unlink(temp.c_str());
+      return true;
+    }
     Failed("rename to", to, nullptr);
     ::unlink(temp.c_str());
     return false;

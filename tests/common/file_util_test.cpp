@@ -78,6 +78,9 @@ TEST_F(FileUtil, ACopyKeepsItsContentsWhenTheSourceIsReplaced) {
   ASSERT_TRUE(WriteFileAtomic((dir / "b.dat").string(), "older", 5));
   ASSERT_TRUE(CopyFileAtomic((dir / "a.dat").string(), (dir / "b.dat").string()));
   EXPECT_EQ(Contents(dir / "b.dat"), "first");
+  // Again, while both names are still one file (a failed save leaves them so).
+  ASSERT_TRUE(CopyFileAtomic((dir / "a.dat").string(), (dir / "b.dat").string()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary is left";
   ASSERT_TRUE(WriteFileAtomic((dir / "a.dat").string(), "second", 6));
   EXPECT_EQ(Contents(dir / "a.dat"), "second");
   EXPECT_EQ(Contents(dir / "b.dat"), "first");
