@@ -47,19 +47,20 @@ std::vector<int> Started(const std::string& log) {
 }
 
 // The first run: clicks end message 1 (its page wait and its end) and 2, so
-// 3 starts; then the window is closed.
+// 3 starts; then the window is closed and the demo's question 終了しますか？
+// answered はい.
 Game GameReadOnce() {
   Game game = CopyGame(kDemoGame, "demo_reading");
   if (!game.error.empty()) return game;
   const RunResult first = Play(game, "first",
                                "175 down left\n176 up left\n220 down left\n221 up left\n"
-                               "375 down left\n376 up left\n420 close\n",
+                               "375 down left\n376 up left\n420 close\n430 move 400 270\n440 down left\n441 up left\n",
                                600);
   if (first.exitStatus != 0) game.error = "the first run failed:\n" + first.stderrText.substr(0, 3000);
   else if (Started(first.stderrText) != std::vector<int>{1, 2, 3})
     game.error = "the first run did not read messages 1-3";
   else if (!fs::exists(game.dir / "save" / "system.dat"))
-    game.error = "closing the window did not write system.dat";
+    game.error = "quitting did not write system.dat";
   return game;
 }
 
