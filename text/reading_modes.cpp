@@ -74,6 +74,7 @@ bool DecideMessageRead(EngineContext& ctx, int32_t id) {
   const int32_t scene = ctx.script.config.currentScene;
   ctx.script.currentMessageUnread = 0;
   const bool read = IsRead(ctx.systemData, scene, id);
+  TV_DEBUG("text", "message %d of scene %d starts, %s", id, scene + 1, read ? "read before" : "unread");
   if (!read && ctx.systemData.skipReadOnly) {
     ctx.script.currentMessageUnread = 1;
     if (ctx.modes.skipMode) {
@@ -89,11 +90,13 @@ bool DecideMessageRead(EngineContext& ctx, int32_t id) {
 
 void StartSkipMode(EngineContext& ctx) {
   if (ctx.modes.autoMode) EndAutoMode(ctx);
+  if (!ctx.modes.skipMode) TV_DEBUG("text", "skip mode starts");
   ctx.modes.skipMode = 1;
 }
 
 void StartAutoMode(EngineContext& ctx) {
   if (ctx.modes.skipMode) EndSkipMode(ctx);
+  if (!ctx.modes.autoMode) TV_DEBUG("text", "auto mode starts");
   ctx.modes.autoMode = 1;
   MessageText& m = ctx.text.message;
   if (ctx.modes.messageActive && m.textEnded) m.autoWaitCounter = 65535;
