@@ -1,7 +1,7 @@
 #pragma once
 // CNxWindow: the root of a sprite tree bound to a window. Each frame it redraws
-// the dirty area into a strip back buffer, one tile row high, and hands every
-// strip to the window.
+// the dirty area into a back buffer of whole tile rows (a band of the screen)
+// and hands every band to the window.
 #include <cstdint>
 #include <memory>
 
