@@ -12,6 +12,7 @@
 #include "graphics/nx/image_pack_writer.h"
 #include "graphics/nx/lzf_cell.h"
 #include "nx_test_util.h"
+#include "tests/graphics_display/pack_builder.h"
 
 namespace tavok {
 namespace {
@@ -66,18 +67,8 @@ TEST(ImagePack, TwoCellsHaveOffsetsAtTwoAndSix) {
 // when `topDown`.
 std::vector<uint8_t> RandomBitmap(int w, int h, int bpp, bool topDown, int gap, int trailing, std::mt19937& rng) {
   const int stride = (w * bpp / 8 + 3) / 4 * 4, palette = bpp == 8 ? 256 : 0;
-  const uint32_t bitsAt = uint32_t(54 + 4 * palette + gap);
   ByteWriter f;
-  f.U16(0x4D42);
-  f.U32(bitsAt + uint32_t(stride * h));
-  f.U32(0);
-  f.U32(bitsAt);
-  f.U32(40);
-  f.I32(w);
-  f.I32(topDown ? -h : h);
-  f.U16(1);
-  f.U16(uint16_t(bpp));
-  f.Zeros(24);
+  testing::BitmapHeaders(f, w, topDown ? -h : h, bpp, stride, palette, gap);
   for (int i = 0; i < palette; ++i) f.U32(uint32_t(i) * 0x010101u);
   f.Zeros(size_t(gap));
   for (int i = 0; i < stride * h; ++i) f.U8(uint8_t(rng()));
