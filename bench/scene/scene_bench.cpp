@@ -2,12 +2,18 @@
 // alpha, every one moving each frame, updated and presented per iteration;
 // beside it a cold memcpy of the same bytes (one 800x600 frame per layer,
 // each from its own buffer, so none is in cache): the memory-bandwidth bound
-// of reading every layer once. Variants take the old top-first row walk and
-// the AVX2 table, for before/after figures from the same run.
+// of reading every layer once. Variants take the old top-first row walk, the
+// AVX2 table and the old 8-row bands, for before/after figures from the same
+// run. And the memory 300 layers take, on one pack and each on its own file.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/scratch_folder.h"
@@ -36,7 +42,32 @@ std::vector<uint8_t> AlphaPicture() {
       32);
 }
 
-enum Variant { kNow = 0, kTopFirst = 1, kAvx2 = 2 };
+enum Variant { kNow = 0, kTopFirst = 1, kAvx2 = 2, kEightRowBands = 3 };
+
+// Layer i's pack: its own file (a link to the same bytes under another
+// name), so that no two layers share a decoded picture and every layer is
+// read from memory.
+std::string OwnFile(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "layer%03d.mgr", i);
+  return name;
+}
+
+void WriteOwnFiles(const ScratchFolder& work, int layers) {
+  for (int i = 0; i < layers; ++i) std::filesystem::create_symlink("layer.mgr", work.dir / OwnFile(i));
+}
+
+void LoadLayers(EngineContext& ctx, int layers, bool ownFiles) {
+  for (int i = 0; i < layers; ++i) {
+    LayerSlot& s = ctx.display.layers[size_t(i)];
+    const std::string name = ownFiles ? OwnFile(i) : "layer.mgr";
+    SetLayerName(s.name, name.c_str(), name.size());
+    s.reloadPending = 1;
+    s.positionSet = 1;
+  }
+  UpdateLayers(ctx);
+  PresentFrame(ctx);
+}
 
 void BM_HeavyScene(benchmark::State& state) {
   const int layers = int(state.range(0));
@@ -47,18 +78,13 @@ void BM_HeavyScene(benchmark::State& state) {
   }
   ScratchFolder work("tavok-bench-scene");
   work.Write("layer.mgr", testing::Pack({AlphaPicture()}));
+  WriteOwnFiles(work, layers);
   testing::FakeWindow window;
   auto ctx = std::make_unique<EngineContext>();
   SetupDisplayOn(*ctx, &window);
   auto& slots = ctx->display.layers;
-  for (int i = 0; i < layers; ++i) {
-    LayerSlot& s = slots[size_t(i)];
-    SetLayerName(s.name, "layer.mgr", 9);
-    s.reloadPending = 1;
-    s.positionSet = 1;
-  }
-  UpdateLayers(*ctx);
-  PresentFrame(*ctx);
+  if (variant == kEightRowBands) ctx->display.screen->SetBandRows(8);
+  LoadLayers(*ctx, layers, true);
   nx::MemoryOrderWalk() = variant != kTopFirst;
   if (variant == kAvx2) nx::SetActiveKernels(nx::Avx2Kernels());
   int frame = 0;
@@ -80,7 +106,7 @@ void BM_HeavyScene(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyScene)
     ->ArgNames({"layers", "variant"})
-    ->ArgsProduct({{10, 100, 300}, {kNow, kTopFirst, kAvx2}})
+    ->ArgsProduct({{10, 100, 300}, {kNow, kTopFirst, kAvx2, kEightRowBands}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -100,6 +126,38 @@ void BM_ColdMemcpy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(layers) * int64_t(kFrameBytes));
 }
 BENCHMARK(BM_ColdMemcpy)->ArgName("layers")->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Bytes the allocator hands out (heap and mapped blocks).
+size_t AllocatedBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// What each of 300 loaded layers adds to the allocator's bytes, after the
+// first frame: all on one full-screen 32-bit pack (arg 0), which they share
+// with its decoded picture, or each on its own file (arg 1).
+void BM_LayerMemory(benchmark::State& state) {
+  constexpr int kLayers = 300;
+  const bool ownFiles = state.range(0) == 1;
+  ScratchFolder work("tavok-bench-scene-memory");
+  const std::vector<uint8_t> pack = testing::Pack({AlphaPicture()});
+  work.Write("layer.mgr", pack);
+  if (ownFiles) WriteOwnFiles(work, kLayers);
+  double perLayer = 0;
+  for (auto _ : state) {
+    testing::FakeWindow window;
+    auto ctx = std::make_unique<EngineContext>();
+    SetupDisplayOn(*ctx, &window);
+    PresentFrame(*ctx);
+    const size_t before = AllocatedBytes();
+    LoadLayers(*ctx, kLayers, ownFiles);
+    perLayer = (double(AllocatedBytes()) - double(before)) / kLayers;
+    benchmark::DoNotOptimize(window.frame.data());
+  }
+  state.counters["bytes_per_layer"] = perLayer;
+  state.counters["pack_bytes"] = double(pack.size());
+}
+BENCHMARK(BM_LayerMemory)->ArgName("own_files")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavok

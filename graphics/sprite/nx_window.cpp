@@ -17,7 +17,12 @@ constexpr int32_t kBackBufferSpan = 800;
 constexpr int32_t kBackRows = 200;
 }
 
-CNxWindow::CNxWindow() : CNxTrackingSprite(nullptr) { trackingEnabled_ = 1; }
+CNxWindow::CNxWindow() : CNxTrackingSprite(nullptr), bandRows_(kBackRows) { trackingEnabled_ = 1; }
+
+void CNxWindow::SetBandRows(int32_t rows) {
+  bandRows_ = rows;
+  if (backBuffer_) MakeBackBuffer();
+}
 
 CNxWindow::~CNxWindow() = default;
 
@@ -61,7 +66,7 @@ void CNxWindow::MakeBackBuffer() {
   int32_t width = kBackBufferSpan - kBackBufferSpan % tileWidth_;
   if (width <= 0) width = tileWidth_;
   // Whole tile rows, so that a band of dirty tiles fits.
-  const int32_t rows = std::max(tileHeight_, kBackRows / tileHeight_ * tileHeight_);
+  const int32_t rows = std::max(tileHeight_, bandRows_ / tileHeight_ * tileHeight_);
   if (backBuffer_ && backBuffer_->GetHeight() == rows && backBuffer_->GetWidth() % tileWidth_ == 0) return;
   backBuffer_ = std::make_unique<CNxSurface>(32);
   if (!backBuffer_->Create(width, rows)) {
