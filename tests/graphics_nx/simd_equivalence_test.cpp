@@ -400,7 +400,7 @@ TEST(SimdEquivalence, Widen24RowsSeparateAndInPlace) {
         std::vector<uint8_t> shared(size_t(4 * n + n + 16 + 3 * n + 4));
         uint8_t* d = shared.data();
         uint8_t* placed = d + n + 16 + off;
-        std::memcpy(placed, s, size_t(3 * n));
+        if (n) std::memcpy(placed, s, size_t(3 * n));
         table->widen24Row(reinterpret_cast<uint32_t*>(d), placed, n);
         std::vector<uint32_t> inPlace(static_cast<size_t>(n));
         if (n) std::memcpy(inPlace.data(), d, size_t(4 * n));
