@@ -9,6 +9,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -57,6 +58,16 @@ void WriteOwnFiles(const ScratchFolder& work, int layers) {
   for (int i = 0; i < layers; ++i) std::filesystem::create_symlink("layer.mgr", work.dir / OwnFile(i));
 }
 
+// Every layer a few pixels elsewhere each frame.
+void MoveEveryLayer(EngineContext& ctx, int layers, int frame) {
+  for (int i = 0; i < layers; ++i) {
+    LayerSlot& s = ctx.display.layers[size_t(i)];
+    s.x = (frame + i) % 9 - 4;
+    s.y = (frame * 3 + i) % 7 - 3;
+    s.positionSet = 1;
+  }
+}
+
 void LoadLayers(EngineContext& ctx, int layers, bool ownFiles) {
   for (int i = 0; i < layers; ++i) {
     LayerSlot& s = ctx.display.layers[size_t(i)];
@@ -69,6 +80,21 @@ void LoadLayers(EngineContext& ctx, int layers, bool ownFiles) {
   PresentFrame(ctx);
 }
 
+// The heavy scene loaded and shown once: every layer on its own file, in
+// bands of `bandRows` rows (0: the window's own).
+struct HeavyScene {
+  explicit HeavyScene(int layers, int bandRows = 0) : work("tavok-bench-scene"), ctx(new EngineContext) {
+    work.Write("layer.mgr", testing::Pack({AlphaPicture()}));
+    WriteOwnFiles(work, layers);
+    SetupDisplayOn(*ctx, &window);
+    if (bandRows) ctx->display.screen->SetBandRows(bandRows);
+    LoadLayers(*ctx, layers, true);
+  }
+  ScratchFolder work;
+  testing::FakeWindow window;
+  std::unique_ptr<EngineContext> ctx;
+};
+
 void BM_HeavyScene(benchmark::State& state) {
   const int layers = int(state.range(0));
   const Variant variant = Variant(state.range(1));
@@ -76,25 +102,14 @@ void BM_HeavyScene(benchmark::State& state) {
     state.SkipWithError("no AVX2 here");
     return;
   }
-  ScratchFolder work("tavok-bench-scene");
-  work.Write("layer.mgr", testing::Pack({AlphaPicture()}));
-  WriteOwnFiles(work, layers);
-  testing::FakeWindow window;
-  auto ctx = std::make_unique<EngineContext>();
-  SetupDisplayOn(*ctx, &window);
-  auto& slots = ctx->display.layers;
-  if (variant == kEightRowBands) ctx->display.screen->SetBandRows(8);
-  LoadLayers(*ctx, layers, true);
+  HeavyScene scene(layers, variant == kEightRowBands ? 8 : 0);
+  EngineContext* ctx = scene.ctx.get();
+  testing::FakeWindow& window = scene.window;
   nx::MemoryOrderWalk() = variant != kTopFirst;
   if (variant == kAvx2) nx::SetActiveKernels(nx::Avx2Kernels());
   int frame = 0;
   for (auto _ : state) {
-    for (int i = 0; i < layers; ++i) {
-      LayerSlot& s = slots[size_t(i)];
-      s.x = (frame + i) % 9 - 4;
-      s.y = (frame * 3 + i) % 7 - 3;
-      s.positionSet = 1;
-    }
+    MoveEveryLayer(*ctx, layers, frame);
     UpdateLayers(*ctx);
     PresentFrame(*ctx);
     ++frame;
@@ -126,6 +141,41 @@ void BM_ColdMemcpy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(layers) * int64_t(kFrameBytes));
 }
 BENCHMARK(BM_ColdMemcpy)->ArgName("layers")->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The heavy scene's frame and the cold memcpy of the same bytes, one after
+// the other in every iteration, so that both see the same load: the time is
+// the frame's, `vs_memcpy` the ratio of the two sums.
+void BM_HeavySceneBesideMemcpy(benchmark::State& state) {
+  const int layers = int(state.range(0));
+  HeavyScene scene(layers);
+  EngineContext* ctx = scene.ctx.get();
+  testing::FakeWindow& window = scene.window;
+  std::vector<std::unique_ptr<uint8_t[]>> from;
+  for (int i = 0; i < layers; ++i) {
+    from.emplace_back(new uint8_t[kFrameBytes]);
+    std::memset(from.back().get(), i, kFrameBytes);
+  }
+  std::unique_ptr<uint8_t[]> to(new uint8_t[kFrameBytes]);
+  double frames = 0, copies = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    MoveEveryLayer(*ctx, layers, frame++);
+    UpdateLayers(*ctx);
+    PresentFrame(*ctx);
+    benchmark::DoNotOptimize(window.frame.data());
+    const auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < layers; ++i) std::memcpy(to.get(), from[size_t(i)].get(), kFrameBytes);
+    benchmark::DoNotOptimize(to.get());
+    const auto t2 = std::chrono::steady_clock::now();
+    const double f = std::chrono::duration<double>(t1 - t0).count();
+    frames += f;
+    copies += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(f);
+  }
+  state.counters["vs_memcpy"] = copies > 0 ? frames / copies : 0;
+}
+BENCHMARK(BM_HeavySceneBesideMemcpy)->ArgName("layers")->Arg(100)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Bytes the allocator hands out (heap and mapped blocks).
 size_t AllocatedBytes() {
