@@ -147,7 +147,7 @@ BENCHMARK(BM_ColdMemcpy)->ArgName("layers")->Arg(10)->Arg(100)->Arg(300)->Unit(b
 // the frame's, `vs_memcpy` the ratio of the two sums.
 void BM_HeavySceneBesideMemcpy(benchmark::State& state) {
   const int layers = int(state.range(0));
-  HeavyScene scene(layers);
+  HeavyScene scene(layers, int(state.range(1)));
   EngineContext* ctx = scene.ctx.get();
   testing::FakeWindow& window = scene.window;
   std::vector<std::unique_ptr<uint8_t[]>> from;
@@ -175,7 +175,11 @@ void BM_HeavySceneBesideMemcpy(benchmark::State& state) {
   }
   state.counters["vs_memcpy"] = copies > 0 ? frames / copies : 0;
 }
-BENCHMARK(BM_HeavySceneBesideMemcpy)->ArgName("layers")->Arg(100)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavySceneBesideMemcpy)
+    ->ArgNames({"layers", "band_rows"})
+    ->ArgsProduct({{100, 300}, {0, 200}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Bytes the allocator hands out (heap and mapped blocks).
 size_t AllocatedBytes() {

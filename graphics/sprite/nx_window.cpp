@@ -9,12 +9,12 @@ namespace tavok {
 
 namespace {
 constexpr int32_t kBackBufferSpan = 800;
-// A full repaint goes in bands of this many rows. Every layer's rows of one
-// band are read as one run: with 8-row bands a heavy scene spent much of its
-// time restarting the memory streams of hundreds of layers per band; 200 rows
-// (640 KB, inside a core's L2) make the frame close to a plain copy of every
-// layer, and a 600-row screen three bands.
-constexpr int32_t kBackRows = 200;
+// A full repaint goes in bands of this many rows: the whole 800x600 screen in
+// one. Every layer's rows of a band are read as one run; with 8-row bands a
+// heavy scene spent much of its time restarting the memory streams of
+// hundreds of layers per band. In bench_scene one band (1.92 MB) came closer
+// to a plain copy of every layer than bands of 64 to 300 rows.
+constexpr int32_t kBackRows = 600;
 }
 
 CNxWindow::CNxWindow() : CNxTrackingSprite(nullptr), bandRows_(kBackRows) { trackingEnabled_ = 1; }

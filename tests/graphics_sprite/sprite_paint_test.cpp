@@ -129,17 +129,20 @@ TEST(SpritePaint, HiddenScreenFillsWithTheDarkColour) {
 
 TEST(SpritePaint, BackBufferFollowsTheTileSize) {
   Scene s;
-  // A band of whole tile rows, 200 rows high, as wide as whole tiles allow.
+  // A band of whole tile rows, the screen's 600 rows, as wide as whole tiles allow.
   EXPECT_EQ(s.screen.BackBuffer()->GetWidth(), 800);
-  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 200);
+  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 600);
   s.screen.SetTileSize(48, 8);
   EXPECT_EQ(s.screen.TileWidth(), 64);
   EXPECT_EQ(s.screen.BackBuffer()->GetWidth(), 768);
-  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 200);
+  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 600);
   s.screen.SetTileSize(20, 48);
   EXPECT_EQ(s.screen.TileWidth(), 32);
   EXPECT_EQ(s.screen.TileHeight(), 64);
-  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 192);
+  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 576);
+  s.screen.SetBandRows(100);
+  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 64);  // never below one tile row
+  s.screen.SetBandRows(200);
   s.screen.SetTileSize(20, 1);
   EXPECT_EQ(s.screen.TileHeight(), 1);
   // Strips never exceed the back buffer, and the picture is still whole.
@@ -155,6 +158,7 @@ TEST(SpritePaint, BackBufferFollowsTheTileSize) {
 TEST(SpritePaint, WithoutTrackingEveryChangeRedrawsTheWholeScreenInBands) {
   Scene s;
   s.screen.SetTracking(false);
+  s.screen.SetBandRows(200);
   s.Present();
   s.window.strips.clear();
   auto red = Solid(4, 4, 0xFFFF0000);
@@ -173,6 +177,7 @@ TEST(SpritePaint, WithoutTrackingEveryChangeRedrawsTheWholeScreenInBands) {
 TEST(SpritePaint, MaskedPictureChangedBetweenFramesShowsInEveryBand) {
   Scene s;
   s.screen.SetTracking(false);
+  s.screen.SetBandRows(200);
   auto picture = Solid(800, 600, 0xFFFF0000);
   CNxSurface mask(8);
   ASSERT_TRUE(mask.Create(800, 600));
