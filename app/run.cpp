@@ -21,6 +21,7 @@
 #include "platform/core/instance_lock.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "sound/sound_device.h"
 
 namespace tavok {
 
@@ -93,6 +94,9 @@ int RunTavok(int argc, char** argv) {
   // written, so a run that fails to start leaves none behind.
   FromStartingFolder(cl.dumpDir);
   FromStartingFolder(cl.inputFile);
+  FromStartingFolder(cl.audioOut);
+  std::unique_ptr<audio::PcmWaveFile> recording;
+  if (!cl.audioOut.empty() && !(recording = OpenSoundRecording(cl.audioOut, &why))) return Fail(why);
   if (const char* lockDir = std::getenv("TAVOK_LOCK_DIR"); lockDir && *lockDir) {
     std::string absolute = lockDir;
     FromStartingFolder(absolute);
@@ -118,6 +122,7 @@ int RunTavok(int argc, char** argv) {
 
   // One engine record for the whole run; it is large, so it lives on the heap.
   auto ctx = std::make_unique<EngineContext>();
+  ctx->soundSystem.recording = std::move(recording);  // recorded from the moment the sound opens
   AppState app;
   ctx->app = &app;
   int status = kExitNormal;

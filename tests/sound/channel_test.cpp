@@ -320,6 +320,35 @@ TEST_F(ChannelTest, EffectWaitAndItsHurriedForm) {
   EXPECT_FALSE(IsEffectPlaying(*ctx_, 1));
 }
 
+// Each engine owns its output device: a second engine in the process opens
+// its own, and closing it leaves the first engine's voices playing on time.
+TEST_F(ChannelTest, EnginesInOneProcessDoNotShareTheirDevice) {
+  auto otherPlatform = std::make_unique<HeadlessPlatform>(std::make_unique<VirtualClock>(5000));
+  auto other = std::make_unique<EngineContext>();
+  other->platform = otherPlatform.get();
+  ASSERT_TRUE(OpenSoundSystem(*other));
+  ASSERT_NE(other->soundSystem.device, nullptr);
+  EXPECT_NE(other->soundSystem.device.get(), ctx_->soundSystem.device.get());
+
+  ASSERT_EQ(Run(Code(4).N(1).S("effect.wav")), 1);
+  ASSERT_EQ(Run(Code(5).N(1).B(0)), 1);
+  ASSERT_TRUE(LoadChannel(*other, kFirstEffectSlot, "effect.wav"));
+  PlayEffect(*other, 1, 0);
+  otherPlatform->clock().Sleep(1000);  // the other engine's clock runs far ahead
+  PumpSoundOutput(*other);
+  otherPlatform->CloseAudio();  // runs CloseSoundSystem on the other engine only
+  EXPECT_EQ(other->soundSystem.device, nullptr);
+  ASSERT_NE(ctx_->soundSystem.device, nullptr);
+
+  int frames = 0;
+  while (IsEffectPlaying(*ctx_, 1) && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 15);  // as on an engine alone: the 0.2 s effect ends at the silent half
+  EXPECT_LE(frames, 16);
+}
+
 TEST_F(ChannelTest, VoiceQueuePlaysInOrderAtClicksAndByItself) {
   ASSERT_EQ(Run(Code(2).S("voice.wav")), 1);
   ASSERT_EQ(Run(Code(10).S("voice2.wav")), 1);
@@ -463,6 +492,41 @@ TEST_F(ChannelTest, BacklogRowReplaysTheEntryAndItsQueuedVoicesInTheBacklogScree
   }
   EXPECT_EQ(ctx_->soundSystem.backlogVoicePos, 2);
   EXPECT_GE(frames, 30) << "each voice waits for the one before it";
+}
+
+// A voice replayed from the backlog is heard at the level the voice channel
+// gives its speaker, the level the story played it at, not a fixed one.
+TEST_F(ChannelTest, AReplayedVoicePlaysAtTheVoiceChannelsLevel) {
+  CharacterTable& table = ctx_->script.characters;
+  table.characterCount = 2;
+  std::strcpy(table.characters[0].name.data(), "Aoi");
+  std::strcpy(table.characters[1].name.data(), "Ren");
+  SystemData& d = ctx_->systemData;
+  d.soundEnabled = d.voiceEnabled = 1;
+  d.characterVoiceEnabled[0] = d.characterVoiceEnabled[1] = 1;
+  d.masterVolume = 8;
+  d.voiceVolume = 6;
+  d.characterVoiceVolume[0] = 10;
+  d.characterVoiceVolume[1] = 3;  // Ren is turned down
+  TextServices& text = ctx_->services.text;
+  text.backlogEntryVoices = &TwoEntryBacklog;
+  text.backlogFirstShownEntry = &FirstShownIsZero;
+
+  ASSERT_EQ(Run(Code(2).S("voice.wav")), 1);  // Ren's line as the story plays it
+  ctx_->services.sound.startMessageVoice(*ctx_, "Ren");
+  const float storyLevel = ctx_->soundSystem.volume[kVoiceSlot];
+  const int32_t storyAttenuation = Attenuation(kVoiceSlot);
+  ASSERT_LT(storyAttenuation, 0) << "turned down: the output is attenuated";
+  StopVoice(*ctx_);
+
+  ctx_->modes.engineState = kModeBacklog;
+  ASSERT_EQ(Run(Code(8).N(2)), 1);  // row 2: Ren's entry
+  ASSERT_TRUE(IsVoicePlaying(*ctx_));
+  EXPECT_FLOAT_EQ(ctx_->soundSystem.volume[kVoiceSlot], storyLevel);
+  EXPECT_EQ(Attenuation(kVoiceSlot), storyAttenuation);
+  ASSERT_EQ(Run(Code(8).N(1)), 1);  // row 1: Aoi, at full character level
+  EXPECT_GT(ctx_->soundSystem.volume[kVoiceSlot], storyLevel);
+  EXPECT_GT(Attenuation(kVoiceSlot), storyAttenuation);
 }
 
 TEST_F(ChannelTest, NovelModeRecordsTheVoicesOfTheMessage) {
