@@ -1,12 +1,15 @@
 // One movie frame onto the screen: a 640x480 24-bit frame stretched bilinearly
-// to 800x600 32 bits. Way 0 is the movie player's stretch (libswscale, on the
-// engine thread each new frame); way 1 the blitter's own: the rows widened
-// to 32 bits, then its smooth stretch. The two differ in their rounding, so
-// this compares cost only; memcpy of one 800x600 frame is the anchor.
+// to 800x600 32 bits. Way 0 is libswscale on the engine thread alone (the
+// movie player's stretch before it used bands), way 2 the movie player's
+// stretch now (libswscale's bands on DefaultStretchThreads() threads, the same
+// bytes as way 0); way 1 the blitter's own: the rows widened to 32 bits, then
+// its smooth stretch. That one rounds differently, so it compares cost only;
+// memcpy of one 800x600 frame is the anchor.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/nx/nx_kernels.h"
@@ -32,12 +35,13 @@ void BM_MovieFrameStretch(benchmark::State& state) {
     state.SkipWithError("no surfaces");
     return;
   }
-  video::FrameStretcher stretcher;
+  video::FrameStretcher stretcher(state.range(0) == 0 ? 1 : 0);
+  if (state.range(0) != 1) state.SetLabel(std::to_string(stretcher.Threads()) + " threads");
   NxBlt smooth;
   smooth.flags = kNxBltSmooth;
   const NxRect whole{0, 0, kScreenW, kScreenH};
   for (auto _ : state) {
-    if (state.range(0) == 0) {
+    if (state.range(0) != 1) {
       if (!stretcher.Stretch(rgb.data(), kW, kH, screen.GetRow(0), screen.GetPitch(), kScreenW, kScreenH)) {
         state.SkipWithError("libswscale is not available");
         return;
@@ -50,7 +54,7 @@ void BM_MovieFrameStretch(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.GetRow(0));
   }
 }
-BENCHMARK(BM_MovieFrameStretch)->ArgName("way")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovieFrameStretch)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_MemcpyOfTheScreen(benchmark::State& state) {
   std::vector<uint8_t> from(size_t(kScreenW) * kScreenH * 4, 1), to(from.size());
