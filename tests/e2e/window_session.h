@@ -33,11 +33,13 @@ struct Geometry {
 // One engine in one virtual X server, with its log in a file.
 class WindowSession {
  public:
-  // Golden pictures are looked up in tests/e2e/golden/<goldenFolder>/.
-  explicit WindowSession(std::string goldenFolder) : golden_(std::move(goldenFolder)) {}
+  // Golden pictures are looked up in tests/e2e/golden/<goldenFolder>/; the
+  // X screen is `screen` ("WxHxDEPTH").
+  explicit WindowSession(std::string goldenFolder, std::string screen = "1024x768x24")
+      : golden_(std::move(goldenFolder)), screen_(std::move(screen)) {}
 
   bool Start(const Game& game, std::string& why) {
-    const int number = StartXvfb(server_);
+    const int number = StartXvfb(server_, screen_.c_str());
     if (number < 0) {
       why = "Xvfb did not start";
       return false;
@@ -155,6 +157,8 @@ class WindowSession {
     if (!png::WriteFile(file.string(), image)) return "cannot write " + file.string();
     return CompareWithGolden(file, golden_, name);
   }
+  // One capture of the whole screen.
+  bool Screenshot(const fs::path& file, test::XwdImage& out) const { return CaptureScreen(display_, file, out); }
   uint32_t PixelAt(const fs::path& dir, int x, int y) {
     std::vector<uint32_t> rgb;
     return Capture(dir, x, y, 1, 1, rgb).empty() ? rgb[0] : 0xFFFFFFFFu;
@@ -179,6 +183,7 @@ class WindowSession {
   std::string Pos(int x, int y) const { return std::to_string(ox_ + x) + " " + std::to_string(oy_ + y); }
 
   std::string golden_;
+  std::string screen_;
   Child server_;  // declared first: ended after the engine
   Child engine_;
   std::string display_;

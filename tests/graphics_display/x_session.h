@@ -32,9 +32,10 @@ struct Child {
   }
 };
 
-// Starts Xvfb at 1024x768 on a display of its own (numbers from the process
-// id, so parallel runs do not meet) and returns the number, or -1.
-inline int StartXvfb(Child& server) {
+// Starts Xvfb at 1024x768 (or `screen`, "WxHxDEPTH") on a display of its own
+// (numbers from the process id, so parallel runs do not meet) and returns the
+// number, or -1.
+inline int StartXvfb(Child& server, const char* screen = "1024x768x24") {
   namespace fs = std::filesystem;
   for (int attempt = 0; attempt < 8; ++attempt) {
     int number = 300 + int((getpid() * 7 + attempt * 131) % 4000);
@@ -43,7 +44,7 @@ inline int StartXvfb(Child& server) {
     if (fs::exists(socket)) continue;
     server.pid = fork();
     if (server.pid == 0) {
-      execl(kXvfb, kXvfb, name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execl(kXvfb, kXvfb, name.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
             static_cast<char*>(nullptr));
       _exit(127);
     }
