@@ -3,6 +3,7 @@
 // finding the window, clicks and keys at window points, screen captures
 // compared with golden pictures, and the engine's log as it grows.
 #include <fcntl.h>
+#include <glob.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ namespace tavok::e2e {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+inline constexpr const char* kWeston = "/usr/bin/weston";
+
 struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
 };
@@ -38,6 +41,15 @@ class WindowSession {
   explicit WindowSession(std::string goldenFolder, std::string screen = "1024x768x24")
       : golden_(std::move(goldenFolder)), screen_(std::move(screen)) {}
 
+  // The engine runs on Wayland instead: a Weston on the virtual X server
+  // (its X11 backend, which gives it a seat, so that the X input xdotool
+  // makes reaches the engine through the compositor), its output w x h at
+  // the screen's top-left corner (the screen must be wider), and the engine
+  // with SDL's Wayland driver and no X display at all.
+  void UseWayland(int w, int h) { waylandW_ = w, waylandH_ = h; }
+  // More arguments for the engine ("--max-frames", "100").
+  void AddEngineArgs(std::vector<std::string> args) { args_.insert(args_.end(), args.begin(), args.end()); }
+
   bool Start(const Game& game, std::string& why) {
     const int number = StartXvfb(server_, screen_.c_str());
     if (number < 0) {
@@ -46,24 +58,43 @@ class WindowSession {
     }
     display_ = ":" + std::to_string(number);
     log_ = game.dir / "engine.log";
+    if (waylandW_ > 0 && !StartWeston(game.dir, why)) return false;
     engine_.pid = fork();
     if (engine_.pid == 0) {
-      setenv("DISPLAY", display_.c_str(), 1);
       setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
       for (const char* v : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TAVOK_LOG"}) unsetenv(v);
       // SDL's software renderer draws the same pixels everywhere (an OpenGL
       // driver rounds edges its own way, and differs between versions), so
       // the pictures can be compared exactly, also in the sanitizer run.
       setenv("SDL_RENDER_DRIVER", "software", 1);
-      setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+      if (waylandW_ > 0) {
+        // Wayland has no window framebuffer of its own: SDL makes one over a
+        // texture, which needs the acceleration X11 runs without.
+        unsetenv("DISPLAY");
+        setenv("WAYLAND_DISPLAY", socket_.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "wayland", 1);
+      } else {
+        setenv("DISPLAY", display_.c_str(), 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+      }
       int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 2);
       const std::string engine = EnginePath().string();
-      execl(engine.c_str(), engine.c_str(), "--game", game.dir.c_str(), "--log", "trace",
-            static_cast<char*>(nullptr));
+      std::vector<std::string> args = {engine, "--game", game.dir.string(), "--log", "trace"};
+      args.insert(args.end(), args_.begin(), args_.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(engine.c_str(), argv.data());
       _exit(127);
     }
     return true;
+  }
+  ~WindowSession() {
+    engine_.Stop();
+    weston_.Stop();
+    if (!runtime_.empty()) fs::remove_all(runtime_);
   }
 
   std::string Log() const {
@@ -165,6 +196,10 @@ class WindowSession {
   }
 
   bool SendClose(unsigned long window) const { return SendCloseRequest(display_, window); }
+  // A signal to the engine (SIGTERM: the quit the desktop asks for).
+  void Signal(int sig) const {
+    if (engine_.pid > 0) kill(engine_.pid, sig);
+  }
   // The engine's exit status once it ended, or -1 after `limit`.
   int WaitForExit(std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -182,15 +217,88 @@ class WindowSession {
  private:
   std::string Pos(int x, int y) const { return std::to_string(ox_ + x) + " " + std::to_string(oy_ + y); }
 
+  bool StartWeston(const fs::path& dir, std::string& why) {
+    char runtime[] = "/tmp/tavok-wayland-XXXXXX";  // mkdtemp makes it 0700, as Weston asks
+    if (!mkdtemp(runtime)) {
+      why = "no runtime folder for Weston";
+      return false;
+    }
+    runtime_ = runtime;
+    socket_ = "tavok-" + std::to_string(getpid());
+    weston_.pid = fork();
+    if (weston_.pid == 0) {
+      setenv("DISPLAY", display_.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      int fd = open((dir / "weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) dup2(fd, 2), dup2(fd, 1);
+      const std::string size = "--width=" + std::to_string(waylandW_), height = "--height=" + std::to_string(waylandH_);
+      const std::string socket = "--socket=" + socket_;
+      execl(kWeston, kWeston, "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+            socket.c_str(), size.c_str(), height.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int wait = 0; wait < 100; ++wait) {
+      if (fs::exists(runtime_ + "/" + socket_)) return PointerIntoWeston(dir, why);
+      int status = 0;
+      if (waitpid(weston_.pid, &status, WNOHANG) == weston_.pid) {
+        weston_.pid = -1;
+        break;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    why = "Weston did not start; its log:\n" + ReadAll(dir / "weston.log");
+    return false;
+  }
+  // Weston's X11 backend takes the pointer's place from the crossing into
+  // its window and follows the X pointer's steps from there; a pointer that
+  // was over the window before it appeared never crossed, and Weston would
+  // miss it or place it wrong. So the pointer leaves the window (the X
+  // screen is larger than the output) and comes back in at its corner.
+  bool PointerIntoWeston(const fs::path& dir, std::string& why) {
+    bool shown = false;
+    for (int look = 0; look < 100 && !shown; ++look) {
+      shown = !XdoOutput("search --onlyvisible --class weston").empty();
+      if (!shown) std::this_thread::sleep_for(100ms);
+    }
+    if (!shown) {
+      why = "Weston's window did not show; its log:\n" + ReadAll(dir / "weston.log");
+      return false;
+    }
+    Xdo("mousemove --sync " + std::to_string(waylandW_ + 20) + " " + std::to_string(waylandH_ / 2));
+    Xdo("mousemove --sync 0 0");
+    return true;
+  }
+  static std::string ReadAll(const fs::path& file) {
+    std::ifstream f(file);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+
   std::string golden_;
   std::string screen_;
+  std::vector<std::string> args_;
+  int waylandW_ = 0, waylandH_ = 0;
+  std::string runtime_, socket_;  // Weston's runtime folder and socket name
   Child server_;  // declared first: ended after the engine
+  Child weston_;
   Child engine_;
   std::string display_;
   fs::path log_;
   size_t seen_ = 0;
   int ox_ = 0, oy_ = 0;
 };
+
+// Weston and its X11 backend, for the Wayland runs.
+inline bool WestonInstalled(std::string& why) {
+  glob_t found{};
+  const bool backend = glob("/usr/lib/*/libweston-*/x11-backend.so", 0, nullptr, &found) == 0;
+  globfree(&found);
+  if (!fs::exists(kWeston) || !backend) {
+    why = "weston is not installed (package weston)";
+    return false;
+  }
+  return true;
+}
 
 inline bool Tools(std::string& why) {
   for (const char* p : {kXvfb, kXwd, kXdotool}) {

@@ -81,10 +81,11 @@ namespace {
 bool Tie(int d, int full, int shown) { return (int64_t(2 * d + 1) * full) % (2 * int64_t(shown)) == 0; }
 }  // namespace
 
-Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& area, const Rect& r) {
+Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& area, const Rect& r, const Rect& skip) {
   Comparison c;
   for (int y = area.y; y < area.y + area.h; ++y) {
     for (int x = area.x; x < area.x + area.w; ++x) {
+      if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h) continue;
       const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
       const int sx = inside ? SourceOf(x - r.x, 800, r.w) : 0, sy = inside ? SourceOf(y - r.y, 600, r.h) : 0;
       const uint32_t want = inside ? frame.At(sx, sy) : 0x000000;

@@ -49,7 +49,9 @@ struct Comparison {
 // Compares the part `area` of the screenshot with the frame scaled into
 // `picture` (screen coordinates, inside `area`) and black bars around it. Where
 // a screen pixel's centre falls exactly between two picture pixels, either
-// of them is right.
-Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& area, const Rect& picture);
+// of them is right. The pixels of `skip` (a pointer drawn into the picture)
+// are not compared.
+Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& area, const Rect& picture,
+                   const Rect& skip = {0, 0, 0, 0});
 
 }  // namespace tavok::test
