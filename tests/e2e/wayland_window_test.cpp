@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -57,6 +58,42 @@ TEST(WaylandWindow, FullScreenShowsTheFrameAndTakesClicks) {
   EXPECT_TRUE(w.session().WaitFor("full screen off")) << w.session().Log();
   w.session().Signal(SIGTERM);
   EXPECT_EQ(w.session().WaitForExit(std::chrono::milliseconds(15000)), 0) << w.session().Log();
+}
+
+// The demo windowed on Wayland: the window appears over the compositor's
+// desktop with the demo's picture in it, and the run ends cleanly after its
+// frames.
+TEST(WaylandWindow, TheDemoOpensPresentsAndCloses) {
+  std::string why;
+  if (!Tools(why) || !WestonInstalled(why)) GTEST_SKIP() << why;
+  const fs::path demo = fs::path(TAVOK_BINARY_DIR) / "demo" / "game";
+  if (!fs::is_directory(demo)) GTEST_SKIP() << "the demo is not built";
+  Game game = CopyGame(demo, "wayland_demo");
+  ASSERT_EQ(game.error, "");
+  WindowSession s("wayland_demo", "1100x800x24");
+  s.UseWayland(1024, 768);
+  s.AddEngineArgs({"--max-frames", "240"});
+  ASSERT_TRUE(s.Start(game, why)) << why;
+  const test::XwdImage& desktop = s.Desktop();
+  test::XwdImage shot;
+  ASSERT_TRUE(s.WaitFor("video driver wayland")) << s.Log();
+  ASSERT_TRUE(s.WaitFor("start-up done")) << s.Log();
+  // The window covers the desktop with the demo's picture once presented:
+  // at least 800 columns wide, and (the compositor may place it partly
+  // below the output's edge) most of an 800x600 picture.
+  long changed = 0;
+  int left = 1024, right = -1;
+  for (int attempt = 0; attempt < 50 && (changed < 800L * 500 || right - left < 799); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!s.Screenshot(game.dir / "shot.xwd", shot)) continue;
+    changed = 0, left = 1024, right = -1;
+    for (int y = 0; y < 768; ++y)
+      for (int x = 0; x < 1024; ++x)
+        if (shot.At(x, y) != desktop.At(x, y)) ++changed, left = std::min(left, x), right = std::max(right, x);
+  }
+  EXPECT_GE(changed, 800L * 500) << "the demo's window did not show\n" << WindowLines(s.Log());
+  EXPECT_GE(right - left + 1, 800) << "the window is narrower than the picture";
+  EXPECT_EQ(s.WaitForExit(std::chrono::milliseconds(60000)), 0) << WindowLines(s.Log());
 }
 
 }  // namespace
