@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/sdl/menu_bar_view.h"
 #include "platform/sdl/modal_dialog_view.h"
 #include "platform/sdl/video_driver.h"
+#include "platform/sdl/wayland_seat.h"
 #include "platform/sdl/x11_window.h"
 
 namespace tavok {
@@ -679,6 +681,46 @@ bool DisplayAvailable() {
   return false;
 }
 
+namespace {
+
+// The drivers SDL may try, in order: the ones SDL_VIDEODRIVER names, else
+// only the displays the environment names (SDL would otherwise fall back to
+// an off-screen driver and "open" a window nobody sees). Wayland is left out
+// when its display has no seat, on which SDL's driver crashes (*leftOut says
+// why).
+std::string VideoDrivers(std::string* leftOut) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  std::vector<std::string> drivers;
+  if (chosen && *chosen) {
+    std::string list = chosen;
+    for (size_t start = 0; start <= list.size();) {
+      const size_t end = std::min(list.find(',', start), list.size());
+      if (end > start) drivers.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+  } else {
+    if (wayland && *wayland) drivers.push_back("wayland");
+    if (x11 && *x11) drivers.push_back("x11");
+  }
+  std::string out;
+  for (const std::string& d : drivers) {
+    if (d == "wayland") {
+      std::string why;
+      if (!wayland::HasSeat(wayland, &why)) {
+        TV_WARN("platform", "%s: SDL's Wayland driver is not tried", why.c_str());
+        *leftOut = why + "; SDL's Wayland driver cannot start there";
+        continue;
+      }
+    }
+    out += (out.empty() ? "" : ",") + d;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::string* why) {
   if (!DisplayAvailable()) {
     if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -691,15 +733,14 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::s
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The engine forbids the screen saver while it runs.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-  // Only the display the environment names: SDL would otherwise fall back to
-  // an off-screen driver and "open" a window nobody sees.
-  if (!std::getenv("SDL_VIDEODRIVER")) {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    std::string drivers = wayland && *wayland ? "wayland" : "";
-    if (x11 && *x11) drivers += drivers.empty() ? "x11" : ",x11";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  std::string leftOut;
+  const std::string drivers = VideoDrivers(&leftOut);
+  if (drivers.empty()) {
+    if (why) *why = leftOut.empty() ? "no video driver named" : leftOut;
+    return nullptr;
   }
+  // Over SDL_VIDEODRIVER too: a Wayland driver it names may have been left out.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (why) *why = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;

@@ -4,7 +4,8 @@
 // as Wayland pointer events). The game switches itself to full screen: the
 // compositor's output shows the headless frame letterboxed pixel for pixel,
 // clicks land on the hooked tiles, and the engine closes cleanly. The demo
-// opens its window there and presents its first frames.
+// opens its window there and presents its first frames; a compositor without
+// a seat, on which SDL's Wayland driver cannot run, is left for X11.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -94,6 +95,35 @@ TEST(WaylandWindow, TheDemoOpensPresentsAndCloses) {
   EXPECT_GE(changed, 800L * 500) << "the demo's window did not show\n" << WindowLines(s.Log());
   EXPECT_GE(right - left + 1, 800) << "the window is narrower than the picture";
   EXPECT_EQ(s.WaitForExit(std::chrono::milliseconds(60000)), 0) << WindowLines(s.Log());
+}
+
+// A compositor without a seat (Weston's headless backend: no keyboard, no
+// pointer), on which SDL's Wayland driver would crash: asked for Wayland
+// alone the engine ends with the start-up status and says why; with an X
+// display beside it the engine opens its window there.
+TEST(WaylandWindow, ACompositorWithoutASeatIsLeftForX11) {
+  std::string why;
+  if (!Tools(why) || !WestonInstalled(why)) GTEST_SKIP() << why;
+  test::TempDir game, lockDir;
+  ASSERT_EQ(BuildScalingGame(game.path, false), "");
+  Weston weston;
+  ASSERT_TRUE(weston.Start({"--backend=headless-backend.so"}, "", game / "weston.log", why)) << why;
+  const std::vector<std::string> env = {"WAYLAND_DISPLAY=" + weston.socket, "XDG_RUNTIME_DIR=" + weston.runtime,
+                                        "TAVOK_LOCK_DIR=" + lockDir.path, "-TAVOK_LOG"};
+  std::vector<std::string> waylandOnly = env;
+  waylandOnly.insert(waylandOnly.end(), {"SDL_VIDEODRIVER=wayland", "-DISPLAY"});
+  test::ProcessResult r = test::RunProgram(test::TavokPath(), {"--game", game.path, "--max-frames", "30"}, waylandOnly);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("has no seat"), std::string::npos) << r.err;
+
+  Child server;
+  const int number = StartXvfb(server);
+  ASSERT_GE(number, 0) << "Xvfb did not start";
+  std::vector<std::string> both = env;
+  both.insert(both.end(), {"DISPLAY=:" + std::to_string(number), "-SDL_VIDEODRIVER", "SDL_RENDER_DRIVER=software"});
+  r = test::RunProgram(test::TavokPath(), {"--game", game.path, "--max-frames", "30", "--log", "debug"}, both);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("video driver x11"), std::string::npos) << r.err;
 }
 
 }  // namespace

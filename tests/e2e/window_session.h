@@ -33,6 +33,58 @@ struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A Weston compositor of its own: a runtime folder made for it (mode 0700,
+// as Weston asks; it runs as root too), a socket named after this process,
+// its log in a file. Ended, and its folder removed, when this goes.
+struct Weston {
+  Child process;
+  std::string runtime, socket;
+  ~Weston() {
+    process.Stop();
+    if (!runtime.empty()) fs::remove_all(runtime);
+  }
+  // `args` name the backend and its options; `xDisplay` is the X server an
+  // X11 backend runs on ("" for none). Waits until the socket is there.
+  bool Start(const std::vector<std::string>& args, const std::string& xDisplay, const fs::path& log,
+             std::string& why) {
+    char folder[] = "/tmp/tavok-wayland-XXXXXX";
+    if (!mkdtemp(folder)) {
+      why = "no runtime folder for Weston";
+      return false;
+    }
+    runtime = folder;
+    socket = "tavok-" + std::to_string(getpid());
+    std::vector<std::string> all = {kWeston, "--no-config", "--idle-time=0", "--socket=" + socket};
+    all.insert(all.end(), args.begin(), args.end());
+    process.pid = fork();
+    if (process.pid == 0) {
+      if (xDisplay.empty()) unsetenv("DISPLAY");
+      else setenv("DISPLAY", xDisplay.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) dup2(fd, 2), dup2(fd, 1);
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(kWeston, argv.data());
+      _exit(127);
+    }
+    for (int wait = 0; wait < 100; ++wait) {
+      if (fs::exists(runtime + "/" + socket)) return true;
+      int status = 0;
+      if (waitpid(process.pid, &status, WNOHANG) == process.pid) {
+        process.pid = -1;
+        break;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    std::ifstream f(log);
+    why = "Weston did not start; its log:\n" + std::string((std::istreambuf_iterator<char>(f)), {});
+    return false;
+  }
+};
+
 // One engine in one virtual X server, with its log in a file.
 class WindowSession {
  public:
@@ -91,11 +143,7 @@ class WindowSession {
     }
     return true;
   }
-  ~WindowSession() {
-    engine_.Stop();
-    weston_.Stop();
-    if (!runtime_.empty()) fs::remove_all(runtime_);
-  }
+  ~WindowSession() { engine_.Stop(); }
 
   std::string Log() const {
     std::ifstream f(log_);
@@ -220,37 +268,13 @@ class WindowSession {
   std::string Pos(int x, int y) const { return std::to_string(ox_ + x) + " " + std::to_string(oy_ + y); }
 
   bool StartWeston(const fs::path& dir, std::string& why) {
-    char runtime[] = "/tmp/tavok-wayland-XXXXXX";  // mkdtemp makes it 0700, as Weston asks
-    if (!mkdtemp(runtime)) {
-      why = "no runtime folder for Weston";
+    if (!weston_.Start({"--backend=x11-backend.so", "--use-pixman", "--width=" + std::to_string(waylandW_),
+                        "--height=" + std::to_string(waylandH_)},
+                       display_, dir / "weston.log", why))
       return false;
-    }
-    runtime_ = runtime;
-    socket_ = "tavok-" + std::to_string(getpid());
-    weston_.pid = fork();
-    if (weston_.pid == 0) {
-      setenv("DISPLAY", display_.c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-      unsetenv("WAYLAND_DISPLAY");
-      int fd = open((dir / "weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) dup2(fd, 2), dup2(fd, 1);
-      const std::string size = "--width=" + std::to_string(waylandW_), height = "--height=" + std::to_string(waylandH_);
-      const std::string socket = "--socket=" + socket_;
-      execl(kWeston, kWeston, "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-            socket.c_str(), size.c_str(), height.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int wait = 0; wait < 100; ++wait) {
-      if (fs::exists(runtime_ + "/" + socket_)) return PointerIntoWeston(dir, why);
-      int status = 0;
-      if (waitpid(weston_.pid, &status, WNOHANG) == weston_.pid) {
-        weston_.pid = -1;
-        break;
-      }
-      std::this_thread::sleep_for(100ms);
-    }
-    why = "Weston did not start; its log:\n" + ReadAll(dir / "weston.log");
-    return false;
+    socket_ = weston_.socket;
+    runtime_ = weston_.runtime;
+    return PointerIntoWeston(dir, why);
   }
   // Weston's X11 backend takes the pointer's place from the crossing into
   // its window and follows the X pointer's steps from there; a pointer that
@@ -294,7 +318,7 @@ class WindowSession {
   std::string runtime_, socket_;  // Weston's runtime folder and socket name
   test::XwdImage desktop_;
   Child server_;  // declared first: ended after the engine
-  Child weston_;
+  Weston weston_;
   Child engine_;
   std::string display_;
   fs::path log_;
