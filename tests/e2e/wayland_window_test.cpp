@@ -61,6 +61,32 @@ TEST(WaylandWindow, FullScreenShowsTheFrameAndTakesClicks) {
   EXPECT_EQ(w.session().WaitForExit(std::chrono::milliseconds(15000)), 0) << w.session().Log();
 }
 
+// A high-density output (scale 2): the window's drawable has twice the
+// pixels of its points, and full screen fills every one of them with the
+// picture; a click on a tile's middle still lands on it.
+TEST(WaylandWindow, FullScreenOnADoubleDensityOutputUsesEveryPixel) {
+  std::string why;
+  if (!Tools(why) || !WestonInstalled(why)) GTEST_SKIP() << why;
+  ScaledWindow w(false, "2100x1600x24", true);
+  w.session().UseWayland(2048, 1536, 2);
+  w.session().UseDefaultRenderer();
+  ASSERT_NO_FATAL_FAILURE(w.Start());
+  ASSERT_TRUE(w.session().WaitFor("full screen on: picture 2048x1536 at 0,0")) << WindowLines(w.session().Log());
+  w.SetGeometry({0, 0, 2048, 1536}, 0);
+  w.session().Xdo("mousemove 2000 1490");
+  test::XwdImage shot;
+  const Comparison c = w.WaitForPicture(2048, 1536, {0, 0, 2048, 1536}, shot, {1980, 1470, 68, 66});
+  EXPECT_EQ(c.pictureMismatches + c.barMismatches, 0)
+      << c.pictureMismatches << " picture and " << c.barMismatches << " bar pixels differ; first: " << c.first
+      << "\nthe engine's platform and window lines:\n" << WindowLines(w.session().Log());
+  // Points are whole numbers: a click names one of a point's pixels, so
+  // the tiles are clicked in their middles here.
+  w.ExpectClick({0, 0, 2048, 1536}, 320, 220, false, 'A');
+  w.ExpectClick({0, 0, 2048, 1536}, 360, 260, false, 'D');
+  w.session().Signal(SIGTERM);
+  EXPECT_EQ(w.session().WaitForExit(std::chrono::milliseconds(15000)), 0);
+}
+
 // The demo windowed on Wayland: the window appears over the compositor's
 // desktop with the demo's picture in it, and the run ends cleanly after its
 // frames.

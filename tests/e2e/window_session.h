@@ -98,7 +98,12 @@ class WindowSession {
   // makes reaches the engine through the compositor), its output w x h at
   // the screen's top-left corner (the screen must be wider), and the engine
   // with SDL's Wayland driver and no X display at all.
-  void UseWayland(int w, int h) { waylandW_ = w, waylandH_ = h; }
+  // `scale`: the output's scale, as on a high-density screen (w x h are its
+  // pixels).
+  void UseWayland(int w, int h, int scale = 1) { waylandW_ = w, waylandH_ = h, waylandScale_ = scale; }
+  // SDL's own choice of renderer (OpenGL where it can) instead of the
+  // software one: only it gives a high-density drawable its own pixels.
+  void UseDefaultRenderer() { defaultRenderer_ = true; }
   // More arguments for the engine ("--max-frames", "100").
   void AddEngineArgs(std::vector<std::string> args) { args_.insert(args_.end(), args.begin(), args.end()); }
 
@@ -118,10 +123,17 @@ class WindowSession {
       // SDL's software renderer draws the same pixels everywhere (an OpenGL
       // driver rounds edges its own way, and differs between versions), so
       // the pictures can be compared exactly, also in the sanitizer run.
-      setenv("SDL_RENDER_DRIVER", "software", 1);
+      if (defaultRenderer_) unsetenv("SDL_RENDER_DRIVER");
+      else setenv("SDL_RENDER_DRIVER", "software", 1);
       if (waylandW_ > 0) {
         // Wayland has no window framebuffer of its own: SDL makes one over a
-        // texture, which needs the acceleration X11 runs without.
+        // texture, which needs the acceleration X11 runs without, and so
+        // loads Mesa. Mesa's state at exit is no leak of the engine's (see
+        // scripts/sanitizers/asan.env): a sanitizer run keeps its other
+        // checks here but not the leak check.
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+          setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
         unsetenv("DISPLAY");
         setenv("WAYLAND_DISPLAY", socket_.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
@@ -268,8 +280,9 @@ class WindowSession {
   std::string Pos(int x, int y) const { return std::to_string(ox_ + x) + " " + std::to_string(oy_ + y); }
 
   bool StartWeston(const fs::path& dir, std::string& why) {
-    if (!weston_.Start({"--backend=x11-backend.so", "--use-pixman", "--width=" + std::to_string(waylandW_),
-                        "--height=" + std::to_string(waylandH_)},
+    if (!weston_.Start({"--backend=x11-backend.so", "--use-pixman", "--width=" + std::to_string(waylandW_ / waylandScale_),
+                        "--height=" + std::to_string(waylandH_ / waylandScale_),
+                        "--scale=" + std::to_string(waylandScale_)},
                        display_, dir / "weston.log", why))
       return false;
     socket_ = weston_.socket;
@@ -314,7 +327,8 @@ class WindowSession {
   std::string golden_;
   std::string screen_;
   std::vector<std::string> args_;
-  int waylandW_ = 0, waylandH_ = 0;
+  int waylandW_ = 0, waylandH_ = 0, waylandScale_ = 1;
+  bool defaultRenderer_ = false;
   std::string runtime_, socket_;  // Weston's runtime folder and socket name
   test::XwdImage desktop_;
   Child server_;  // declared first: ended after the engine
