@@ -3,8 +3,8 @@
 // it shows the headless frame scaled into the letterbox rectangle pixel for
 // pixel (nearest neighbour in the light drawing mode, bilinear in the normal
 // one), clicks on screen pixels land on the picture pixels shown there, and
-// the game's full-screen key still switches and comes back to the resized
-// window.
+// the menu bar's full-screen item and the game's full-screen key still
+// switch, coming back to the resized window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,11 +56,16 @@ TEST(ScaledWindow, OpensAtTwiceTheSizeAndLetterboxesEveryResize) {
     w.ExpectClicksLand(v.picture);
   }
 
-  // The full-screen key from a resized window, and back to that window.
+  // The menu bar's full-screen item from a resized window, and the
+  // full-screen key back to that window. The bar keeps its own size and
+  // place at the window's top whatever the picture's scale.
   ASSERT_NO_FATAL_FAILURE(w.Resize(1000, 600));
   test::XwdImage shot;
   EXPECT_EQ(w.WaitForPicture(1000, 600, {100, 0, 800, 600}, shot).pictureMismatches, 0);
-  w.session().Xdo("keydown F5 sleep 0.15 keyup F5");
+  w.session().SetOrigin(w.geometry().x, w.geometry().y);
+  w.session().ClickAt(40, 12);  // "画面サイズ"
+  ASSERT_TRUE(w.session().WaitFor("window event menu opened")) << w.session().Log();
+  w.session().ClickAt(40, 60);  // "フルスクリーン"
   ASSERT_TRUE(w.session().WaitFor("full screen on")) << w.session().Log();
   const Geometry windowed = w.geometry();
   const int bar = w.bar();
