@@ -155,7 +155,6 @@ class WindowSession {
     }
     return true;
   }
-  ~WindowSession() { engine_.Stop(); }
 
   std::string Log() const {
     std::ifstream f(log_);
