@@ -99,8 +99,7 @@ TEST(WaylandWindow, TheDemoOpensPresentsAndCloses) {
   ASSERT_EQ(game.error, "");
   WindowSession s("wayland_demo", "1100x800x24");
   s.UseWayland(1024, 768);
-  s.AddEngineArgs({"--max-frames", "240"});
-  ASSERT_TRUE(s.Start(game, why)) << why;
+  ASSERT_TRUE(s.Start(game, why, {"--max-frames", "240"})) << why;
   const test::XwdImage& desktop = s.Desktop();
   test::XwdImage shot;
   ASSERT_TRUE(s.WaitFor("video driver wayland")) << s.Log();

@@ -104,10 +104,9 @@ class WindowSession {
   // SDL's own choice of renderer (OpenGL where it can) instead of the
   // software one: only it gives a high-density drawable its own pixels.
   void UseDefaultRenderer() { defaultRenderer_ = true; }
-  // More arguments for the engine ("--max-frames", "100").
-  void AddEngineArgs(std::vector<std::string> args) { args_.insert(args_.end(), args.begin(), args.end()); }
 
-  bool Start(const Game& game, std::string& why) {
+  // `extraArgs` follow the engine's own "--game DIR --log trace".
+  bool Start(const Game& game, std::string& why, const std::vector<std::string>& extraArgs = {}) {
     const int number = StartXvfb(server_, screen_.c_str());
     if (number < 0) {
       why = "Xvfb did not start";
@@ -146,7 +145,7 @@ class WindowSession {
       if (fd >= 0) dup2(fd, 2);
       const std::string engine = EnginePath().string();
       std::vector<std::string> args = {engine, "--game", game.dir.string(), "--log", "trace"};
-      args.insert(args.end(), args_.begin(), args_.end());
+      args.insert(args.end(), extraArgs.begin(), extraArgs.end());
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -325,7 +324,6 @@ class WindowSession {
 
   std::string golden_;
   std::string screen_;
-  std::vector<std::string> args_;
   int waylandW_ = 0, waylandH_ = 0, waylandScale_ = 1;
   bool defaultRenderer_ = false;
   std::string runtime_, socket_;  // Weston's runtime folder and socket name
