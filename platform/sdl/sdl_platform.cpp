@@ -770,8 +770,7 @@ void SdlPlatform::MovePointerBy(float dx, float dy) {
   const tavok::PictureRect p = Picture();
   int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
   SDL_GetWindowSize(window_, &pointsW, &pointsH);
-  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0)
-    SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+  DrawableSize(pixelsW, pixelsH);
   if (p.w <= 0 || p.h <= 0 || pixelsW <= 0 || pixelsH <= 0) return;
   const double px = p.x + (x + 0.5) * p.w / kScreenWidth, py = p.y + (y + 0.5) * p.h / kScreenHeight;
   SDL_WarpMouseInWindow(window_, int(px * pointsW / pixelsW), int(py * pointsH / pixelsH));
