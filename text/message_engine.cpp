@@ -13,7 +13,6 @@
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/message_links.h"
-#include "text/font_list.h"
 #include "text/message_typewriter.h"
 #include "text/reading_modes.h"
 #include "text/text_surfaces.h"
@@ -227,7 +226,6 @@ void ApplyTextSettings(EngineContext& ctx) {
 
 void InstallMessageWindow(EngineContext& ctx) {
   InstallTextDrawing(ctx);
-  EnumerateFonts(ctx);
   ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
   InstallFlowCommand(ctx, 12, &HideMessageWindowCommand);

@@ -22,7 +22,7 @@ CNxSurface::CNxSurface(int depth) : depth_(depth == 8 ? 8 : 32) {
 
 CNxSurface::~CNxSurface() {
   image.Detach();
-  std::free(pixels_);
+  std::free(allocation_);
 }
 
 int CNxSurface::Create(int32_t width, int32_t height) {
@@ -49,14 +49,17 @@ int CNxSurface::Create(int32_t width, int32_t height) {
     uint32_t* palette = reinterpret_cast<uint32_t*>(h + 1);
     for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;  // grey, reserved byte 0
   }
+  // calloc rather than an aligned allocation and a clear: a large block comes
+  // straight from fresh zero pages, which cost nothing until drawn on (the
+  // display's work and text surfaces mostly wait for a transition or text).
   const size_t alloc = size_t((bytes + 63) / 64 * 64);
-  pixels_ = static_cast<uint8_t*>(std::aligned_alloc(64, alloc));
-  if (!pixels_) {
+  allocation_ = std::calloc(1, alloc + 63);
+  if (!allocation_) {
     FreeDibHeader(h);
     TV_ERROR("nx", "out of memory for a %dx%d surface", width, height);
     return 0;
   }
-  std::memset(pixels_, 0, alloc);
+  pixels_ = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63));
   image.Attach(h, pixels_, true);
   clipRect_ = {0, 0, width, absHeight};
   return 1;

@@ -72,7 +72,8 @@ class CNxSurface {
  private:
   CNxDIBImage image;
   int depth_;
-  uint8_t* pixels_ = nullptr;  // owned, 64-byte aligned
+  uint8_t* pixels_ = nullptr;  // 64-byte aligned, inside allocation_
+  void* allocation_ = nullptr;  // owned: what calloc returned
   NxDrawLocal::CNxCustomDraw* customDraw_;
   std::unique_ptr<NxDrawLocal::CNxDynamicDraw> dynamicDraw_;
   int32_t originX_ = 0, originY_ = 0;
