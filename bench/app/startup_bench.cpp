@@ -100,7 +100,8 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
     return;
   }
   const std::string tavok = bench::BinDir() + "/tavok";
-  const std::vector<std::string> args{"--headless", "--virtual-clock", "--max-frames", "1", "--frame-stats"};
+  // The first frame is a movie frame, at the fourth tick; a few more leave room.
+  const std::vector<std::string> args{"--headless", "--virtual-clock", "--max-frames", "8", "--frame-stats"};
   double engineMs = 0;
   for (auto _ : state) {
     const FirstFrame f = TimeFirstFrame(tavok, args, demo.dir());
@@ -114,6 +115,24 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
   if (state.iterations() > 0) state.counters["engine_ms"] = engineMs / double(state.iterations());
 }
 BENCHMARK(BM_DemoStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The demo's first four ticks (its first frame comes at the fourth), start to
+// exit: comparable across builds whether or not they say when the frame came.
+void BM_DemoFourTicksToExit(benchmark::State& state) {
+  DemoCopy demo;
+  if (demo.dir().empty()) {
+    state.SkipWithError("the demo game is not built (build/demo/game)");
+    return;
+  }
+  const std::string tavok = bench::BinDir() + "/tavok";
+  for (auto _ : state) {
+    if (bench::Run(tavok, {"--headless", "--virtual-clock", "--max-frames", "4"}, demo.dir()) != 0) {
+      state.SkipWithError("tavok failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_DemoFourTicksToExit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 }  // namespace tavok
