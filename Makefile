@@ -34,13 +34,13 @@ asan: bootstrap
 
 tsan: bootstrap
 	@test -f build-tsan/build.ninja || cmake --preset tsan >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
+	@cmake --build build-tsan -j $(JOBS) --target threaded_tests
 	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threaded
 
 fuzz: bootstrap
 	@test -f build-fuzz/build.ninja || cmake --preset fuzz >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
-	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
 
 # make install PREFIX=/opt/tavok (DESTDIR works as usual for staged installs).
 PREFIX ?= /usr/local
