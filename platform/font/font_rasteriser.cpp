@@ -61,7 +61,7 @@ class FontRasteriser::Impl {
  public:
   Impl() = default;
   ~Impl() {
-    workers_.reset();  // joined before the faces they may have been copied from go
+    workers_.reset();  // the workers end first (they keep faces of their own)
     glyphs_.clear();
     for (auto& f : faces_)
       if (f->sized.face) FT_Done_Face(f->sized.face);

@@ -193,24 +193,29 @@ TEST(GlyphRasterisers, TwoRasterisersShareNothing) {
   const Layout reference = Lay(spec, kMixed);
   const size_t threadsBefore = ThreadsOfThisProcess();
   FontRasteriser b;
+  size_t onlyB = 0;  // the threads once `a` is gone
   {
     FontRasteriser a;
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);  // nothing started yet
     a.PrefetchGlyphs(spec, kMixed);
     const size_t workers = a.GlyphWorkerCount();
-    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore + workers);
+    // At least its workers (a sanitizer may start a thread of its own with the first one).
+    const size_t withA = ThreadsOfThisProcess();
+    EXPECT_GE(withA, threadsBefore + workers);
     EXPECT_EQ(a.GetGlyphCacheStats().glyphs, 18u);
     EXPECT_EQ(b.GetGlyphCacheStats().glyphs, 0u);
 
     b.PrefetchGlyphs(spec, kMixed);
     const GlyphCacheStats sb = b.GetGlyphCacheStats();
     EXPECT_EQ(sb.renderedHere + sb.renderedByWorkers, 18u);
-    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore + 2 * workers);
+    const size_t withBoth = ThreadsOfThisProcess();
+    EXPECT_EQ(withBoth, withA + b.GlyphWorkerCount());
     a.ClearGlyphCache();
     EXPECT_EQ(b.GetGlyphCacheStats().glyphs, 18u);  // clearing one leaves the other's
+    onlyB = withBoth - workers;
   }
   // `a` has joined its workers; `b` still renders, the same bytes as ever.
-  EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore + b.GlyphWorkerCount());
+  EXPECT_EQ(ThreadsOfThisProcess(), onlyB);
   b.ClearGlyphCache();
   b.PrefetchGlyphs(spec, kMixed);
   EXPECT_TRUE(Lay(spec, kMixed, b) == reference);
