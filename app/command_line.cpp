@@ -89,11 +89,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     } else if (name == "--frame-stats") {
       if (!flag(out.frameStats)) return false;
     } else if (name == "--game" || name == "--input" || name == "--dump-frames" || name == "--log" ||
-               name == "--max-frames" || name == "--dump-at") {
+               name == "--max-frames" || name == "--dump-at" || name == "--audio-out") {
       if (!takeValue() || value.empty()) return fail(name + " needs a value");
       if (name == "--game") out.gameDir = value;
       if (name == "--input") out.inputFile = value;
       if (name == "--dump-frames") out.dumpDir = value;
+      if (name == "--audio-out") out.audioOut = value;
       if (name == "--log") out.logLevel = value;
       if (name == "--max-frames" && (!ParseUnsigned(value, out.maxFrames) || out.maxFrames == 0)) {
         if (IsTooLarge(value)) return fail("--max-frames " + value + " is too large (at most 4294967295)");
@@ -133,6 +134,8 @@ const char* UsageText() {
          "                      PageUp PageDown\n"
          "  --dump-frames DIR   write every presented frame as DIR/NNNNNN.png (tick number)\n"
          "  --dump-at T1,T2,... with --dump-frames: write the frames of these ticks only\n"
+         "  --audio-out FILE    write what the null sound device plays (headless and\n"
+         "                      virtual-clock runs) into FILE as 16-bit stereo WAVE\n"
          "  --frame-stats       at the end, print on stderr the ticks run, the late ones\n"
          "                      and the p50/p99/max time a tick worked; at the first\n"
          "                      presented frame, how long after start it came\n"

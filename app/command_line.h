@@ -16,6 +16,7 @@ struct CommandLine {
   uint32_t maxFrames = 0;       // --max-frames N (0: no limit)
   std::string inputFile;        // --input FILE
   std::string dumpDir;          // --dump-frames DIR
+  std::string audioOut;         // --audio-out FILE: the null sound device's output
   std::set<uint32_t> dumpAt;    // --dump-at T1,T2,... (empty: every presented frame)
   std::string logLevel;         // --log LEVEL
   bool frameStats = false;      // --frame-stats

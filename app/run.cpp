@@ -21,6 +21,7 @@
 #include "platform/core/instance_lock.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "sound/sound_device.h"
 
 namespace tavok {
 
@@ -94,6 +95,8 @@ int RunTavok(int argc, char** argv) {
   // written, so a run that fails to start leaves none behind.
   FromStartingFolder(cl.dumpDir);
   FromStartingFolder(cl.inputFile);
+  FromStartingFolder(cl.audioOut);
+  if (!cl.audioOut.empty() && !RecordNullSoundOutput(cl.audioOut, &why)) return Fail(why);
   if (const char* lockDir = std::getenv("TAVOK_LOCK_DIR"); lockDir && *lockDir) {
     std::string absolute = lockDir;
     FromStartingFolder(absolute);

@@ -1,6 +1,7 @@
 #pragma once
 // The one output device of the process. Voices create their buffers on it.
 #include <memory>
+#include <string>
 
 #include "platform/audio/audio_device.h"
 
@@ -19,5 +20,10 @@ bool OpenSoundDevice(SoundOutput output);
 bool OpenSoundDevice(std::unique_ptr<audio::AudioDevice> device);
 void CloseSoundDevice();
 audio::AudioDevice* CurrentSoundDevice();
+
+// The null device, once open, writes what it plays into `path` as a 16-bit
+// stereo WAVE file (finished when the device closes). Call before the device
+// opens; false with the reason when the file cannot be made.
+bool RecordNullSoundOutput(const std::string& path, std::string* why);
 
 }  // namespace tavok

@@ -7,6 +7,7 @@
 #include "text/backlog_ring.h"
 #include "text/message_syntax.h"
 #include "text/text_surfaces.h"
+#include "text/window_backlog.h"
 
 namespace tavok {
 
@@ -36,8 +37,10 @@ std::vector<std::string> BacklogBodyLines(std::string_view body, int32_t lineByt
     if (msg::IsEscapeAt(body, i)) {  // "\" or "_" and a letter, as the typewriter reads it
       const char letter = body[i + 1];
       i += 2;
-      if (letter == 'r' || letter == 'n') {
+      if (letter == 'r') {
         lines.emplace_back();
+      } else if (letter == 'n') {
+        // a click wait: the text goes on in the same line
       } else if (letter == 'w' || letter == 'M' || letter == 'g') {
         msg::ReadDigits(body, i);  // a wait, a size, a gaiji picture: nothing drawn
       } else if (letter != 'p') {
@@ -115,7 +118,7 @@ void DrawBacklogPage(EngineContext& ctx) {
 
 void ScrollBacklogPage(EngineContext& ctx, int32_t d) {
   if (ctx.script.backlogMode) {
-    TV_DEBUG("text", "backlog scroll %d: the in-window backlog is not built; ignored", d);
+    ScrollWindowBacklog(ctx, d);
     return;
   }
   ctx.text.backlog.pageEnd += d;

@@ -23,9 +23,10 @@ bool ScrollBacklogPageByInput(EngineContext& ctx);
 // The tick's drawing: once the backlog script has stopped for the first time.
 void DrawBacklogPageOnce(EngineContext& ctx);
 
-// The body of a message as page lines: escapes dropped, "\n" and "_r" break
-// lines, "\r" too; a ruby group keeps its base, a link keeps its caption, and a line
-// breaks before a character that would pass `lineBytes` (0: no limit).
+// The body of a message as page lines: escapes dropped, "\r" (or "_r") breaks
+// lines while a click wait ("\n") does not, as in the window; a ruby group
+// keeps its base, a link keeps its caption, and a line breaks before a
+// character that would pass `lineBytes` (0: no limit).
 std::vector<std::string> BacklogBodyLines(std::string_view body, int32_t lineBytes);
 
 }  // namespace tavok

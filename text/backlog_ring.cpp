@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "text/backlog_page.h"
+#include "text/window_backlog.h"
 
 namespace tavok {
 
@@ -79,6 +80,8 @@ void InstallBacklog(EngineContext& ctx) {
   t.resetBacklogPage = &ResetBacklogPage;
   t.backlogFirstShownEntry = &BacklogFirstShownEntry;
   t.backlogEntryVoices = &EntryVoices;
+  t.openWindowBacklog = &ShowBacklogInWindow;
+  t.closeWindowBacklog = &CloseWindowBacklog;
 }
 
 }  // namespace tavok

@@ -1,6 +1,7 @@
 #pragma once
 // The backlog: every logged message with its speaker and voices, and the
 // view state of the full-screen backlog page.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -24,6 +25,15 @@ struct Backlog {
   std::deque<BacklogEntry> entries;
   int32_t pageEnd = 0;    // one past the newest entry the page shows
   int32_t pageDrawn = 0;  // the page was drawn since the screen opened
+
+  // The backlog inside the message window (script.backlogMode).
+  int32_t windowPos = 0;     // the entry the window shows
+  int32_t windowRedraw = 0;  // show windowPos on the next update
+  int32_t liveMessageId = 0;  // the id of the message that waited when it opened
+  int32_t showingNewest = 0;  // the waiting message is being shown again
+  // The menu bar's load, save, jump, 1006, title and settings flags before
+  // it opened; they come back when it closes.
+  std::array<int32_t, 6> menuFlagsBefore{};
 };
 
 }  // namespace tavok

@@ -16,6 +16,7 @@
 #include "text/message_typewriter.h"
 #include "text/reading_modes.h"
 #include "text/text_surfaces.h"
+#include "text/window_backlog.h"
 
 namespace tavok {
 namespace {
@@ -81,6 +82,7 @@ MessageEnv GatherMessageEnv(EngineContext& ctx) {
   env.forcedAutoMode = ctx.modes.forcedAutoMode;
   env.screenEffect = sd.screenEffect;
   env.backlogShown = ctx.script.backlogMode;
+  env.newestShownAgain = ctx.script.backlogMode && ctx.text.backlog.showingNewest;
   env.voicePlaying = ctx.services.sound.isVoicePlaying(ctx) ? 1 : 0;
   env.windowTransparency = sd.windowTransparency;
   env.fontFace.assign(CString(sd.fontFace));
@@ -112,6 +114,10 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   SyncMessageConfig(ctx);
   MessageEnv env = GatherMessageEnv(ctx);
   if (logIt && !ctx.script.backlogMode) env.readColours = DecideMessageRead(ctx, id) ? 1 : 0;
+  // An old message in the window backlog: its own colours; the waiting one
+  // shown again: the read colours when read text is coloured.
+  if (ctx.script.backlogMode && !env.newestShownAgain) env.backlogColours = 1;
+  if (env.newestShownAgain) env.readColours = ctx.systemData.changeReadTextColour ? 1 : 0;
   StartMessageText(ctx.text, env, ctx.modes.messageActive, text, id);
   // The speaker's voice: the one set for this message by the voice command.
   MessageText& m = ctx.text.message;
@@ -156,6 +162,7 @@ void UpdateMessageWindow(EngineContext& ctx) {
 
   if (CountAutoWait(ctx)) return;
   SkipByClickFunction(ctx);
+  if (ctx.script.backlogMode && UpdateWindowBacklog(ctx)) return;
   HoldToSkip(ctx);
 
   // Hiding the window by a click function or X/Space, and showing it again.
@@ -196,7 +203,9 @@ void UpdateMessageWindow(EngineContext& ctx) {
   if (request && ctx.modes.messageActive && !LinkThreadRunning(ts)) {
     m.proceedRequested = 0;
     const bool leavesWait = m.clickWait != 0;
-    if (leavesWait) ctx.services.sound.playNextQueuedVoice(ctx);
+    // An old message in the window backlog has no queue of its own: the
+    // waiting message's further voices stay for it.
+    if (leavesWait && !env.backlogShown) ctx.services.sound.playNextQueuedVoice(ctx);
     AdvanceMessage(ts, env, ctx.modes.messageActive);
     if (leavesWait) {
       if (!ctx.modes.messageActive) ctx.services.sound.cutVoiceOnClick(ctx);

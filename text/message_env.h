@@ -18,6 +18,8 @@ struct MessageEnv {
   int32_t skipMode = 0, autoMode = 0, forcedAutoMode = 0;
   int32_t screenEffect = 0;      // setting: 1 = speed (16 fps, more steps per frame)
   int32_t backlogShown = 0;      // the backlog is shown in the message window
+  int32_t backlogColours = 0;    // an old message shown again: the backlog colour pairs
+  int32_t newestShownAgain = 0;  // leaving that backlog: the waiting message's links are live
   int32_t voicePlaying = 0;      // the message's voice still plays
   int32_t readColours = 0;       // a new message already read: drawn in the read colours
   int32_t windowTransparency = 0;  // setting, percent

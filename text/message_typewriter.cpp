@@ -146,6 +146,10 @@ void StartMessageText(TextState& ts, const MessageEnv& env, int32_t& messageActi
   auto pair = [&](int index) { return ts.colourTable[std::clamp(index, 0, kColourCount - 1)]; };
   ColourPair nameColours = pair(env.readColours ? w.nameReadColour : w.nameColour);
   m.currentColours = pair(env.readColours ? w.textReadColour : w.textColour);
+  if (env.backlogColours) {
+    nameColours = pair(w.nameBacklogColour);
+    m.currentColours = pair(w.textBacklogColour);
+  }
 
   msg::SpeakerName name = msg::ParseSpeakerName(shown, w.nameOpen, w.nameClose, w.nameAliasMark);
   std::memcpy(m.speakerName.data(), name.speaker.data(), name.speaker.size());

@@ -77,7 +77,9 @@ void CreateTextLink(TextState& ts, const MessageEnv& env) {
   while (pos < text.size() && text[pos] != ']') pos += std::max(1, CharBytes(text, pos));
   m.textPos = int32_t(std::min(pos + 1, text.size()));
 
-  if (env.backlogShown) return;  // an old message's links are drawn, never live
+  // An old message's links are drawn, never live; the waiting message shown
+  // again when the backlog closes keeps its choices.
+  if (env.backlogShown && !env.newestShownAgain) return;
   if (m.linkCount >= kLinkCount) {
     TV_WARN("text", "message %d: more than %d links; \"%s\" does not react", m.messageId, kLinkCount,
             caption.c_str());

@@ -1,7 +1,9 @@
 ; Tavok demo: the backlog screen (T6, mode 4), opened by the wheel. The
 ; engine draws the last three messages; each row's "こえ" button replays that
 ; message's voices. The wheel scrolls, past the newest message (or a right
-; click) the story goes on.
+; click) the story goes on. An opaque backdrop hides the scene and the
+; message window behind the page.
+    lay.load 250, "Scenario\system\backdrop.mgr"
     lay.load 252, "Scenario\system\button.mgr"
     lay.pos 252, 580, 60
     lay.text 252, 67, 9, 22, 1, "こえ"

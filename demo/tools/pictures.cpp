@@ -232,6 +232,16 @@ bool ScreenPanel(const std::string& dir) {
   return SavePng(c, dir + "/panel.png", true);
 }
 
+// The backlog screen's backdrop: the page covers the scene, the message
+// window and its name plate, which would otherwise show through its rows.
+bool BacklogBackdrop(const std::string& dir) {
+  Canvas c(800, 600);
+  c.VerticalGradient(0, 600, {14, 16, 44}, {34, 24, 60});
+  c.FillRoundRect(14, 14, 785, 585, 18, {150, 160, 220});
+  c.FillRoundRect(17, 17, 782, 582, 15, {20, 22, 54});
+  return SavePng(c, dir + "/backdrop.png", false);
+}
+
 // A save slot's frame on the save and load screens: cell 1 at rest, cell 2
 // under the pointer; the slot list is drawn over it.
 bool SlotFrame(const std::string& dir, int cell) {
@@ -265,7 +275,7 @@ bool GaijiHeart(const std::string& dir) {
 bool WritePictures(const std::string& dir) {
   bool ok = Title(dir) && TitleBanner(dir) && Hills(dir) && Pinwheel(dir) && Sparkle(dir) &&
             Moon(dir) && SignBoard(dir) && PetalRule(dir) && WindowFrame(dir) && NamePlate(dir) && GaijiHeart(dir) &&
-            ScreenPanel(dir);
+            ScreenPanel(dir) && BacklogBackdrop(dir);
   for (int i = 0; i < 2 && ok; ++i) ok = MenuButton(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = SlotFrame(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = WaitMarker(dir, i);

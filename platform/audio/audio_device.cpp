@@ -71,9 +71,20 @@ void AudioDevice::Advance(uint64_t frames) {
   const uint64_t chunk = rate_ / 100;
   while (frames) {
     uint32_t n = uint32_t(std::min<uint64_t>(frames, chunk));
-    Run(nullptr, n);
+    if (nullOutput_) {
+      nullMix_.assign(size_t(n) * 2, 0.0f);
+      Run(nullMix_.data(), n);
+      nullOutput_(nullMix_.data(), n);
+    } else {
+      Run(nullptr, n);
+    }
     frames -= n;
   }
+}
+
+void AudioDevice::SetNullOutput(std::function<void(const float*, uint32_t)> sink) {
+  std::lock_guard lock(mutex_);
+  nullOutput_ = std::move(sink);
 }
 
 void AudioDevice::AdvanceToMillis(uint64_t nowMs) {

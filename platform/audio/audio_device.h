@@ -103,6 +103,10 @@ class AudioDevice {
   // device that has real output.
   void Advance(uint64_t frames);
   void AdvanceToMillis(uint64_t nowMs);
+  // Null device: what it plays goes to `sink` (interleaved stereo floats,
+  // called on the advancing thread with the device locked) instead of nowhere.
+  // An empty function drops the sound again.
+  void SetNullOutput(std::function<void(const float* stereo, uint32_t frames)> sink);
 
   // Mixes `frames` stereo frames into `out` (interleaved floats, added to
   // what is there) and moves every playing buffer on. The real output calls it
@@ -126,6 +130,8 @@ class AudioDevice {
   bool haveClock_ = false;
   uint64_t lastMs_ = 0;
   uint64_t msRemainder_ = 0;  // frames x 1000 not yet played
+  std::function<void(const float*, uint32_t)> nullOutput_;
+  std::vector<float> nullMix_;
 };
 
 // Converts mixed floats to 16-bit samples, clipping at full scale.

@@ -34,6 +34,8 @@ struct TextServices {
   void (*clearBacklog)(EngineContext&) = &fallback::ContextVoid;
   void (*resetBacklogPage)(EngineContext&) = &fallback::ContextVoid;
   void (*openWindowBacklog)(EngineContext&) = &fallback::ContextVoid;  // returns via backlogMode
+  // Ends the window backlog outside its own update: the waiting message shows again.
+  void (*closeWindowBacklog)(EngineContext&) = &fallback::ContextVoid;
   // Append an entry with this text and an empty name and voice.
   void (*appendBacklogNote)(EngineContext&, const char* text) = &fallback::AppendBacklogNote;
   int (*backlogCount)(EngineContext&) = &fallback::ContextZero;

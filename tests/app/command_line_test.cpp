@@ -45,7 +45,7 @@ TEST(CommandLineOptions, ParsesEveryOption) {
   CommandLine cl;
   std::string error;
   ASSERT_TRUE(ParseCommandLine({"--game", "g", "--headless", "--virtual-clock", "--max-frames", "12", "--input",
-                                "in.txt", "--dump-frames", "out", "--dump-at=3,1,7", "--log", "debug", "/S"},
+                                "in.txt", "--dump-frames", "out", "--dump-at=3,1,7", "--log", "debug", "--audio-out", "a.wav", "/S"},
                                cl, &error))
       << error;
   EXPECT_EQ(cl.gameDir, "g");
@@ -56,6 +56,7 @@ TEST(CommandLineOptions, ParsesEveryOption) {
   EXPECT_EQ(cl.dumpDir, "out");
   EXPECT_EQ(cl.dumpAt, (std::set<uint32_t>{1, 3, 7}));
   EXPECT_EQ(cl.logLevel, "debug");
+  EXPECT_EQ(cl.audioOut, "a.wav");
   EXPECT_EQ(cl.switchText, "/S");
   EXPECT_TRUE(cl.switchS);
 }
@@ -63,7 +64,7 @@ TEST(CommandLineOptions, ParsesEveryOption) {
 TEST(CommandLineOptions, RejectsBadOptionsWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--nope"}, {"--game"}, {"--max-frames", "x"}, {"--max-frames", "0"}, {"--dump-at", "1,,2"},
-      {"--dump-at", "-1"}, {"--headless=1"}, {"--log"}};
+      {"--dump-at", "-1"}, {"--headless=1"}, {"--log"}, {"--audio-out"}};
   for (const auto& args : bad) {
     CommandLine cl;
     std::string error;

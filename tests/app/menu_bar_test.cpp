@@ -336,5 +336,25 @@ TEST_F(MenuFixture, ActivationResumesWhatTheModeHad) {
   EXPECT_EQ(Paused(), "----");
 }
 
+// The backlog screen pauses the playing effects; switching windows away and
+// back there gives back only the music, and leaving the screen everything.
+TEST_F(MenuFixture, TheBacklogScreenKeepsItsEffectsPausedUntilItCloses) {
+  ctx->services.sound.pausePlayingEffects = &PausePlayingEffects;
+  InstallModeChanges(*ctx);
+  ctx->script.config.backlogEnabled = 1;
+  ctx->modes.engineState = kModeGame;
+  ctx->modes.windowActive = 1;
+  EnterMode(*ctx, kModeBacklog);
+  ASSERT_EQ(ctx->modes.engineState, kModeBacklog);
+  EXPECT_EQ(Paused(), "---P") << "only the effect pauses";
+  Event(WindowEventType::Deactivate);
+  EXPECT_EQ(Paused(), "PPPP");
+  Event(WindowEventType::Activate);
+  EXPECT_EQ(Paused(), "P-PP") << "the music plays again, the effect waits for the story";
+  EnterMode(*ctx, kModeGame);
+  EXPECT_EQ(ctx->modes.engineState, kModeGame);
+  EXPECT_EQ(Paused(), "----");
+}
+
 }  // namespace
 }  // namespace tavok

@@ -26,17 +26,6 @@ namespace fs = std::filesystem;
 const fs::path kDemoDir = fs::path(TAVOK_BINARY_DIR) / "demo";
 const fs::path kPlayInput = fs::path(TAVOK_SOURCE_DIR) / "tests/e2e/fixtures/demo/play.input";
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb PixelAt(const fs::path& pngPath, int x, int y) {
-  png::Image image;
-  if (!png::ReadFile(pngPath.string(), image) || x >= image.width || y >= image.height) return {-1, -1, -1};
-  const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * image.Channels()];
-  return {p[0], p[1], p[2]};
-}
-
 TEST(E2eDemo, TheTitleMenusStartButtonBeginsTheScene) {
   SKIP_WITHOUT_ENGINE();
   Game game = CopyGame(kDemoDir / "game", "demo");

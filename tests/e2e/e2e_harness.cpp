@@ -250,4 +250,12 @@ std::string CompareWithGoldenFile(const fs::path& actual, const fs::path& golden
          kept.string() + ")";
 }
 
+Rgb PixelAt(const std::filesystem::path& pngPath, int x, int y) {
+  png::Image image;
+  if (!png::ReadFile(pngPath.string(), image) || x < 0 || y < 0 || x >= image.width || y >= image.height)
+    return {-1, -1, -1};
+  const uint8_t* p = &image.pixels[(size_t(y) * image.width + size_t(x)) * image.Channels()];
+  return {p[0], p[1], p[2]};
+}
+
 }  // namespace tavok::e2e

@@ -88,4 +88,10 @@ std::string CompareWithGolden(const std::filesystem::path& actual, const std::st
 // The same against an explicit golden file.
 std::string CompareWithGoldenFile(const std::filesystem::path& actual, const std::filesystem::path& golden);
 
+struct Rgb {
+  int r, g, b;
+};
+// One pixel of a PNG file; -1s when the file does not read or (x, y) is outside.
+Rgb PixelAt(const std::filesystem::path& pngPath, int x, int y);
+
 }  // namespace tavok::e2e

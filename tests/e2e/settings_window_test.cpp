@@ -138,8 +138,16 @@ TEST(SettingsWindow, DemoSettingsItemOpensTheDialog) {
   s.ClickAt(kCancelX, kFootY);
   ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
   EXPECT_EQ(s.Log().find("desktop:"), std::string::npos) << "the demo touched the desktop";
+  // The close button: the demo asks first, and its はい ends the game.
   ASSERT_TRUE(s.SendClose(window));
-  EXPECT_EQ(s.WaitForExit(15000ms), 0);
+  ASSERT_TRUE(s.WaitFor("lay.text 270, 166, 60")) << s.Log();
+  int status = -1;
+  for (int attempt = 0; attempt < 10 && status < 0; ++attempt) {
+    s.Xdo("mousemove " + std::to_string(g.x + 400) + " " + std::to_string(g.y + g.h - 600 + 270) +
+          " mousedown 1 sleep 0.2 mouseup 1");  // held for a frame's poll
+    status = s.WaitForExit(1500ms);
+  }
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -193,6 +193,31 @@ TEST(EnterMode, TheHooksOfExistingSubsystemsAreCalled) {
   EXPECT_EQ(calls, "VUR024");  // voice, layers, menu, hide message, screen and menu groups
 }
 
+// The save and load screens take the picture for a save only when opened
+// from the story: not from the title, and not from another screen.
+TEST(EnterMode, OnlyTheStoryTakesAThumbnailForTheSlotScreens) {
+  static int captures;
+  struct Case {
+    int from, screenOpen, to, captured;
+  } cases[] = {
+      {kModeTitle, 0, kModeLoad, 0},
+      {kModeGame, 0, kModeLoad, 1},
+      {kModeGame, 0, kModeSave, 1},
+      {kModeSave, 1, kModeLoad, 0},  // the save screen opened from the story
+  };
+  for (const Case& c : cases) {
+    VmContext vm;
+    captures = 0;
+    vm->services.save.captureThumbnail = [](EngineContext&) { ++captures; };
+    vm->modes.engineState = c.from;
+    vm->modes.screenActive = c.screenOpen;
+    vm->modes.screenReturnMode = kModeGame;
+    EnterMode(*vm, c.to);
+    EXPECT_EQ(vm->modes.engineState, c.to);
+    EXPECT_EQ(captures, c.captured) << "from " << c.from << " to " << c.to;
+  }
+}
+
 // LoadScenario: system script, library script, switches, frame rate.
 struct Scenario : ::testing::Test {
   VmContext vm;

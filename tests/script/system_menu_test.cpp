@@ -67,10 +67,12 @@ TEST_F(SystemMenu, TheInGameMenuNeedsItsSwitchAndJumpNeedsARunningScene) {
 TEST_F(SystemMenu, ForcedAutoModeOpensOnlyTitleAndQuit) {
   vm->modes.forcedAutoMode = 1;
   vm->ui.systemMenuEntries.fill(2);
-  OpenSystemMenu(*vm, 0);
-  EXPECT_EQ(vm->modes.engineState, kModeGame);
-  OpenSystemMenu(*vm, 2);
-  EXPECT_EQ(vm->modes.engineState, kModeSystemMenu);
+  vm.T(kSceneThread).running = 1;  // so that nothing but forced auto mode refuses routine 5
+  for (int r = 0; r <= 7; ++r) {
+    vm->modes.engineState = kModeGame;
+    OpenSystemMenu(*vm, r);
+    EXPECT_EQ(vm->modes.engineState, r == 1 || r == 2 ? kModeSystemMenu : kModeGame) << r;
+  }
 }
 
 TEST_F(SystemMenu, ARoutineOpenedOverAnotherKeepsTheFirstReturnMode) {

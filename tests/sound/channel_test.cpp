@@ -465,6 +465,41 @@ TEST_F(ChannelTest, BacklogRowReplaysTheEntryAndItsQueuedVoicesInTheBacklogScree
   EXPECT_GE(frames, 30) << "each voice waits for the one before it";
 }
 
+// A voice replayed from the backlog is heard at the level the voice channel
+// gives its speaker, the level the story played it at, not a fixed one.
+TEST_F(ChannelTest, AReplayedVoicePlaysAtTheVoiceChannelsLevel) {
+  CharacterTable& table = ctx_->script.characters;
+  table.characterCount = 2;
+  std::strcpy(table.characters[0].name.data(), "Aoi");
+  std::strcpy(table.characters[1].name.data(), "Ren");
+  SystemData& d = ctx_->systemData;
+  d.soundEnabled = d.voiceEnabled = 1;
+  d.characterVoiceEnabled[0] = d.characterVoiceEnabled[1] = 1;
+  d.masterVolume = 8;
+  d.voiceVolume = 6;
+  d.characterVoiceVolume[0] = 10;
+  d.characterVoiceVolume[1] = 3;  // Ren is turned down
+  TextServices& text = ctx_->services.text;
+  text.backlogEntryVoices = &TwoEntryBacklog;
+  text.backlogFirstShownEntry = &FirstShownIsZero;
+
+  ASSERT_EQ(Run(Code(2).S("voice.wav")), 1);  // Ren's line as the story plays it
+  ctx_->services.sound.startMessageVoice(*ctx_, "Ren");
+  const float storyLevel = ctx_->soundSystem.volume[kVoiceSlot];
+  const int32_t storyAttenuation = Attenuation(kVoiceSlot);
+  ASSERT_LT(storyAttenuation, 0) << "turned down: the output is attenuated";
+  StopVoice(*ctx_);
+
+  ctx_->modes.engineState = kModeBacklog;
+  ASSERT_EQ(Run(Code(8).N(2)), 1);  // row 2: Ren's entry
+  ASSERT_TRUE(IsVoicePlaying(*ctx_));
+  EXPECT_FLOAT_EQ(ctx_->soundSystem.volume[kVoiceSlot], storyLevel);
+  EXPECT_EQ(Attenuation(kVoiceSlot), storyAttenuation);
+  ASSERT_EQ(Run(Code(8).N(1)), 1);  // row 1: Aoi, at full character level
+  EXPECT_GT(ctx_->soundSystem.volume[kVoiceSlot], storyLevel);
+  EXPECT_GT(Attenuation(kVoiceSlot), storyAttenuation);
+}
+
 TEST_F(ChannelTest, NovelModeRecordsTheVoicesOfTheMessage) {
   g_novelVoices.clear();
   ctx_->services.text.novelMode = &NovelModeOn;

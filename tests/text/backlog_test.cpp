@@ -102,7 +102,8 @@ TEST(BacklogBodyLines, MarkupAndWrapping) {
     int32_t lineBytes;
     std::vector<std::string> lines;
   } cases[] = {
-      {"ab\\ncd", 0, {"ab", "cd"}},
+      {"ab\\ncd", 0, {"abcd"}},            // a click wait breaks no line, as in the window
+      {"ab\\n\\rcd", 0, {"ab", "cd"}},
       {"ab_rcd", 0, {"ab", "cd"}},
       {"a\\w500b\\pc", 0, {"abc"}},        // waits and proceed marks are not drawn
       {"<base,ruby>!", 0, {"base!"}},       // ruby keeps its base
@@ -187,16 +188,17 @@ TEST_F(BacklogPageTest, EmptyBacklogDrawsNothingAndReplayFindsNoEntry) {
 }
 
 // Entering mode 4 from the story: the full-screen page opens at the newest
-// entry; the in-window form, not available, is refused rather than entered
-// with nothing to close it.
+// entry; the in-window form keeps the mode (tests/text/window_backlog_test.cpp).
 TEST_F(BacklogTest, EnteringTheBacklogFromTheStory) {
   InstallModeChanges(*ctx);
   StartMessage(*ctx, "one", 1, 1);
   StartMessage(*ctx, "two", 2, 1);
   ctx->systemData.backlogInWindow = 1;
   EnterMode(*ctx, kModeBacklog);
-  EXPECT_EQ(ctx->script.backlogMode, 0);
+  EXPECT_EQ(ctx->script.backlogMode, 1);
   EXPECT_EQ(ctx->modes.engineState, kModeGame);
+  EXPECT_EQ(ctx->modes.screenActive, 0);
+  ctx->services.text.closeWindowBacklog(*ctx);
   ctx->systemData.backlogInWindow = 0;
   EnterMode(*ctx, kModeBacklog);
   EXPECT_EQ(ctx->modes.engineState, kModeBacklog);
@@ -207,6 +209,32 @@ TEST_F(BacklogTest, EnteringTheBacklogFromTheStory) {
   EnterMode(*ctx, kModeGame);  // back: the story and its backlog are kept
   EXPECT_EQ(ctx->modes.engineState, kModeGame);
   EXPECT_EQ(BacklogCount(*ctx), 2);
+}
+
+// A right click in the save screen returns the way the tick does it
+// (EnterMode of the mode it was opened from): the story is a detour away,
+// with its waiting message, its backlog and the game's menu items back.
+TEST_F(BacklogTest, TheSaveScreensReturnKeepsTheStory) {
+  InstallModeChanges(*ctx);
+  StartMessage(*ctx, "[Aki]one", 1, 1);
+  StartMessage(*ctx, "two", 2, 1);
+  ScriptThread& scene = ctx->script.threads[kSceneThread];
+  scene.running = 1;
+  scene.cursor = 40;
+  EnterMode(*ctx, kModeSave);
+  ASSERT_EQ(ctx->modes.engineState, kModeSave);
+  EXPECT_EQ(ctx->ui.menuState.jumpEnabled, 0);
+  EnterMode(*ctx, ctx->modes.screenReturnMode);
+  EXPECT_EQ(ctx->modes.engineState, kModeGame);
+  EXPECT_EQ(ctx->modes.screenActive, 0);
+  EXPECT_EQ(ctx->modes.messageActive, 1);
+  EXPECT_STREQ(ctx->text.message.displayText.data(), "two");
+  EXPECT_EQ(ctx->text.message.messageId, 2);
+  EXPECT_EQ(BacklogCount(*ctx), 2);
+  EXPECT_EQ(scene.running, 1);
+  EXPECT_EQ(scene.cursor, 40u);
+  EXPECT_EQ(ctx->ui.menuState.saveEnabled, 1);
+  EXPECT_EQ(ctx->ui.menuState.jumpEnabled, 1);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ bool EnterGame(EngineContext& ctx, int m) {
 
 // Mode 4: the backlog screen, or the backlog inside the message window.
 bool EnterBacklog(EngineContext& ctx) {
-  if (ctx.modes.engineState == kModeBacklog || !ctx.script.config.backlogEnabled) return false;
+  if (ctx.modes.engineState == kModeBacklog || ctx.script.backlogMode || !ctx.script.config.backlogEnabled)
+    return false;
   if (ctx.systemData.backlogInWindow) {
     const int count = ctx.services.text.backlogCount(ctx);
     if (count < 2) return false;
@@ -177,6 +178,9 @@ void SetMenuFlagsForMode(EngineContext& ctx, int mode) {
 
 void EnterMode(EngineContext& ctx, int m, int page) {
   if (ctx.modes.forcedAutoMode && m != 1 && m != 8) return;
+  // Leaving game mode from the window backlog: the waiting message comes
+  // back first, so neither a save nor the return shows an old one in its place.
+  if (m != kModeBacklog) ctx.services.text.closeWindowBacklog(ctx);
   if (ctx.modes.engineState == kModeSystemMenu) {
     if (ctx.modes.forcedAutoMode) ctx.services.sound.pauseAllChannels(ctx, 0);
     ShowGroup(ctx, kSystemMenuGroup, 0);
