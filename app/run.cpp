@@ -96,7 +96,8 @@ int RunTavok(int argc, char** argv) {
   FromStartingFolder(cl.dumpDir);
   FromStartingFolder(cl.inputFile);
   FromStartingFolder(cl.audioOut);
-  if (!cl.audioOut.empty() && !RecordNullSoundOutput(cl.audioOut, &why)) return Fail(why);
+  std::unique_ptr<audio::PcmWaveFile> recording;
+  if (!cl.audioOut.empty() && !(recording = OpenSoundRecording(cl.audioOut, &why))) return Fail(why);
   if (const char* lockDir = std::getenv("TAVOK_LOCK_DIR"); lockDir && *lockDir) {
     std::string absolute = lockDir;
     FromStartingFolder(absolute);
@@ -122,6 +123,7 @@ int RunTavok(int argc, char** argv) {
 
   // One engine record for the whole run; it is large, so it lives on the heap.
   auto ctx = std::make_unique<EngineContext>();
+  ctx->soundSystem.recording = std::move(recording);  // recorded from the moment the sound opens
   AppState app;
   ctx->app = &app;
   int status = kExitNormal;

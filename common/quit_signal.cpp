@@ -3,9 +3,12 @@
 #include <csignal>
 
 namespace tavok {
+namespace quit_signal_detail {
+volatile std::sig_atomic_t quitSignalled = 0;
+}  // namespace quit_signal_detail
+
 namespace {
-volatile std::sig_atomic_t g_quitSignalled = 0;
-void OnQuitSignal(int) { g_quitSignalled = 1; }
+void OnQuitSignal(int) { quit_signal_detail::quitSignalled = 1; }
 }  // namespace
 
 void InstallQuitSignals() {
@@ -16,8 +19,6 @@ void InstallQuitSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-bool QuitSignalled() { return g_quitSignalled != 0; }
-
-void SetQuitSignalled(bool on) { g_quitSignalled = on ? 1 : 0; }
+void SetQuitSignalled(bool on) { quit_signal_detail::quitSignalled = on ? 1 : 0; }
 
 }  // namespace tavok

@@ -12,7 +12,6 @@
 #include "platform/platform.h"
 #include "script/script_thread.h"
 #include "sound/channels.h"
-#include "sound/sound_device.h"
 
 namespace tavok {
 namespace {
@@ -83,7 +82,7 @@ void OpenMovie(EngineContext& ctx, const char* name) {
     return;
   }
   video::MovieOptions options;
-  options.sound = CurrentSoundDevice();
+  options.sound = ctx.soundSystem.device.get();
   options.callerClock = ctx.platform && ctx.platform->clock().IsVirtual();
   std::string why;
   m.player = video::MoviePlayer::Open(std::move(input), options, why);

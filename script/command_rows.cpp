@@ -8,28 +8,59 @@
 
 namespace tavok {
 
-int32_t OperandCursor::Mismatch(const char* wanted) {
-  // A handler that disagrees with its row: stop the thread rather than read
-  // the bytes as something they are not.
-  TV_ERROR("vm", "%s @%06x: a handler read '%s' where its signature has \"%s\"", t_.traceName, t_.cursor, wanted,
-           next_);
-  MarkOverrun(t_);
-  return 0;
+namespace {
+
+using namespace signature_classes;
+
+char LetterOf(uint64_t kind) {
+  switch (kind) {
+    case kByte: return 'b';
+    case kInt: return 'i';
+    case kString: return 's';
+    default: return 'n';
+  }
 }
 
-bool OperandCursor::Take(const char* kinds) {
-  if (*next_ != '\0' && std::strchr(kinds, *next_)) {
-    ++next_;
+}  // namespace
+
+bool OperandCursor::TakeOther(uint64_t wanted) {
+  uint64_t next = classes_ & kMask;
+  if (next == kHookLabel) {  // the label an 'h' kind byte brings, or not
+    classes_ >>= kBits;
+    if (wanted == kNumber) return true;
+    next = classes_ & kMask;
+  }
+  if (next == wanted) {
+    classes_ >>= kBits;
     return true;
   }
-  Mismatch(kinds);
+  if (wanted == kByte && next == kHookKind) {
+    classes_ = (classes_ & ~kMask) | kHookLabel;  // one label may follow
+    return true;
+  }
+  // A handler that disagrees with its row: stop the thread rather than read
+  // the bytes as something they are not.
+  TV_ERROR("vm", "%s @%06x: a handler read '%c' where its signature has \"%s\"", t_.traceName, t_.cursor,
+           LetterOf(wanted), Rest());
+  MarkOverrun(t_);
   return false;
 }
 
-std::string OperandCursor::String(size_t maxBytes) { return Take("s") ? ReadStringValue(t_, maxBytes) : std::string(); }
+const char* OperandCursor::Rest() const {
+  uint64_t c = classes_;
+  if ((c & kMask) == kHookLabel) c >>= kBits;  // a pending hook label is no letter
+  size_t left = 0;
+  for (; c != 0; c >>= kBits) ++left;
+  const size_t length = std::strlen(row_.signature);
+  return row_.signature + (left < length ? length - left : 0);
+}
+
+std::string OperandCursor::String(size_t maxBytes) {
+  return Take(kString) ? ReadStringValue(t_, maxBytes) : std::string();
+}
 
 void OperandCursor::String(char* dest, size_t size) {
-  if (Take("s")) {
+  if (Take(kString)) {
     ReadString(dest, size, t_);
   } else if (size > 0) {
     dest[0] = '\0';
@@ -38,13 +69,14 @@ void OperandCursor::String(char* dest, size_t size) {
 
 void OperandCursor::SkipRest() {
   while (!Done() && !Overran()) {
-    switch (*next_) {
-      case 'b': Byte(); break;
-      case 'h':
+    switch (classes_ & kMask) {
+      case kByte: Byte(); break;
+      case kHookKind:
         if (Byte() <= 4) Number();  // kinds 0..4 bring a label
         break;
-      case 'i': Int(); break;
-      case 's': String(0); break;
+      case kHookLabel: classes_ >>= kBits; break;  // the kind brought none
+      case kInt: Int(); break;
+      case kString: String(0); break;
       default: Number(); break;
     }
   }
@@ -57,8 +89,8 @@ int Undefined(const ScriptThread& t, uint32_t start, const char* group, int sub)
   return 0;
 }
 
-int LeftUnread(const ScriptThread& t, uint32_t start, const CommandRow& row, const OperandCursor& in) {
-  TV_ERROR("vm", "%s @%06x: %s left \"%s\" of its operands unread", t.traceName, start, row.mnemonic, in.Rest());
+int LeftUnread(const ScriptThread& t, uint32_t start, const OperandCursor& in) {
+  TV_ERROR("vm", "%s @%06x: %s left \"%s\" of its operands unread", t.traceName, start, in.Row().mnemonic, in.Rest());
   return 0;
 }
 

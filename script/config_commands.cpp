@@ -10,6 +10,7 @@
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
 #include "script/loader.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 
 namespace tavok {
@@ -18,12 +19,11 @@ namespace {
 // Index into scriptNames of each value of sub-command 1's k.
 constexpr int kScriptNameOfK[11] = {0, 1, 2, 3, 6, 4, 5, 8, 9, 10, 11};
 
-int Fail(const ScriptThread& t, int sub, const char* what, int32_t value) {
-  TV_DEBUG("vm", "%s @%06x: configuration %d: %s (%d)", t.traceName, t.cursor, sub, what, value);
-  return 0;
-}
+constexpr CommandRefusal Fail{"vm", "configuration"};
 
-bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+// Most configuration commands set the game's configuration record alone.
+ScriptConfig& ConfigOf(EngineContext& ctx) { return ctx.script.config; }
+using ConfigCall = StateCall<ScriptConfig>;
 
 template <size_t N>
 void Store(std::array<char, N>& dest, const std::string& s) {
@@ -79,8 +79,7 @@ int GroupRange(CommandCall& cmd) {
   return 1;
 }
 
-int Colour(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int Colour(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
   const int32_t n = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
@@ -88,13 +87,12 @@ int Colour(CommandCall& cmd) {
   uint32_t c[6];
   for (uint32_t& v : c) v = uint32_t(cmd.in.Number()) & 0xFF;
   if (cmd.in.Overran()) return 0;
-  ctx.script.config.colourTable[size_t(n - 1)] = {0xFF000000u | c[0] << 16 | c[1] << 8 | c[2],
-                                                  0xFF000000u | c[3] << 16 | c[4] << 8 | c[5]};
+  cmd.state.colourTable[size_t(n - 1)] = {0xFF000000u | c[0] << 16 | c[1] << 8 | c[2],
+                                          0xFF000000u | c[3] << 16 | c[4] << 8 | c[5]};
   return 1;
 }
 
-int SlotListStyleCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int SlotListStyleCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
   const int k = cmd.in.Byte();
   if (cmd.in.Overran()) return 0;
@@ -107,7 +105,7 @@ int SlotListStyleCommand(CommandCall& cmd) {
   const int32_t width = cmd.in.Number();
   const int32_t lines = cmd.in.Number();
   if (cmd.in.Overran() || !changes) return cmd.in.Overran() ? 0 : 1;
-  SlotListStyle& style = ctx.script.config.slotListStyles[size_t(k)];
+  SlotListStyle& style = cmd.state.slotListStyles[size_t(k)];
   style.size = size;
   style.colour = colour;
   if (k == 4) {
@@ -117,8 +115,7 @@ int SlotListStyleCommand(CommandCall& cmd) {
   return 1;
 }
 
-int SlotElement(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int SlotElement(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
   const int e = cmd.in.Byte();
   if (cmd.in.Overran()) return 0;
@@ -129,14 +126,13 @@ int SlotElement(CommandCall& cmd) {
   const int32_t x = cmd.in.Number();
   const int32_t y = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
-  ctx.script.config.slotElements[size_t(row - 1)][size_t(e)] = {1, x, y};
+  cmd.state.slotElements[size_t(row - 1)][size_t(e)] = {1, x, y};
   return 1;
 }
 
-int BacklogLayoutCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int BacklogLayoutCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
-  BacklogLayout& b = ctx.script.config.backlogLayout;
+  BacklogLayout& b = cmd.state.backlogLayout;
   const int32_t rows = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   if (!In(rows, 1, 10)) return Fail(t, 18, "backlog rows outside 1..10", rows);
@@ -156,16 +152,15 @@ int BacklogLayoutCommand(CommandCall& cmd) {
   return cmd.in.Overran() ? 0 : 1;
 }
 
-int BacklogRowCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int BacklogRowCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
   const int32_t row = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
-  if (!In(row, 1, ctx.script.config.backlogLayout.rows)) return Fail(t, 19, "backlog row outside 1..rows", row);
+  if (!In(row, 1, cmd.state.backlogLayout.rows)) return Fail(t, 19, "backlog row outside 1..rows", row);
   int32_t v[4];
   for (int32_t& x : v) x = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
-  ctx.script.config.backlogRows[size_t(row - 1)] = {1, v[0], v[1], v[2], v[3]};
+  cmd.state.backlogRows[size_t(row - 1)] = {1, v[0], v[1], v[2], v[3]};
   return 1;
 }
 
@@ -197,11 +192,11 @@ int Folder(CommandCall& cmd) {
 }
 
 // Reads a label operand and turns it into this thread's code offset.
-bool LabelOffset(CommandCall& cmd, int sub, uint32_t& offset) {
-  const int32_t label = cmd.in.Number();
-  if (cmd.in.Overran()) return false;
-  if (!In(label, 1, kLabelCount)) return Fail(cmd.t, sub, "label outside 1..2048", label);
-  offset = cmd.t.labels[size_t(label - 1)];
+bool LabelOffset(OperandCursor& in, const ScriptThread& t, int sub, uint32_t& offset) {
+  const int32_t label = in.Number();
+  if (in.Overran()) return false;
+  if (!In(label, 1, kLabelCount)) return Fail(t, sub, "label outside 1..2048", label);
+  offset = t.labels[size_t(label - 1)];
   return true;
 }
 
@@ -234,9 +229,9 @@ int CharacterCommand(CommandCall& cmd) {
   return AddCharacter(ctx, display, names, voice) ? 1 : Fail(t, 3, "character table full", 64);
 }
 
-int TestSoundCommand(CommandCall& cmd) {
+int TestSoundCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
-  ScriptConfig& c = cmd.ctx.script.config;
+  ScriptConfig& c = cmd.state;
   const int k = cmd.in.Byte();
   if (cmd.in.Overran()) return 0;
   if (k > 3) return Fail(t, 4, "test sound kind above 3", k);
@@ -244,8 +239,8 @@ int TestSoundCommand(CommandCall& cmd) {
   return cmd.in.Overran() ? 0 : 1;
 }
 
-int NameMarksCommand(CommandCall& cmd) {
-  ScriptConfig& c = cmd.ctx.script.config;
+int NameMarksCommand(ConfigCall& cmd) {
+  ScriptConfig& c = cmd.state;
   std::array<char, 4> open{}, close{}, alias{};
   cmd.in.String(open);
   cmd.in.String(close);
@@ -259,8 +254,8 @@ int NameMarksCommand(CommandCall& cmd) {
   return 1;
 }
 
-int LineLayoutCommand(CommandCall& cmd) {
-  ScriptConfig& c = cmd.ctx.script.config;
+int LineLayoutCommand(ConfigCall& cmd) {
+  ScriptConfig& c = cmd.state;
   const int32_t chars = cmd.in.Number();
   const int32_t lines = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
@@ -269,9 +264,9 @@ int LineLayoutCommand(CommandCall& cmd) {
   return 1;
 }
 
-int KinsokuCommand(CommandCall& cmd) {
+int KinsokuCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
-  ScriptConfig& c = cmd.ctx.script.config;
+  ScriptConfig& c = cmd.state;
   const int32_t which = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   if (which != 0 && which != 1) return Fail(t, 11, "line-break list kind not 0 or 1", which);
@@ -287,14 +282,14 @@ int SysmenuEntryCommand(CommandCall& cmd) {
   if (cmd.in.Overran()) return 0;
   if (r > 7) return Fail(t, 12, "system-menu routine above 7", r);
   uint32_t offset = 0;
-  if (!LabelOffset(cmd, 12, offset)) return 0;
+  if (!LabelOffset(cmd.in, cmd.t, 12, offset)) return 0;
   ctx.ui.systemMenuEntries[size_t(r)] = offset;
   return 1;
 }
 
-int SceneTitleCommand(CommandCall& cmd) {
+int SceneTitleCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
-  ScriptConfig& c = cmd.ctx.script.config;
+  ScriptConfig& c = cmd.state;
   const int32_t n = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   if (!In(n, 1, 500)) return Fail(t, 13, "scene outside 1..500", n);
@@ -306,9 +301,9 @@ int SceneTitleCommand(CommandCall& cmd) {
   return cmd.in.Overran() ? 0 : 1;
 }
 
-int SlotLayerCommand(CommandCall& cmd) {
+int SlotLayerCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
-  ScriptConfig& c = cmd.ctx.script.config;
+  ScriptConfig& c = cmd.state;
   const int32_t n = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   if (!In(n, 1, 311)) return Fail(t, 15, "layer outside 1..311", n);
@@ -335,9 +330,9 @@ int BacklogScrollCommand(CommandCall& cmd) {
   return 1;
 }
 
-int SampleColourCommand(CommandCall& cmd) {
+int SampleColourCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
-  ScriptConfig& c = cmd.ctx.script.config;
+  ScriptConfig& c = cmd.state;
   const int32_t n = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   if (!In(n, 1, 32)) return Fail(t, 22, "colour outside 1..32", n);
@@ -379,8 +374,8 @@ int WallpaperCommand(CommandCall& cmd) {
   return 1;
 }
 
-int MenuEnableCommand(CommandCall& cmd) {
-  ScriptConfig& c = cmd.ctx.script.config;
+int MenuEnableCommand(ConfigCall& cmd) {
+  ScriptConfig& c = cmd.state;
   const int k = cmd.in.Byte();
   const int flag = cmd.in.Byte();
   if (cmd.in.Overran()) return 0;
@@ -389,8 +384,8 @@ int MenuEnableCommand(CommandCall& cmd) {
   return 1;
 }
 
-int SettingsScreenCommand(CommandCall& cmd) {
-  ScriptConfig& c = cmd.ctx.script.config;
+int SettingsScreenCommand(ConfigCall& cmd) {
+  ScriptConfig& c = cmd.state;
   const int k = cmd.in.Byte();
   if (cmd.in.Overran()) return 0;
   if (k > 2) {
@@ -398,7 +393,7 @@ int SettingsScreenCommand(CommandCall& cmd) {
     return cmd.in.Overran() ? 0 : 1;
   }
   uint32_t offset = 0;
-  if (!LabelOffset(cmd, 27, offset)) return 0;
+  if (!LabelOffset(cmd.in, cmd.t, 27, offset)) return 0;
   c.settingsScreenEntries[size_t(k)] = offset;
   return 1;
 }
@@ -413,8 +408,8 @@ int SettingCommand(CommandCall& cmd) {
   return 1;
 }
 
-int FontChooserCommand(CommandCall& cmd) {
-  ScriptConfig& c = cmd.ctx.script.config;
+int FontChooserCommand(ConfigCall& cmd) {
+  ScriptConfig& c = cmd.state;
   const int k = cmd.in.Byte();
   const int32_t x = cmd.in.Number();
   const int32_t y = cmd.in.Number();
@@ -427,9 +422,9 @@ int FontChooserCommand(CommandCall& cmd) {
   return 1;
 }
 
-int GaijiCommand(CommandCall& cmd) {
+int GaijiCommand(ConfigCall& cmd) {
   ScriptThread& t = cmd.t;
-  ScriptConfig& c = cmd.ctx.script.config;
+  ScriptConfig& c = cmd.state;
   std::string find = cmd.in.String(51);
   std::string name = cmd.in.String(51);
   if (cmd.in.Overran()) return 0;
@@ -456,7 +451,8 @@ int EventSoundCommand(CommandCall& cmd) {
 }
 
 constexpr CommandRow kRows[] = {
-#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) \
+  {sub, mnemonic, signature, BindHandler<&ConfigOf, &handler>()},
 #include "script/commands/config_commands.inc"
 #undef TAVOK_COMMAND
 };

@@ -2,6 +2,9 @@
 // a stop or a failure.
 #include "script/dispatcher.h"
 
+#include <array>
+#include <cstddef>
+
 #include "common/log.h"
 #include "common/quit_signal.h"
 #include "engine/engine_context.h"
@@ -12,6 +15,21 @@ namespace {
 
 // The budget of the turn running now; a turn nested in it draws from it.
 TurnBudget* g_activeBudget = nullptr;
+
+// Every command's cost, so the lookup in the loop is a single load.
+using CostTable = std::array<uint16_t, kCostedGroups * 256>;
+static_assert(kHeavyCommandCost <= 0xFFFF);
+constexpr CostTable MakeCostTable() {
+  CostTable costs{};
+  for (int g = 0; g < kCostedGroups; ++g)
+    for (int s = 0; s < 256; ++s) costs[size_t(g * 256 + s)] = uint16_t(CommandCost(uint8_t(g), uint8_t(s)));
+  return costs;
+}
+constexpr CostTable kCosts = MakeCostTable();
+
+uint32_t CostOf(uint8_t group, uint8_t subop) {
+  return group < kCostedGroups ? kCosts[size_t(group) * 256 + subop] : 1;
+}
 
 // Returns true while the thread must keep waiting this turn.
 bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
@@ -75,8 +93,9 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
       break;
     }
     const uint32_t at = t.cursor;
-    const uint8_t group = t.Bytes()[t.cursor];
-    const uint32_t cost = CommandCost(group, at + 1 < t.codeSize ? t.Bytes()[at + 1] : 0);
+    const uint8_t* code = t.Bytes();
+    const uint8_t group = code[at];
+    const uint32_t cost = CostOf(group, at + 1 < t.codeSize ? code[at + 1] : 0);
     if (cost > budget.left) {
       t.running = 0;
       TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, at,
@@ -87,7 +106,7 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
     budget.left -= cost;
     ++commands;
     if (tracing) TraceCommand(t, at);
-    ++t.cursor;
+    t.cursor = at + 1;
     GroupHandler handler = group < kGroupCount ? ctx.script.groupHandlers[group] : nullptr;
     if (!handler) {
       t.running = 0;

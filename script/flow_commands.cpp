@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "script/loader.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 #include "script/operands.h"
 #include "script/flow_save_commands.h"
@@ -25,10 +26,7 @@ bool DropsWaits(const EngineContext& ctx, const ScriptThread& t) {
   return IsSceneThread(ctx, t) && (ctx.modes.skipMode || ctx.systemData.screenEffect == 2);
 }
 
-int Fail(const ScriptThread& t, const char* what, int32_t value) {
-  TV_DEBUG("vm", "%s @%06x: %s (%d)", t.traceName, t.cursor, what, value);
-  return 0;
-}
+constexpr CommandRefusal Fail{"vm", "flow"};
 
 int Call(ScriptThread& t, int32_t label) {
   if (label < 1 || label > kLabelCount) return Fail(t, "call to a label outside 1..2048", label);
@@ -53,10 +51,7 @@ int Return(ScriptThread& t) {
 int Assign(CommandCall& c) {
   EngineContext& ctx = c.ctx;
   ScriptThread& t = c.t;
-  const int bank = c.in.Byte();
-  const int32_t number = c.in.Int();
-  const int op = c.in.Byte();
-  const int32_t value = c.in.Number();
+  const auto [bank, number, op, value] = c.in.Read<"bibn">();
   if (c.in.Overran()) return 0;
   int32_t* var = VariableRef(ctx, bank, number);
   if (!var) return Fail(t, "assignment to a variable outside its bank", number);
@@ -71,11 +66,7 @@ int Assign(CommandCall& c) {
 // 1: a, comparison, b, action, label; every argument is read first.
 int Conditional(CommandCall& c) {
   ScriptThread& t = c.t;
-  const int32_t a = c.in.Number();
-  const int cmp = c.in.Byte();
-  const int32_t b = c.in.Number();
-  const int action = c.in.Byte();
-  const int32_t label = c.in.Number();
+  const auto [a, cmp, b, action, label] = c.in.Read<"nbnbl">();
   if (c.in.Overran()) return 0;
   bool holds = false;
   switch (cmp) {

@@ -31,17 +31,26 @@ bool OpenSoundSystem(EngineContext& ctx) {
   SoundOutput output = SoundOutput::Null;
   if (ctx.platform && !ctx.platform->clock().IsVirtual() && ctx.platform->ChooseAudioOutput() == AudioOutput::Sdl)
     output = SoundOutput::Real;
-  if (!CurrentSoundDevice() && !OpenSoundDevice(output)) return false;
-  ctx.soundSystem.deviceOpen = 1;
-  if (audio::AudioDevice* device = CurrentSoundDevice()) device->AdvanceToMillis(SoundClockNow(ctx));  // clock origin
+  SoundSystem& s = ctx.soundSystem;
+  if (!s.device) {
+    s.device = OpenSoundOutput(output);
+    if (s.device && s.recording) StartSoundRecording(*s.device, *s.recording);
+  }
+  if (!s.device) return false;
+  s.device->AdvanceToMillis(SoundClockNow(ctx));  // clock origin
   if (ctx.platform) ctx.platform->SetAudioCloseHook([&ctx] { CloseSoundSystem(ctx); });
   return true;
 }
 
 void CloseSoundSystem(EngineContext& ctx) {
   for (int slot = 0; slot < kSoundSlots; ++slot) ReleaseChannel(ctx, slot);
-  if (ctx.soundSystem.deviceOpen) CloseSoundDevice();
-  ctx.soundSystem.deviceOpen = 0;
+  SoundSystem& s = ctx.soundSystem;
+  if (s.device) s.device->SetNullOutput({});
+  s.device.reset();  // after the voices, whose buffers live on it
+  if (s.recording) {
+    TV_INFO("sound", "sound output file: %llu frames", static_cast<unsigned long long>(s.recording->FramesWritten()));
+    s.recording.reset();  // the file's sizes are written as it closes
+  }
 }
 
 uint32_t SoundClockNow(EngineContext& ctx) { return ctx.platform ? ctx.platform->clock().TickCount() : 0; }
@@ -61,7 +70,7 @@ bool LoadChannel(EngineContext& ctx, int slot, const char* fileName) {
   }
   s.data[size_t(slot)] = std::move(bytes);
   const std::vector<uint8_t>& data = s.data[size_t(slot)];
-  s.voices[size_t(slot)] = CreateSoundVoice(data.data(), uint32_t(data.size()));
+  s.voices[size_t(slot)] = CreateSoundVoice(s.device.get(), data.data(), uint32_t(data.size()));
   if (!s.voices[size_t(slot)]) TV_WARN("sound", "channel %d: no voice for \"%s\"", slot, fileName);
   return true;
 }
@@ -288,7 +297,7 @@ void PlayCharacterTestVoice(EngineContext& ctx, int character, int x, int y, int
 }
 
 void PumpSoundOutput(EngineContext& ctx) {
-  audio::AudioDevice* device = CurrentSoundDevice();
+  audio::AudioDevice* device = ctx.soundSystem.device.get();
   if (!device || !device->IsNull()) return;
   // Every voice runs its queued commands before time moves and finishes what
   // the step woke it for after, so a run on the virtual clock sees the same

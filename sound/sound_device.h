@@ -1,9 +1,13 @@
 #pragma once
-// The one output device of the process. Voices create their buffers on it.
+// The output device of one engine's sound system. The sound system owns it
+// (ctx.soundSystem.device); voices create their buffers on it and a movie
+// plays its sound through it. Each engine opens its own, so engines in one
+// process (tests) never share a device, its clock or its buffers.
 #include <memory>
 #include <string>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/pcm_wave_file.h"
 
 namespace tavok {
 
@@ -12,18 +16,20 @@ enum class SoundOutput {
   Real,  // SDL2 audio; falls back to the null device when there is none
 };
 
-// Opens the device; false only if one is open already. A Real request on a
-// machine without a sound device opens the null device and says so once on
-// stderr.
-bool OpenSoundDevice(SoundOutput output);
-// Takes a device made elsewhere (tests, benchmarks).
-bool OpenSoundDevice(std::unique_ptr<audio::AudioDevice> device);
-void CloseSoundDevice();
-audio::AudioDevice* CurrentSoundDevice();
+// Opens a device; never null. A Real request on a machine without a sound
+// device opens the null device and says so on stderr.
+std::unique_ptr<audio::AudioDevice> OpenSoundOutput(SoundOutput output);
 
-// The null device, once open, writes what it plays into `path` as a 16-bit
-// stereo WAVE file (finished when the device closes). Call before the device
-// opens; false with the reason when the file cannot be made.
-bool RecordNullSoundOutput(const std::string& path, std::string* why);
+// A file for what the null device plays (--audio-out): 16-bit stereo WAVE
+// at the null device's rate. Null, with the reason in *why, when the file
+// cannot be made. The sound system owns it (ctx.soundSystem.recording):
+// given before OpenSoundSystem, it records until CloseSoundSystem, which
+// finishes the file.
+std::unique_ptr<audio::PcmWaveFile> OpenSoundRecording(const std::string& path, std::string* why);
+
+// The null device writes what it plays into `file` from now on (`file` must
+// outlive that, or the device's output be cleared first); any other device
+// leaves the file silent and says so.
+void StartSoundRecording(audio::AudioDevice& device, audio::PcmWaveFile& file);
 
 }  // namespace tavok

@@ -5,9 +5,12 @@
 // the current message. The operations are in sound/channels.h.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_device.h"
+#include "platform/audio/pcm_wave_file.h"
 #include "sound/voice_handle.h"
 
 namespace tavok {
@@ -31,7 +34,13 @@ using ChannelName = std::array<char, kChannelNameBytes>;
 struct SoundSystem {
   uint32_t musicTime = 0;      // ms the music has played since it started, pauses excluded
   uint32_t musicLastTick = 0;  // clock reading of the last accounting
-  int32_t deviceOpen = 0;
+  // What the null device plays goes into this file when one is given
+  // (--audio-out). Declared before the device, which writes into it.
+  std::unique_ptr<audio::PcmWaveFile> recording;
+  // The output device, open from OpenSoundSystem to CloseSoundSystem. It is
+  // declared before the voices so that it outlives them: a voice's buffer
+  // lives on the device.
+  std::unique_ptr<audio::AudioDevice> device;
   std::array<VoiceHandle, kSoundSlots> voices;
   std::array<std::vector<uint8_t>, kSoundSlots> data;  // each slot's file, kept while its voice lives
   std::array<float, kSoundSlots> volume{};              // last level set by the channel rule

@@ -4,7 +4,6 @@
 
 #include "common/log.h"
 #include "sound/reader_select.h"
-#include "sound/sound_device.h"
 
 namespace tavok {
 
@@ -22,7 +21,9 @@ int32_t PanToBalance(float pan) {
   return int32_t(p < 0 ? -(p * p) : p * p);
 }
 
-CSoundVoice::CSoundVoice() { thread_ = std::thread(&CSoundVoice::ThreadMain, this); }
+CSoundVoice::CSoundVoice(audio::AudioDevice* device) : device_(device) {
+  thread_ = std::thread(&CSoundVoice::ThreadMain, this);
+}
 
 CSoundVoice::~CSoundVoice() {
   // Only the owner queues commands, so once the ring has drained the end fits.
@@ -190,7 +191,7 @@ void CSoundVoice::ExecuteOpen() {
 }
 
 bool CSoundVoice::CreateOutputBuffer() {
-  audio::AudioDevice* device = CurrentSoundDevice();
+  audio::AudioDevice* device = device_;
   if (!device) {
     TV_DEBUG("sound", "voice %p: no sound device open", static_cast<void*>(this));
     return false;
@@ -336,8 +337,8 @@ void CSoundVoice::TearDown() {
   opened_ = false;
 }
 
-VoiceHandle CreateSoundVoice(const void* data, uint32_t size) {
-  VoiceHandle voice(new CSoundVoice());
+VoiceHandle CreateSoundVoice(audio::AudioDevice* device, const void* data, uint32_t size) {
+  VoiceHandle voice(new CSoundVoice(device));
   if (!static_cast<CSoundVoice*>(voice.get())->QueueOpen(std::make_unique<CMemoryLoader>(data, size))) return nullptr;
   return voice;
 }

@@ -60,7 +60,9 @@ class CSoundVoice final : public ISoundVoice {
   static constexpr int kEventStart = 32;  // cursor reached byte 0
   static constexpr int kEventHalf = 33;   // cursor reached halfSize
 
-  CSoundVoice();
+  // The voice's buffer is created on `device` (null: the voice opens but
+  // has no output), which must outlive the voice.
+  explicit CSoundVoice(audio::AudioDevice* device);
   ~CSoundVoice() override;
 
   bool IsPlaying() override;
@@ -122,11 +124,12 @@ class CSoundVoice final : public ISoundVoice {
   std::unique_ptr<CWaveReader> reader_;
   std::unique_ptr<ILoader> loader_;
   std::mutex gate_;
+  audio::AudioDevice* const device_;  // set before the worker starts, never changed
 };
 
-// A voice over a sound file in memory (the block must outlive the voice);
-// its data is examined later, on the worker. Null if the Open command cannot
-// be queued.
-VoiceHandle CreateSoundVoice(const void* data, uint32_t size);
+// A voice over a sound file in memory (the block must outlive the voice)
+// playing on `device`; its data is examined later, on the worker. Null if the
+// Open command cannot be queued.
+VoiceHandle CreateSoundVoice(audio::AudioDevice* device, const void* data, uint32_t size);
 
 }  // namespace tavok

@@ -8,6 +8,7 @@
 
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 #include "text/jump_to_unread.h"
 #include "text/message_engine.h"
@@ -18,12 +19,7 @@
 namespace tavok {
 namespace {
 
-int Fail(const ScriptThread& t, int sub, const char* what, int32_t value) {
-  TV_DEBUG("text", "%s @%06x: message %d: %s (%d)", t.traceName, t.cursor, sub, what, value);
-  return 0;
-}
-
-bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+constexpr CommandRefusal Fail{"text", "message"};
 
 // A layout value kept to its range, with a line saying so when it changes.
 int32_t Kept(const ScriptThread& t, int sub, const char* what, int32_t value, int32_t (*clamp)(int32_t)) {
@@ -33,8 +29,12 @@ int32_t Kept(const ScriptThread& t, int sub, const char* what, int32_t value, in
   return kept;
 }
 
+// The layout commands set the message window's state alone.
+TextState& TextOf(EngineContext& ctx) { return ctx.text; }
+using TextCall = StateCall<TextState>;
+
 // Reads a colour number 1..32 into a 0-based index.
-bool ReadColour(CommandCall& c, int sub, int32_t& field) {
+bool ReadColour(TextCall& c, int sub, int32_t& field) {
   const int32_t n = c.in.Number();
   if (c.in.Overran()) return false;
   if (!In(n, 1, kColourCount)) return Fail(c.t, sub, "colour outside 1..32", n);
@@ -84,10 +84,9 @@ int ShowMessage(CommandCall& c) {
   return 1;
 }
 
-int WindowLayout(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int WindowLayout(TextCall& c) {
   ScriptThread& t = c.t;
-  MessageWindow& w = ctx.text.window;
+  MessageWindow& w = c.state.window;
   const int32_t layer = c.in.Number();
   if (c.in.Overran()) return 0;
   if (!In(layer, 1, kLayerCount)) return Fail(t, 1, "layer outside 1..310", layer);
@@ -102,10 +101,9 @@ int WindowLayout(CommandCall& c) {
   return 1;
 }
 
-int NameLayout(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int NameLayout(TextCall& c) {
   ScriptThread& t = c.t;
-  MessageWindow& w = ctx.text.window;
+  MessageWindow& w = c.state.window;
   const int32_t l1 = c.in.Number(), l2 = c.in.Number();
   const int32_t x = c.in.Number(), y = c.in.Number(), size = c.in.Number();
   if (c.in.Overran()) return 0;
@@ -117,8 +115,7 @@ int NameLayout(CommandCall& c) {
   return ReadColour(c, 2, w.nameColour) && ReadColour(c, 2, w.nameReadColour) ? 1 : 0;
 }
 
-int WaitHooks(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int WaitHooks(TextCall& c) {
   ScriptThread& t = c.t;
   const int32_t a = c.in.Number();
   if (c.in.Overran()) return 0;
@@ -126,7 +123,7 @@ int WaitHooks(CommandCall& c) {
   const int32_t b = c.in.Number();
   if (c.in.Overran()) return 0;
   if (!In(b, 1, kLabelCount)) return Fail(t, 4, "label outside 1..2048", b);
-  MessageWindow& w = ctx.text.window;
+  MessageWindow& w = c.state.window;
   w.waitEndThread = std::make_shared<ScriptThread>(t);
   w.waitEndLabel = t.labels[size_t(a - 1)];
   w.waitStartThread = std::make_shared<ScriptThread>(t);
@@ -134,34 +131,35 @@ int WaitHooks(CommandCall& c) {
   return 1;
 }
 
-int BacklogColours(CommandCall& c) {
-  MessageWindow& w = c.ctx.text.window;
+int BacklogColours(TextCall& c) {
+  MessageWindow& w = c.state.window;
   return ReadColour(c, 3, w.nameBacklogColour) && ReadColour(c, 3, w.textBacklogColour) ? 1 : 0;
 }
 
-int NovelMode(CommandCall& c) {
-  c.ctx.text.window.novelMode = c.in.Byte();
+int NovelMode(TextCall& c) {
+  c.state.window.novelMode = c.in.Byte();
   return c.in.Overran() ? 0 : 1;
 }
 
-int NovelClear(CommandCall& c) {
-  if (c.ctx.text.window.novelMode) {
-    c.ctx.text.output->ClearSurface();
-    ClearNovelPage(c.ctx.text.novel);
+int NovelClear(TextCall& c) {
+  if (c.state.window.novelMode) {
+    c.state.output->ClearSurface();
+    ClearNovelPage(c.state.novel);
   }
   return 1;
 }
 
-int CentreLines(CommandCall& c) {
+int CentreLines(TextCall& c) {
   const int lines = c.in.Byte(), vertical = c.in.Byte();
   if (c.in.Overran()) return 0;
-  c.ctx.text.window.centerLines = lines;
-  c.ctx.text.window.centerVertically = vertical;
+  c.state.window.centerLines = lines;
+  c.state.window.centerVertically = vertical;
   return 1;
 }
 
 constexpr CommandRow kRows[] = {
-#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) \
+  {sub, mnemonic, signature, BindHandler<&TextOf, &handler>()},
 #include "script/commands/message_commands.inc"
 #undef TAVOK_COMMAND
 };

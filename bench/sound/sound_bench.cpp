@@ -15,7 +15,6 @@
 
 #include "platform/audio/audio_device.h"
 #include "sound/reader_select.h"
-#include "sound/sound_device.h"
 #include "sound/sound_voice.h"
 
 namespace tavok {
@@ -160,13 +159,13 @@ void BM_Mix11PlayingVoices(benchmark::State& state) {
     state.SkipWithError("inputs missing");
     return;
   }
-  OpenSoundDevice(audio::AudioDevice::OpenNull(kDeviceRate));
-  audio::AudioDevice* device = CurrentSoundDevice();
+  const std::unique_ptr<audio::AudioDevice> owned = audio::AudioDevice::OpenNull(kDeviceRate);
+  audio::AudioDevice* device = owned.get();
   std::vector<std::vector<uint8_t>> files = {Slurp(in.ogg), Slurp(in.ima)};
   for (int i = 0; i < 9; ++i) files.push_back(PcmWave(i % 2 ? 22050 : 44100, uint16_t(1 + i % 2), 30000));
   std::vector<std::unique_ptr<CSoundVoice>> voices;
   for (auto& f : files) {
-    auto v = std::make_unique<CSoundVoice>();
+    auto v = std::make_unique<CSoundVoice>(device);
     v->QueueOpen(std::make_unique<CMemoryLoader>(f.data(), uint32_t(f.size())));
     v->PlayLooped(-1, 0);
     v->WaitIdle();
@@ -185,8 +184,7 @@ void BM_Mix11PlayingVoices(benchmark::State& state) {
       double(kMixFrames) / kDeviceRate / 100.0, benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
   for (auto& v : voices) v->Stop();
-  voices.clear();
-  CloseSoundDevice();
+  voices.clear();  // before the device they play on
 }
 BENCHMARK(BM_Mix11PlayingVoices)->UseRealTime();
 

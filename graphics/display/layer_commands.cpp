@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/save_summary.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 #include "script/parallel_slots.h"
 
@@ -36,10 +37,8 @@ struct Command {
   }
 };
 
-int Fail(const Command& c, const char* what, int32_t value) {
-  TV_WARN("layers", "%s @%06x: layer command %d: %s (%d)", c.t.traceName, c.t.cursor, c.sub, what, value);
-  return 0;
-}
+constexpr CommandRefusal kRefusal{"layers", "layer command", log::Level::Warn};
+int Fail(const Command& c, const char* what, int32_t value) { return kRefusal(c.t, c.sub, what, value); }
 
 bool IsSceneThread(const Command& c) { return &c.t == &c.ctx.script.threads[size_t(kSceneThread)]; }
 

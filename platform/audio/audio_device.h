@@ -1,5 +1,5 @@
 #pragma once
-// The process's sound output: a software mixer over secondary buffers in the
+// A sound output device: a software mixer over secondary buffers in the
 // manner of a DirectSound device. Each buffer holds PCM in its own format,
 // plays in a loop with a play cursor, signals notification positions as the
 // cursor reaches them, and carries a volume (hundredths of a decibel) and a

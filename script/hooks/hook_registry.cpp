@@ -20,9 +20,9 @@ void CopyRoutineThread(ScriptThread& routine, const ScriptThread& owner, const c
 
 }  // namespace
 
-void RegisterHookHandler(EngineContext& ctx, int layerIndex, int kind, ScriptThread& owner, uint32_t offset) {
+void RegisterHookHandler(HookState& hooks, int layerIndex, int kind, ScriptThread& owner, uint32_t offset) {
   if (!ValidLayerIndex(layerIndex)) return;
-  HookRecord& h = HookOf(ctx.hooks, layerIndex);
+  HookRecord& h = HookOf(hooks, layerIndex);
   switch (kind) {
     case kHookLeave:
       CopyRoutineThread(h.LeaveThread(), owner, "hook leave");
@@ -54,7 +54,7 @@ void RegisterHook(EngineContext& ctx, int layerIndex, const SavedHookOffsets& of
   if (!ValidLayerIndex(layerIndex)) return;
   ScriptThread& scene = Thread(ctx.script, kSceneThread);
   for (int kind = kHookLeave; kind <= kHookTrigger; ++kind)
-    RegisterHookHandler(ctx, layerIndex, kind, scene, offsets[size_t(kind)]);
+    RegisterHookHandler(ctx.hooks, layerIndex, kind, scene, offsets[size_t(kind)]);
 }
 
 bool HookSaveable(const EngineContext& ctx, int layerIndex) {

@@ -17,7 +17,7 @@ using SavedHookOffsets = std::array<uint32_t, 4>;
 // Registers one handler of `kind` (0..4) at `offset` for layer index 0..309,
 // as the running thread `owner` does with the hook command: routine kinds take
 // a copy of it (sharing its code), click and press redirect `owner` itself.
-void RegisterHookHandler(EngineContext& ctx, int layerIndex, int kind, ScriptThread& owner, uint32_t offset);
+void RegisterHookHandler(HookState& hooks, int layerIndex, int kind, ScriptThread& owner, uint32_t offset);
 
 // Restoring a save: registers the hook of layer index 0..309 again with fresh
 // copies of the scene thread as its routine threads (clicks redirect the scene

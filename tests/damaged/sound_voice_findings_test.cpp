@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "sound/sound_device.h"
+#include "platform/audio/audio_device.h"
 #include "sound/sound_voice.h"
 
 namespace tavok {
@@ -55,13 +55,12 @@ class CountingLoader final : public ILoader {
 
 // Same steps as fuzz/sound_voice: byte 0 the loop count - 1, bytes 1-2 the
 // loop start, the rest the file. Returns the reads and seeks made.
-int64_t CallsToPlay(const std::vector<uint8_t>& data) {
+int64_t CallsToPlay(audio::AudioDevice* device, const std::vector<uint8_t>& data) {
   std::atomic<int64_t> calls{0};
   const std::vector<uint8_t> file(data.begin() + 3, data.end());
-  auto voice = std::make_unique<CSoundVoice>();
+  auto voice = std::make_unique<CSoundVoice>(device);
   voice->QueueOpen(std::make_unique<CountingLoader>(file, calls));
   voice->Play(int32_t(data[0] % 4) - 1, data[1] | (data[2] << 8));
-  audio::AudioDevice* device = CurrentSoundDevice();
   for (int step = 0; step < 24 && voice->IsPlaying(); ++step) {
     voice->WaitSettled();
     device->Advance(400);
@@ -73,11 +72,11 @@ int64_t CallsToPlay(const std::vector<uint8_t>& data) {
 }
 
 TEST(SoundVoiceFindings, LoopingVoicesWithoutUsableDataDoNotSpin) {
-  OpenSoundDevice(audio::AudioDevice::OpenNull(8000));
+  const std::unique_ptr<audio::AudioDevice> device = audio::AudioDevice::OpenNull(8000);
   for (const char* name : {"looping-pcm-without-a-whole-frame", "looping-float-wave-with-lying-data"}) {
     const std::vector<uint8_t> data = Finding(name);
     ASSERT_GE(data.size(), 3u) << name;
-    const int64_t calls = CallsToPlay(data);
+    const int64_t calls = CallsToPlay(device.get(), data);
     EXPECT_LE(calls, kMaxCalls) << name;
   }
 }

@@ -392,10 +392,10 @@ TEST(SaveFile, HooksOfMainLayersAreSavedAndRegisteredAgain) {
   ScriptThread& t7 = ctx.script.threads[kSceneThread];
   ctx.display.layers[4].group = 1;
   ctx.display.layers[8].group = 2;
-  RegisterHookHandler(ctx, 4, kHookLeave, t7, 6);
-  RegisterHookHandler(ctx, 4, kHookOver, t7, 8);
-  RegisterHookHandler(ctx, 4, kHookClick, t7, 16);
-  RegisterHookHandler(ctx, 8, kHookOver, t7, 6);
+  RegisterHookHandler(ctx.hooks, 4, kHookLeave, t7, 6);
+  RegisterHookHandler(ctx.hooks, 4, kHookOver, t7, 8);
+  RegisterHookHandler(ctx.hooks, 4, kHookClick, t7, 16);
+  RegisterHookHandler(ctx.hooks, 8, kHookOver, t7, 6);
   ASSERT_EQ(SaveGame(ctx, "scene000.dat"), 1);
   const std::vector<uint8_t>& r = ctx.saves.saveImage;
   EXPECT_EQ(I32At(r, 0x93384 + 4 * 4), 1);

@@ -2,9 +2,14 @@
 // a handler to it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/log.h"
+#include "script/command_checks.h"
 #include "script/command_rows.h"
 #include "script_builder.h"
 
@@ -104,6 +109,139 @@ TEST(CommandRows, AHandlerThatStopsEarlyLeavesTheRestUnread) {
   static constexpr CommandRowIndex index = IndexRows(rows);
   EXPECT_EQ(RunCommandRow(*vm, t, 0, index, "test"), 0);
   EXPECT_EQ(t.cursor, afterByte);
+}
+
+// The batched read takes the same operands as single reads and checks their
+// kinds as one; a batch the row does not list stops at the first wrong read.
+int32_t gValues[4] = {};
+int ReadsABatch(CommandCall& c) {
+  const auto [flag, word, number, label] = c.in.Read<"binl">();
+  gValues[0] = flag, gValues[1] = word, gValues[2] = number, gValues[3] = label;
+  return c.in.Overran() ? 0 : 1;
+}
+int ReadsABatchOutOfOrder(CommandCall& c) {
+  const auto [word, flag] = c.in.Read<"ib">();  // the row begins with a byte
+  gValues[0] = word, gValues[1] = flag;
+  return c.in.Overran() ? 0 : 1;
+}
+// Hook kinds: kinds 0..4 bring a label after them, the others do not.
+int ReadsAHookKind(CommandCall& c) {
+  const int32_t layer = c.in.Number();
+  const int kind = c.in.Byte();
+  if (c.in.Overran()) return 0;
+  gValues[0] = layer, gValues[1] = kind, gValues[2] = 0;
+  if (kind <= 4) gValues[2] = c.in.Number();
+  return c.in.Overran() ? 0 : 1;
+}
+int ReadsAHookKindAsANumber(CommandCall& c) {
+  c.in.Number();
+  c.in.Number();  // the kind byte is a byte
+  return c.in.Overran() ? 0 : 1;
+}
+
+constexpr CommandRow kMoreRows[] = {
+    {1, "t.batch", "binl", &ReadsABatch},
+    {2, "t.batch_order", "binl", &ReadsABatchOutOfOrder},
+    {3, "t.hook", "nh", &ReadsAHookKind},
+    {4, "t.hook_skip", "nh", &SkipsAll},
+    {5, "t.hook_number", "nh", &ReadsAHookKindAsANumber},
+};
+constexpr CommandRowIndex kMoreIndex = IndexRows(kMoreRows);
+
+TEST(CommandRows, BatchedReadsAndHookKindsFollowTheSignature) {
+  struct Case {
+    const char* name;
+    uint8_t sub;
+    void (*write)(ScriptBuilder&);
+    int result;
+    bool readToEnd;
+    std::array<int32_t, 3> values;  // the first three values the handler kept
+  } cases[] = {
+      {"batch", 1, [](ScriptBuilder& b) { b.Byte(7).Int(-2).Const(300).Const(9); }, 1, true, {7, -2, 300}},
+      {"batch cut off", 1, [](ScriptBuilder& b) { b.Byte(7).Int(-2); }, 0, false, {7, -2, 0}},
+      {"batch in the wrong order", 2, [](ScriptBuilder& b) { b.Byte(7).Int(-2).Const(300).Const(9); }, 0, false,
+       {0, 0, 0}},
+      {"hook kind with its label", 3, [](ScriptBuilder& b) { b.Const(12).Byte(2).Const(40); }, 1, true, {12, 2, 40}},
+      {"hook kind without a label", 3, [](ScriptBuilder& b) { b.Const(12).Byte(5); }, 1, true, {12, 5, 0}},
+      {"hook kind skipped with its label", 4, [](ScriptBuilder& b) { b.Const(12).Byte(0).Const(40); }, 1, true,
+       {0, 0, 0}},
+      {"hook kind skipped without one", 4, [](ScriptBuilder& b) { b.Const(12).Byte(9); }, 1, true, {0, 0, 0}},
+      {"hook kind read as a number", 5, [](ScriptBuilder& b) { b.Const(12).Byte(2).Const(40); }, 0, false,
+       {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    for (int32_t& v : gValues) v = 0;
+    VmContext vm;
+    ScriptBuilder b;
+    b.Op(7, c.sub);
+    c.write(b);
+    const uint32_t end = b.Here();
+    b.End();
+    ScriptThread& t = vm.T(0);
+    ASSERT_TRUE(vm.Load(b, t)) << c.name;
+    t.cursor = 1;
+    EXPECT_EQ(RunCommandRow(*vm, t, 0, kMoreIndex, "test"), c.result) << c.name;
+    if (c.readToEnd) {
+      EXPECT_EQ(t.cursor, end) << c.name;
+    } else {
+      EXPECT_NE(t.cursor, end) << c.name;
+    }
+    EXPECT_EQ((std::array<int32_t, 3>{gValues[0], gValues[1], gValues[2]}), c.values) << c.name;
+  }
+}
+
+// Long signatures: every letter packs, and one past what fits cannot be read.
+TEST(CommandRows, SignaturesPackLetterByLetter) {
+  using namespace signature_classes;
+  EXPECT_EQ(PackSignature(""), 0u);
+  EXPECT_EQ(PackSignature("nle"), kNumber | kNumber << 3 | kNumber << 6);
+  EXPECT_EQ(PackSignature("bihs"), kByte | kInt << 3 | kHookKind << 6 | kString << 9);
+  EXPECT_EQ(PackSignature("nx") >> 3, kUnknown);
+  const std::string fits(kMaxLetters, 'b');
+  EXPECT_EQ(PackSignature(fits.c_str()) >> (kBits * (kMaxLetters - 1)), kByte);
+  const std::string tooLong(kMaxLetters + 1, 'b');
+  EXPECT_EQ(PackSignature(tooLong.c_str()) >> (kBits * (kMaxLetters - 1)), kUnknown);
+}
+
+// Every group refuses an operand the same way: one line naming the thread,
+// the offset, the command and the value, at the group's level, and 0.
+TEST(CommandRows, RefusalsSayWhichCommandRefusedWhat) {
+  const log::Level saved = log::GetLevel();
+  std::vector<std::pair<log::Level, std::string>> lines;
+  log::SetSink([&lines](log::Level level, const std::string& line) { lines.emplace_back(level, line); });
+  ScriptThread t;
+  t.traceName = "T7";
+  t.cursor = 0x1234;
+  struct Case {
+    log::Level shown;  // the log level set
+    CommandRefusal refusal;
+    bool withSub;
+    const char* line;  // null: nothing written
+  } cases[] = {
+      {log::Level::Debug, {"vm", "configuration"}, true,
+       "tavok: debug vm: T7 @001234: configuration 14: colour outside 1..32 (40)"},
+      {log::Level::Debug, {"vm", "flow"}, false, "tavok: debug vm: T7 @001234: colour outside 1..32 (40)"},
+      {log::Level::Warn, {"layers", "layer command", log::Level::Warn}, true,
+       "tavok: warn layers: T7 @001234: layer command 14: colour outside 1..32 (40)"},
+      {log::Level::Warn, {"text", "message"}, true, nullptr},  // a debug line below the level
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    log::SetLevel(c.shown);
+    const char* why = "colour outside 1..32";
+    const int result = c.withSub ? c.refusal(t, 14, why, 40) : c.refusal(t, why, 40);
+    EXPECT_EQ(result, 0);
+    if (!c.line) {
+      EXPECT_TRUE(lines.empty()) << c.refusal.command;
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u) << c.line;
+    EXPECT_EQ(lines[0].first, c.refusal.level);
+    EXPECT_EQ(lines[0].second, c.line);
+  }
+  log::SetSink({});
+  log::SetLevel(saved);
+  EXPECT_TRUE(In(1, 1, 32) && In(32, 1, 32) && !In(0, 1, 32) && !In(33, 1, 32));
 }
 
 }  // namespace

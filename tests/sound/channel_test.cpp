@@ -320,6 +320,35 @@ TEST_F(ChannelTest, EffectWaitAndItsHurriedForm) {
   EXPECT_FALSE(IsEffectPlaying(*ctx_, 1));
 }
 
+// Each engine owns its output device: a second engine in the process opens
+// its own, and closing it leaves the first engine's voices playing on time.
+TEST_F(ChannelTest, EnginesInOneProcessDoNotShareTheirDevice) {
+  auto otherPlatform = std::make_unique<HeadlessPlatform>(std::make_unique<VirtualClock>(5000));
+  auto other = std::make_unique<EngineContext>();
+  other->platform = otherPlatform.get();
+  ASSERT_TRUE(OpenSoundSystem(*other));
+  ASSERT_NE(other->soundSystem.device, nullptr);
+  EXPECT_NE(other->soundSystem.device.get(), ctx_->soundSystem.device.get());
+
+  ASSERT_EQ(Run(Code(4).N(1).S("effect.wav")), 1);
+  ASSERT_EQ(Run(Code(5).N(1).B(0)), 1);
+  ASSERT_TRUE(LoadChannel(*other, kFirstEffectSlot, "effect.wav"));
+  PlayEffect(*other, 1, 0);
+  otherPlatform->clock().Sleep(1000);  // the other engine's clock runs far ahead
+  PumpSoundOutput(*other);
+  otherPlatform->CloseAudio();  // runs CloseSoundSystem on the other engine only
+  EXPECT_EQ(other->soundSystem.device, nullptr);
+  ASSERT_NE(ctx_->soundSystem.device, nullptr);
+
+  int frames = 0;
+  while (IsEffectPlaying(*ctx_, 1) && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 15);  // as on an engine alone: the 0.2 s effect ends at the silent half
+  EXPECT_LE(frames, 16);
+}
+
 TEST_F(ChannelTest, VoiceQueuePlaysInOrderAtClicksAndByItself) {
   ASSERT_EQ(Run(Code(2).S("voice.wav")), 1);
   ASSERT_EQ(Run(Code(10).S("voice2.wav")), 1);

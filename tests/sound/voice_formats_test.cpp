@@ -11,7 +11,7 @@
 #include "common/bytes.h"
 #include "sound/loader.h"
 #include "sound/reader_select.h"
-#include "sound/sound_device.h"
+#include "platform/audio/audio_device.h"
 #include "sound/sound_voice.h"
 #include "tests/sound/sound_test_util.h"
 
@@ -69,13 +69,11 @@ std::vector<int16_t> ExpectedLeft(const std::vector<uint8_t>& file) {
 class VoiceFormatTest : public ::testing::TestWithParam<Format> {
  protected:
   void SetUp() override {
-    auto device = audio::AudioDevice::OpenNull(GetParam().rate);
-    device_ = device.get();
-    ASSERT_TRUE(OpenSoundDevice(std::move(device)));
+    device_ = audio::AudioDevice::OpenNull(GetParam().rate);
   }
   void TearDown() override {
     voice_.reset();  // its worker ends before the device closes
-    CloseSoundDevice();
+    device_.reset();
   }
 
   std::vector<uint8_t> Encode(const std::vector<uint8_t>& pcm) {
@@ -93,7 +91,7 @@ class VoiceFormatTest : public ::testing::TestWithParam<Format> {
   }
 
   TempDir tmp_;
-  audio::AudioDevice* device_ = nullptr;
+  std::unique_ptr<audio::AudioDevice> device_;
   std::unique_ptr<CSoundVoice> voice_;
 };
 
@@ -104,7 +102,7 @@ TEST_P(VoiceFormatTest, PlaysEveryFrameOnceAndThenEnds) {
   const std::vector<int16_t> expected = ExpectedLeft(file);
   ASSERT_GT(expected.size(), f.rate) << "the reader decodes more than a second";
 
-  voice_ = std::make_unique<CSoundVoice>();
+  voice_ = std::make_unique<CSoundVoice>(device_.get());
   ASSERT_TRUE(voice_->QueueOpen(std::make_unique<CMemoryLoader>(file.data(), uint32_t(file.size()))));
   voice_->WaitIdle();
   ASSERT_TRUE(voice_->IsOpened()) << "no output buffer for this format";

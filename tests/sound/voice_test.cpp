@@ -11,7 +11,7 @@
 
 #include "common/bytes.h"
 #include "common/log.h"
-#include "sound/sound_device.h"
+#include "platform/audio/audio_device.h"
 #include "sound/sound_voice.h"
 #include "tests/sound/sound_test_util.h"
 
@@ -26,20 +26,18 @@ constexpr uint32_t kStep = kRate / 100;
 class VoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto device = audio::AudioDevice::OpenNull(kRate);
-    device_ = device.get();
-    ASSERT_TRUE(OpenSoundDevice(std::move(device)));
+    device_ = audio::AudioDevice::OpenNull(kRate);
   }
   void TearDown() override {
     voices_.clear();  // each worker ends before the device closes
-    CloseSoundDevice();
+    device_.reset();
     blocks_.clear();
   }
 
   // The voice reads the block until it is released: the fixture keeps it.
   CSoundVoice* MakeVoice(std::vector<uint8_t> bytes) {
     const std::vector<uint8_t>& data = blocks_.emplace_back(std::move(bytes));
-    CSoundVoice* voice = voices_.emplace_back(std::make_unique<CSoundVoice>()).get();
+    CSoundVoice* voice = voices_.emplace_back(std::make_unique<CSoundVoice>(device_.get())).get();
     EXPECT_TRUE(voice->QueueOpen(std::make_unique<CMemoryLoader>(data.data(), uint32_t(data.size()))));
     voice->WaitIdle();
     return voice;
@@ -68,7 +66,7 @@ class VoiceTest : public ::testing::Test {
     return limit;
   }
 
-  audio::AudioDevice* device_ = nullptr;
+  std::unique_ptr<audio::AudioDevice> device_;  // outlives the voices
   std::vector<std::unique_ptr<CSoundVoice>> voices_;
   std::deque<std::vector<uint8_t>> blocks_;
 };
@@ -331,7 +329,7 @@ TEST_F(VoiceTest, CompressedAndOggDataPlayThroughTheSameBuffer) {
 
 TEST_F(VoiceTest, CreateSoundVoiceAndReleaseWhilePlaying) {
   std::vector<uint8_t> data = MakeRampWave(2, 22050, 22050);
-  VoiceHandle voice = CreateSoundVoice(data.data(), uint32_t(data.size()));
+  VoiceHandle voice = CreateSoundVoice(device_.get(), data.data(), uint32_t(data.size()));
   ASSERT_NE(voice, nullptr);
   voice->PlayLooped(-1, 0);
   voice->WaitIdle();
@@ -345,7 +343,7 @@ TEST_F(VoiceTest, CreateSoundVoiceAndReleaseWhilePlaying) {
 // is lost and the destructor does not hang.
 TEST_F(VoiceTest, ReleasingWithAFullCommandRingDrainsItFirst) {
   std::vector<uint8_t> data = MakeRampWave(1, kRate, 4000);
-  VoiceHandle voice = CreateSoundVoice(data.data(), uint32_t(data.size()));
+  VoiceHandle voice = CreateSoundVoice(device_.get(), data.data(), uint32_t(data.size()));
   ASSERT_NE(voice, nullptr);
   auto* impl = static_cast<CSoundVoice*>(voice.get());
   {
