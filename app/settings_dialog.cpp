@@ -14,6 +14,8 @@
 #include "sound/channels.h"
 #include "sound/sound_voice.h"
 #include "text/font_list.h"
+#include "text/message_output.h"
+#include "text/text_surfaces.h"
 
 namespace tavok {
 
@@ -105,6 +107,8 @@ class SettingsDialog final : public DialogBody {
     }
     return true;
   }
+
+  void Accept() override { Commit(); }
 
   void Dismiss() override {
     StopTestSound();
@@ -290,6 +294,14 @@ class SettingsDialog final : public DialogBody {
       hooks.setHookRoleTrigger(ctx_, hides ? 1 : 0, 1);
     }
     StopTestSound();
+    // A message on screen takes the new transparency at once: its window and
+    // name layers (a message started later takes it anyway).
+    if (ctx_.modes.messageActive) {
+      const double opacity = 1.0 - d.windowTransparency * 0.01;
+      auto out = MakeEngineMessageOutput(ctx_);
+      out->SetLayerOpacity(ctx_.text.window.textLayer, opacity);
+      out->SetLayerOpacity(ctx_.text.window.nameLayer, opacity);
+    }
     ctx_.ui.menuState.fullScreen = d.fullScreen;
     if (screenChanged) ctx_.services.app.setFullScreen(ctx_, d.fullScreen);
     ApplyFrameRate(ctx_);

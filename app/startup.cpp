@@ -15,6 +15,7 @@
 #include "graphics/display/display_setup.h"
 #include "movie/movie_playback.h"
 #include "platform/platform.h"
+#include "script/font_chooser.h"
 #include "script/scenario.h"
 #include "sound/channels.h"
 #include "text/text_surfaces.h"
@@ -59,6 +60,7 @@ void InstallAppHooks(EngineContext& ctx) {
   app.refreshMenu = &RefreshMenu;
   app.attachMenuBar = &HookAttachMenuBar;
   app.openSettingsPage = &OpenSettingsPage;
+  app.destroyFontChooser = &DestroyFontChooser;
 }
 
 bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, std::string& why) {

@@ -44,6 +44,8 @@ class DialogBody {
   virtual bool Draw(DialogUi& ui) = 0;
   // Closed by the window (its close button, Escape): the same as Cancel.
   virtual void Dismiss() = 0;
+  // Enter outside an open list: the default button (OK).
+  virtual void Accept() = 0;
 };
 
 }  // namespace tavok

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/drop_down_list.h"
 #include "platform/core/keys.h"
 #include "platform/modal_dialog.h"
 
@@ -125,6 +126,14 @@ class Platform {
   // Height of the attached bar in window pixels (0 without one).
   virtual int MenuBarHeight() const { return 0; }
 
+  // --- Drop-down list over the picture ----------------------------------
+  // At most one (the font chooser of a game's settings screen). The backends
+  // give it the player's clicks, wheel and keys first, keep from the game's
+  // polled state what it took, and draw it over the picture (headless: not
+  // drawn, but scripted clicks and keys work it all the same).
+  DropDownList& dropDown() { return dropDown_; }
+  const DropDownList& dropDown() const { return dropDown_; }
+
   // --- Events ------------------------------------------------------------
   void SetWindowProc(WindowProc proc) { windowProc_ = std::move(proc); }
   // Announces the tick about to run (1 for the first tick of the main loop);
@@ -176,6 +185,7 @@ class Platform {
   // Probes a real device; headless never calls it.
   virtual bool ProbeAudioDevice(std::string& why) { return false; }
   bool windowCreated_ = false;
+  DropDownList dropDown_;
 
  private:
   std::unique_ptr<Clock> clock_;

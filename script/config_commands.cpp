@@ -12,6 +12,7 @@
 #include "script/loader.h"
 #include "script/command_checks.h"
 #include "script/command_rows.h"
+#include "script/font_chooser.h"
 
 namespace tavok {
 namespace {
@@ -408,17 +409,13 @@ int SettingCommand(CommandCall& cmd) {
   return 1;
 }
 
-int FontChooserCommand(ConfigCall& cmd) {
-  ScriptConfig& c = cmd.state;
+int FontChooserCommand(CommandCall& cmd) {
   const int k = cmd.in.Byte();
   const int32_t x = cmd.in.Number();
   const int32_t y = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
-  c.fontChooserShown = k != 0;
-  if (k != 0) {
-    c.fontChooserX = x;
-    c.fontChooserY = y;
-  }
+  DestroyFontChooser(cmd.ctx);
+  if (k != 0) ShowFontChooser(cmd.ctx, x, y);
   return 1;
 }
 

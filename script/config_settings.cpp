@@ -3,6 +3,7 @@
 
 #include "engine/engine_context.h"
 #include "script/config_commands.h"
+#include "script/font_chooser.h"
 #include "script/scenario.h"
 
 namespace tavok {
@@ -22,7 +23,7 @@ void ChangeSetting(EngineContext& ctx, int k, int32_t i, int32_t v) {
     case 0: d.textSpeed = v; break;
     case 1: d.autoCharSpeed = v; break;
     case 2: d.autoLineSpeed = v; break;
-    case 3: break;  // the font chooser's selected line: no chooser exists yet
+    case 3: TakeChosenFace(ctx); break;
     case 4:
       d.skipReadOnly = v;
       if (v == 0) ctx.script.currentMessageUnread = 0;

@@ -45,8 +45,8 @@ struct ScriptConfig {
   int32_t backlogEnabled = 1;
   std::array<uint32_t, 3> settingsScreenEntries{};  // text, sound, general pages
   int32_t archiveOpenFailed = 0;
-  // Font chooser (settings UI): requested position, and the face the chooser
-  // would select; the chooser window itself comes with the settings dialog.
+  // Font chooser of a game's settings screen: shown and where (the list
+  // itself is the platform's, script/font_chooser.h).
   int32_t fontChooserShown = 0, fontChooserX = 0, fontChooserY = 0;
 
   // Sound: test sounds (0 master, 1 voice, 2 effects, 3 music).

@@ -55,6 +55,8 @@ class HeadlessPlatform : public Platform {
 
  private:
   void Apply(const ScriptedEvent& e);
+  void ApplyButton(MouseButton b, bool down);
+  void ApplyKey(Key key, bool down);
 
   std::vector<ScriptedEvent> script_;
   size_t nextScripted_ = 0;
@@ -62,6 +64,10 @@ class HeadlessPlatform : public Platform {
   std::deque<WindowEvent> queue_;
   std::array<bool, kKeyCount> keys_{};
   std::array<bool, kButtonCount> buttons_{};
+  struct {
+    std::array<bool, kKeyCount> keys{};
+    std::array<bool, kButtonCount> buttons{};
+  } taken_;  // held down since the drop-down list took the press
   // The pointer starts inside the client area, at its top-left corner.
   int pointerX_ = 0, pointerY_ = 0;
   std::string title_;

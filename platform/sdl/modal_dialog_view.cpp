@@ -1,6 +1,8 @@
 #include "platform/sdl/modal_dialog_view.h"
 
 #include <SDL.h>
+
+#include <map>
 #include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
 
@@ -23,6 +25,9 @@ constexpr float kFooterWidth = 130.0f;  // room for OK and Cancel
 class ImGuiDialogUi final : public DialogUi {
  public:
   int Tabs(const std::vector<std::string>& labels, int select) override {
+    const int n = int(labels.size());
+    if (select < 0 && pageStep != 0 && n > 0) select = ((shownTab_ + pageStep) % n + n) % n;
+    pageStep = 0;
     int shown = -1;
     if (ImGui::BeginTabBar("##tabs")) {
       for (size_t i = 0; i < labels.size(); ++i) {
@@ -37,8 +42,10 @@ class ImGuiDialogUi final : public DialogUi {
     // A tab brought to the front shows from the next frame on; it is the
     // page meanwhile.
     if (select >= 0) shown = select;
+    if (shown >= 0) shownTab_ = shown;
     const float foot = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
-    ImGui::BeginChild("##page", ImVec2(0, -foot));
+    // Flattened: the keys step from the tabs into the page and on to the foot.
+    ImGui::BeginChild("##page", ImVec2(0, -foot), false, ImGuiWindowFlags_NavFlattened);
     inPage_ = true;
     return shown;
   }
@@ -143,6 +150,8 @@ class ImGuiDialogUi final : public DialogUi {
 
   void SameLine() override { ImGui::SameLine(); }
 
+  int pageStep = 0;  // Ctrl+Tab: the page after (1) or before (-1) the one shown
+
  private:
   static void Label(const std::string& label) {
     if (label.empty() || label.rfind("##", 0) == 0) return;
@@ -151,6 +160,7 @@ class ImGuiDialogUi final : public DialogUi {
     ImGui::SameLine(kLabelWidth);
   }
   bool inPage_ = false;
+  int shownTab_ = 0;
   static std::string Id(const std::string& label) { return label.rfind("##", 0) == 0 ? label : "##" + label; }
 };
 
@@ -163,6 +173,12 @@ struct ModalDialogView::Impl {
   ImGuiContext* context = nullptr;
   bool firstFrame = true;
   ImGuiDialogUi ui;
+  // The key ImGui is told of in place of a key held down (Tab as an arrow,
+  // Enter as Space), so that its release goes to the same key.
+  std::map<SDL_Scancode, SDL_Scancode> standIns;
+  bool havePointer = false;
+  ImVec2 pointer;
+  bool buttons[3] = {false, false, false};  // left, right, middle, as the events left them
 };
 
 ModalDialogView::ModalDialogView() : impl_(std::make_unique<Impl>()) {}
@@ -205,6 +221,11 @@ bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::st
             faceUtf8.data());
     io.Fonts->AddFontDefault();
   }
+  if (SDL_GetMouseFocus() == window) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    m.pointer = ImVec2(float(mx), float(my)), m.havePointer = true;
+  }
   const bool ok = ImGui_ImplSDL2_InitForSDLRenderer(window);
   if (ok) m.fontTexture = imgui_sdl::CreateFontTexture(renderer, *io.Fonts);
   ImGui::SetCurrentContext(previous);
@@ -215,11 +236,64 @@ bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::st
   return true;
 }
 
-void ModalDialogView::HandleEvent(const SDL_Event& e) {
+bool ModalDialogView::ListOpen() const {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(impl_->context);
-  ImGui_ImplSDL2_ProcessEvent(&e);
+  const bool open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   ImGui::SetCurrentContext(previous);
+  return open;
+}
+
+bool ModalDialogView::HandleEvent(const SDL_Event& e) {
+  Impl& m = *impl_;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(m.context);
+  bool accept = false;
+  if (e.type == SDL_MOUSEMOTION) m.pointer = ImVec2(float(e.motion.x), float(e.motion.y)), m.havePointer = true;
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+    m.pointer = ImVec2(float(e.button.x), float(e.button.y)), m.havePointer = true;
+    const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+    m.buttons[b] = e.type == SDL_MOUSEBUTTONDOWN;
+  }
+  SDL_Event out = e;
+  bool forward = true;
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+    const SDL_Scancode code = e.key.keysym.scancode;
+    const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0, shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+    const bool tab = code == SDL_SCANCODE_TAB;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    const bool page = code == SDL_SCANCODE_PAGEDOWN || code == SDL_SCANCODE_PAGEUP;
+    if (e.type == SDL_KEYUP) {
+      if (auto it = m.standIns.find(code); it != m.standIns.end()) {
+        out.key.keysym.scancode = it->second;
+        out.key.keysym.sym = SDL_GetKeyFromScancode(it->second);
+        m.standIns.erase(it);
+      } else if (tab || enter || (ctrl && page)) {
+        forward = false;
+      }
+    } else if (ctrl && (tab || page)) {
+      m.ui.pageStep = (tab ? shift : code == SDL_SCANCODE_PAGEUP) ? -1 : 1;
+      forward = false;
+    } else if (tab || enter) {
+      SDL_Scancode standIn = shift ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN;
+      if (enter) {
+        // An open list takes the line under the cursor; anywhere else Enter
+        // is the default button.
+        if (!ListOpen()) accept = !e.key.repeat;
+        standIn = SDL_SCANCODE_SPACE;
+        forward = !accept;
+      }
+      if (forward) {
+        m.standIns[code] = standIn;
+        out.key.keysym.scancode = standIn;
+        out.key.keysym.sym = SDL_GetKeyFromScancode(standIn);
+        out.key.keysym.mod = KMOD_NONE;
+      }
+    }
+  }
+  if (forward) ImGui_ImplSDL2_ProcessEvent(&out);
+  ImGui::SetCurrentContext(previous);
+  return accept;
 }
 
 bool ModalDialogView::Draw(DialogBody& body) {
@@ -227,14 +301,14 @@ bool ModalDialogView::Draw(DialogBody& body) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(m.context);
   ImGui_ImplSDL2_NewFrame();
-  // The pointer as the window's own events place it: the backend's global
-  // pointer minus SDL's idea of the window position is off where no window
-  // manager tells SDL where the window is.
-  if (SDL_GetMouseFocus() == m.window) {
-    int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
-    ImGui::GetIO().MousePos = ImVec2(float(mx), float(my));
-  }
+  // The pointer and the buttons where the event of this frame leaves them:
+  // the backend's global pointer minus SDL's idea of the window position is
+  // off where no window manager tells SDL where the window is, and SDL's own
+  // mouse state is already that of the last event queued, so a release
+  // handled while the next press waits would not be seen.
+  ImGuiIO& io = ImGui::GetIO();
+  if (m.havePointer) io.MousePos = m.pointer;
+  for (int b = 0; b < 3; ++b) io.MouseDown[b] = m.buttons[b];
   ImGui::NewFrame();
   int w = 0, h = 0;
   SDL_GetWindowSize(m.window, &w, &h);

@@ -21,7 +21,14 @@ class ModalDialogView {
   ~ModalDialogView();
 
   bool Create(SDL_Window* window, SDL_Renderer* renderer, std::string_view faceUtf8);
-  void HandleEvent(const SDL_Event& e);
+  // The keys of a desktop dialog: Tab and Shift+Tab step to the next and the
+  // previous control, Ctrl+Tab (or Ctrl+Page Down) and Ctrl+Shift+Tab (Ctrl+
+  // Page Up) to the next and previous page, Space presses or toggles the
+  // control, the arrows move and set values; Enter takes the line of an open
+  // list, else it is OK. Returns true when the event was Enter meaning OK.
+  bool HandleEvent(const SDL_Event& e);
+  // A drop-down list of the dialog is open (Escape then closes only it).
+  bool ListOpen() const;
   // Lays out and draws one frame of the body; false once the body ended.
   bool Draw(DialogBody& body);
 

@@ -16,7 +16,7 @@ struct AppServices {
   // Apply the menuState flags to the menu bar.
   void (*refreshMenu)(EngineContext&) = &fallback::ContextVoid;
   void (*attachMenuBar)(EngineContext&, int attach) = &fallback::LayerVoid;
-  void (*destroyFontChooser)(EngineContext&) = &fallback::ContextVoid;  // settings dialog
+  void (*destroyFontChooser)(EngineContext&) = &fallback::ContextVoid;  // script/font_chooser.h
   // Flow command 15: a settings page (the game's settings screen for it, else
   // the settings dialog).
   void (*openSettingsPage)(EngineContext&, int page) = &fallback::OpenSettingsPage;

@@ -233,6 +233,30 @@ TEST_F(SettingsDialogTest, OkCommitsEveryPage) {
   EXPECT_NEAR(music->level, 55.0f + 45.0f * 0.605f, 0.01f);
 }
 
+// OK sets the new transparency on the window and name layers of a message
+// on screen; without one the layers stay as they are.
+TEST_F(SettingsDialogTest, OkMakesTheShownMessageWindowTransparent) {
+  ctx.text.window.textLayer = 5;
+  ctx.text.window.nameLayer = 6;
+  for (int shown : {1, 0}) {
+    ctx.display.layers[5] = LayerSlot{};
+    ctx.display.layers[6] = LayerSlot{};
+    ctx.modes.messageActive = shown;
+    Open(2);
+    ui.set["##transparency"] = 40;
+    ASSERT_TRUE(Frame());
+    ui.press.insert("決定");
+    EXPECT_FALSE(Frame());
+    for (size_t layer : {5u, 6u}) {
+      SCOPED_TRACE(testing::Message() << "layer " << layer << ", message shown " << shown);
+      EXPECT_EQ(ctx.display.layers[layer].opacitySet, shown);
+      if (shown) {
+        EXPECT_DOUBLE_EQ(ctx.display.layers[layer].opacity, 0.6);
+      }
+    }
+  }
+}
+
 TEST_F(SettingsDialogTest, MenuClickFunctionKeepsTheMenuHookOutsideHideMode) {
   ctx.modes.engineState = 2;
   Open(2);

@@ -6,6 +6,7 @@
 // at 16 frames a second, and the page shows the new values).
 #include <gtest/gtest.h>
 
+#include "tests/e2e/font_fixture.h"
 #include "tests/e2e/window_session.h"
 
 namespace tavok::e2e {
@@ -38,6 +39,21 @@ constexpr int kDialogX = 100, kDialogY = 50, kDialogW = 602, kDialogH = 524;
 class SettingsSession : public WindowSession {
  public:
   SettingsSession() : WindowSession("settings_window") {}
+  // Starts the engine, finds its window and waits for the log line `first`.
+  unsigned long Open(const Game& game, const std::string& first, std::string& why) {
+    if (!Start(game, why)) return 0;
+    if (!WaitFor(first)) {
+      why = "no \"" + first + "\" in the log:\n" + Log();
+      return 0;
+    }
+    const unsigned long window = Window("TavokSettings");
+    if (window == 0) why = "no window";
+    const Geometry g = WindowGeometry(window);
+    SetOrigin(g.x, g.y);
+    origin = g;
+    return window;
+  }
+  Geometry origin;
   std::string Page(const Game& game, const std::string& name) {
     return MatchGolden(game.dir, name, kDialogX, kDialogY, kDialogW, kDialogH);
   }
@@ -114,6 +130,101 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
     ASSERT_TRUE(s.SendClose(window));
     EXPECT_EQ(s.WaitForExit(15000ms), 0);
   }
+}
+
+// The keyboard alone: Ctrl+Tab turns the pages, Tab steps from control to
+// control, Space opens a list, the arrows and Enter take a line, and Enter
+// on the page is OK.
+TEST(SettingsWindow, KeyboardAlone) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game = BuildGame("settings");
+  ASSERT_EQ(game.error, "");
+  WriteTone(game.dir / "Scenario" / "tone.wav");
+  SettingsSession s;
+  const unsigned long window = s.Open(game, "settings dialog opened on page 0", why);
+  ASSERT_NE(window, 0u) << why;
+  s.Xdo("key ctrl+Tab");
+  ASSERT_TRUE(s.WaitFor("settings dialog: page 1")) << s.Log();
+  s.Xdo("key ctrl+Tab");
+  ASSERT_TRUE(s.WaitFor("settings dialog: page 2")) << s.Log();
+  // "画面エフェクト": two steps down the page, opened with Space, its
+  // second line taken with the arrow and Enter.
+  s.Xdo("key Tab Tab");
+  EXPECT_EQ(s.Page(game, "keys_effect_focused.png"), "");
+  s.Xdo("key space");
+  s.Xdo("key Down Return");
+  // Shift+Tab back to "ウィンドウ", the left arrow to "フルスクリーン" and
+  // back again (the window stays a window); three steps on to "非アクティブ時":
+  // "動作" with the left arrow and Space.
+  s.Xdo("key shift+Tab Left Right Tab Tab Tab Left space");
+  EXPECT_EQ(s.Page(game, "keys_changed.png"), "");
+  s.Xdo("key Return");
+  ASSERT_TRUE(s.WaitFor("settings dialog: OK (screen effect 1, 16 frames a second")) << s.Log();
+  ASSERT_TRUE(s.SendClose(window));
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
+}
+
+// OK on all three pages, quit, start again: the values come back through
+// system.dat, in the dialog (pictures of the pages) and in the behaviour (16
+// frames a second from the start, the right button hides the window).
+TEST(SettingsWindow, ValuesSurviveARestart) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game = BuildGame("settings");
+  ASSERT_EQ(game.error, "");
+  WriteTone(game.dir / "Scenario" / "tone.wav");
+  FixtureFontsGuard restore;  // the font list: "IPAゴシック", "IPA明朝"
+  why = UseFixtureFonts(game.dir);
+  if (!why.empty()) GTEST_SKIP() << why;
+  {
+    SettingsSession s;
+    const unsigned long window = s.Open(game, "settings dialog opened on page 0", why);
+    ASSERT_NE(window, 0u) << why;
+    s.ClickAt(225, 237);  // "全てスキップ"
+    s.ClickAt(178, 416);  // "そのまま" stays; "変更":
+    s.ClickAt(111, 416);
+    s.ClickAt(400, 366);  // "フォント": its list, then the second face
+    EXPECT_EQ(s.Page(game, "restart_font_list.png"), "");
+    s.ClickAt(300, 407);
+    s.ClickAt(kSoundTabX, kTabY);
+    ASSERT_TRUE(s.WaitFor("settings dialog: page 1"));
+    s.ClickAt(117, 240);  // "効果音" off
+    s.ClickAt(331, 290);  // "BGM" towards its loud end
+    s.ClickAt(295, kTabY);  // "全般設定"
+    ASSERT_TRUE(s.WaitFor("settings dialog: page 2"));
+    s.ClickAt(225, 189);  // "画面エフェクト": "速度優先"
+    s.ClickAt(138, 234);
+    s.ClickAt(395, 319);  // "右クリック機能切替": "ウィンドウ消去"
+    s.ClickAt(320, 364);
+    s.ClickAt(kOkX, kFootY);
+    ASSERT_TRUE(s.WaitFor("settings dialog: OK (screen effect 1, 16 frames a second")) << s.Log();
+    ASSERT_TRUE(s.SendClose(window));
+    EXPECT_EQ(s.WaitForExit(15000ms), 0);
+    ASSERT_TRUE(s.LogHasSinceMark("wrote ./system.dat")) << s.Log();
+  }
+  SettingsSession s;
+  // The script opens no dialog this time (it remembers in system.dat that it did).
+  const unsigned long window = s.Open(game, "start-up done: 16 frames per second", why);
+  ASSERT_NE(window, 0u) << why;
+  ASSERT_TRUE(s.WaitFor("msg.show 1")) << s.Log();
+  EXPECT_NE(s.Log().find("face \"IPA明朝\" -> "), std::string::npos) << "the message is not in the face chosen";
+  s.MenuItem(game.dir, 0);
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 0"));
+  EXPECT_EQ(s.Page(game, "restart_text.png"), "");
+  s.ClickAt(kSoundTabX, kTabY);
+  ASSERT_TRUE(s.WaitFor("settings dialog: page 1"));
+  EXPECT_EQ(s.Page(game, "restart_sound.png"), "");
+  s.ClickAt(295, kTabY);
+  ASSERT_TRUE(s.WaitFor("settings dialog: page 2"));
+  EXPECT_EQ(s.Page(game, "restart_general.png"), "");
+  s.ClickAt(kCancelX, kFootY);
+  ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+  s.Xdo("mousemove " + std::to_string(s.origin.x + 400) + " " + std::to_string(s.origin.y + 300) +
+        " mousedown 3 sleep 0.2 mouseup 3");
+  ASSERT_TRUE(s.WaitFor("message window hidden by the player")) << s.Log();
+  ASSERT_TRUE(s.SendClose(window));
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
 
 // The demo's menu item opens the dialog; its title leaves the player's

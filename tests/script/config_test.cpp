@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "graphics/display/display_hooks.h"
+#include "platform/headless/headless_platform.h"
 #include "script/dispatcher.h"
 #include "script_builder.h"
 #include "tests/save/scratch_game.h"
@@ -19,6 +20,52 @@ bool Runs(VmContext& vm, ScriptBuilder& b) {
   vm.Var(1000) = 0;
   RunThread(*vm, vm.T(0), 0);
   return vm.Var(1000) == 1;
+}
+
+// Command 29 shows the face list in the platform's drop-down list; 28 with
+// k 3 takes the line the player left selected, and nothing without a line.
+TEST(ConfigFontChooser, ShowsTheFacesAndTakesTheSelectedLine) {
+  VmContext vm;
+  HeadlessPlatform platform(std::make_unique<VirtualClock>(1000));
+  vm->platform = &platform;
+  vm->text.fontNames = {"Face A", "Face B"};
+  auto setFace = [&](const char* f) {
+    vm->systemData.fontFace.fill(0);
+    std::memcpy(vm->systemData.fontFace.data(), f, std::strlen(f));
+  };
+  auto takeFace = [&] {
+    ScriptBuilder b;
+    b.Op(1, 28).Byte(3).Const(0).Const(0);
+    EXPECT_TRUE(Runs(vm, b));
+    return std::string(vm->systemData.fontFace.data());
+  };
+  auto chooser = [&](int k, int x, int y) {
+    ScriptBuilder b;
+    b.Op(1, 29).Byte(uint8_t(k)).Const(x).Const(y);
+    EXPECT_TRUE(Runs(vm, b));
+  };
+  const DropDownList& list = platform.dropDown();
+  setFace("Face B");
+  EXPECT_EQ(takeFace(), "Face B") << "no chooser: the face stays";
+  chooser(1, 10, 20);
+  ASSERT_TRUE(list.Shown());
+  EXPECT_EQ(list.Items(), (std::vector<std::string>{"Face A", "Face B"}));
+  EXPECT_EQ(list.X(), 10);
+  EXPECT_EQ(list.Y(), 20);
+  EXPECT_EQ(list.Selection(), 1) << "the player's face is the line selected";
+  platform.dropDown().KeyDown(ListKey::Tab);
+  platform.dropDown().KeyDown(ListKey::Up);
+  EXPECT_EQ(takeFace(), "Face A");
+  chooser(0, 0, 0);
+  EXPECT_FALSE(list.Shown());
+  setFace("Face B");
+  EXPECT_EQ(takeFace(), "Face B") << "a removed chooser selects nothing";
+  // A face not installed: the list opens without a line, and keeps the face.
+  setFace("Gone Face");
+  chooser(1, 0, 0);
+  EXPECT_EQ(list.Selection(), -1);
+  EXPECT_EQ(takeFace(), "Gone Face");
+  vm->platform = nullptr;
 }
 
 TEST(ConfigCharacters, NamesSplitIntoNameAndAliases) {
