@@ -70,7 +70,7 @@ class SettingsDialog final : public DialogBody {
           d.runWhenInactive,   d.rightClickFunction, d.middleClickFunction,  d.voiceCutOnClick,
           d.backlogInWindow};
     const std::string face(d.fontFace.data());
-    if (ctx.text.fontNames.empty()) EnumerateFonts(ctx);  // listed on first use
+    ListFontsOnce(ctx);  // listed on first use
     for (size_t i = 0; i < ctx.text.fontNames.size(); ++i) {
       fontNames_.push_back(cp932::ToUtf8Lenient(ctx.text.fontNames[i]));
       if (ctx.text.fontNames[i] == face) p_.fontIndex = int(i);

@@ -10,4 +10,7 @@ struct EngineContext;
 // fontconfig's whole configuration, which the first frame has no need of.
 int EnumerateFonts(EngineContext& ctx);
 
+// EnumerateFonts when ctx.text.fontNames is empty (the text service listFonts).
+void ListFontsOnce(EngineContext& ctx);
+
 }  // namespace tavok

@@ -10,6 +10,7 @@
 #include "script/flow_commands.h"
 #include "script/hooks/hook_registry.h"
 #include "text/backlog_ring.h"
+#include "text/font_list.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/message_links.h"
@@ -248,6 +249,7 @@ void InstallMessageWindow(EngineContext& ctx) {
   text.windowVisible = &WindowShown;
   text.recordNovelVoice = &RecordNovelVoice;
   text.novelMode = &NovelModeOn;
+  text.listFonts = &ListFontsOnce;
 }
 
 }  // namespace tavok
