@@ -89,10 +89,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     } else if (name == "--frame-stats") {
       if (!flag(out.frameStats)) return false;
     } else if (name == "--game" || name == "--input" || name == "--dump-frames" || name == "--log" ||
-               name == "--max-frames" || name == "--dump-at" || name == "--audio-out") {
+               name == "--max-frames" || name == "--dump-at" || name == "--audio-out" || name == "--virtual-pad") {
       if (!takeValue() || value.empty()) return fail(name + " needs a value");
       if (name == "--game") out.gameDir = value;
       if (name == "--input") out.inputFile = value;
+      if (name == "--virtual-pad") out.virtualPadFile = value;
       if (name == "--dump-frames") out.dumpDir = value;
       if (name == "--audio-out") out.audioOut = value;
       if (name == "--log") out.logLevel = value;
@@ -131,7 +132,11 @@ const char* UsageText() {
          "                      T is the tick before whose input poll the event acts\n"
          "                      (the first tick is 1); NAME is one of Return Z X Space A\n"
          "                      C V Control Shift F1 F2 F5 Escape Left Right Up Down\n"
-         "                      PageUp PageDown\n"
+         "                      PageUp PageDown F6\n"
+         "  --virtual-pad FILE  a virtual game controller for the window, driven by FILE:\n"
+         "                        T plug | T unplug | T press|release NAME | T stick X Y\n"
+         "                      NAME: A B X Y LeftShoulder RightShoulder Start DpadUp\n"
+         "                      DpadDown DpadLeft DpadRight; X Y: -32768..32767\n"
          "  --dump-frames DIR   write every presented frame as DIR/NNNNNN.png (tick number)\n"
          "  --dump-at T1,T2,... with --dump-frames: write the frames of these ticks only\n"
          "  --audio-out FILE    write what the null sound device plays (headless and\n"

@@ -15,6 +15,7 @@ struct CommandLine {
   bool virtualClock = false;    // --virtual-clock
   uint32_t maxFrames = 0;       // --max-frames N (0: no limit)
   std::string inputFile;        // --input FILE
+  std::string virtualPadFile;   // --virtual-pad FILE
   std::string dumpDir;          // --dump-frames DIR
   std::string audioOut;         // --audio-out FILE: the null sound device's output
   std::set<uint32_t> dumpAt;    // --dump-at T1,T2,... (empty: every presented frame)

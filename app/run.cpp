@@ -50,12 +50,19 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
     if (!cl.inputFile.empty() && !LoadScriptedInput(cl.inputFile, script, &why)) return nullptr;
     return std::make_unique<HeadlessPlatform>(MakeClock(cl.virtualClock), std::move(script));
   };
-  if (cl.headless || (cl.switchS && !DisplayAvailable())) return headless();
+  if (cl.headless || (cl.switchS && !DisplayAvailable())) {
+    if (!cl.virtualPadFile.empty()) {
+      why = "--virtual-pad drives the window's controllers only: leave out --headless";
+      return nullptr;
+    }
+    return headless();
+  }
   if (!cl.inputFile.empty()) {
     why = "--input drives the headless window only: add --headless";
     return nullptr;
   }
   auto platform = CreateSdlPlatform(MakeClock(cl.virtualClock), &why);
+  if (platform && !cl.virtualPadFile.empty() && !DriveVirtualPad(*platform, cl.virtualPadFile, &why)) return nullptr;
   if (!platform && cl.switchS) {
     // The unattended run never shows its window: a display that cannot be
     // opened does not stop it.
@@ -95,6 +102,7 @@ int RunTavok(int argc, char** argv) {
   // written, so a run that fails to start leaves none behind.
   FromStartingFolder(cl.dumpDir);
   FromStartingFolder(cl.inputFile);
+  FromStartingFolder(cl.virtualPadFile);
   FromStartingFolder(cl.audioOut);
   std::unique_ptr<audio::PcmWaveFile> recording;
   if (!cl.audioOut.empty() && !(recording = OpenSoundRecording(cl.audioOut, &why))) return Fail(why);

@@ -6,6 +6,7 @@
 #include "app/frame_pacer.h"
 #include "app/menu_bar.h"
 #include "app/menu_commands.h"
+#include "app/self_voicing_switch.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "archive/file_access.h"
@@ -109,6 +110,7 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   for (size_t i = 0; i + 1 < ctx.text.textFace.size() && ctx.systemData.fontFace[i]; ++i)
     ctx.text.textFace[i] = ctx.systemData.fontFace[i];
   ctx.text.dropShadow = ctx.systemData.dropShadow;
+  StartSelfVoicing(ctx);
   TV_INFO("app", "start-up done: %d frames per second", ctx.modes.framesPerSecond);
   return true;
 }
@@ -117,6 +119,7 @@ void StopEngine(EngineContext& ctx) {
   SetMissingFileReporter(nullptr);
   g_messagePlatform = nullptr;
   CloseMovie(ctx);  // its sound lives on the device closed below
+  StopSelfVoicing(ctx);
   if (ctx.platform) {
     ctx.platform->SetWindowProc(nullptr);
     ctx.platform->CloseAudio();  // runs CloseSoundSystem

@@ -6,6 +6,7 @@
 #include "app/frame_pacer.h"
 #include "app/frame_stats.h"
 #include "app/menu_bar.h"
+#include "app/self_voicing_switch.h"
 #include "app/subsystem_wiring.h"
 #include "app/window_proc.h"
 #include "common/log.h"
@@ -115,6 +116,7 @@ void ApplyInputRules(EngineContext& ctx) {
     in.loadKey = 0;
     EnterMode(ctx, kModeLoad);
   }
+  SwitchSelfVoicingByKey(ctx);
   if (in.fullScreenKey && ctx.modes.engineState != kModeSettings) {
     in.fullScreenKey = 0;
     ctx.platform->ShowNormal();

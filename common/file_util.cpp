@@ -48,6 +48,29 @@ bool Failed(const char* what, const std::string& file, std::string* why) {
 
 }  // namespace
 
+bool CopyFileAtomic(const std::string& from, const std::string& to) {
+  std::string dir, name;
+  SplitPath(to, dir, name);
+  RemoveStaleTemporaries(dir, name);
+  const std::string temp = to + ".tmp" + std::to_string(getpid());
+  ::unlink(temp.c_str());
+  if (::link(from.c_str(), temp.c_str()) == 0) {
+    if (::rename(temp.c_str(), to.c_str()) == 0) {
+      // When `to` already was the same file, the rename did nothing.
+      ::unlink(temp.c_str());
+      return true;
+    }
+    Failed("rename to", to, nullptr);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (errno == ENOENT) return false;
+  // No hard links here (a FAT stick, some network folders): copy the bytes.
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(from, bytes)) return false;
+  return WriteFileAtomic(to, bytes.data(), bytes.size());
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* why) {
   std::string dir, name;
   SplitPath(path, dir, name);
@@ -69,7 +92,9 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
     }
     done += size_t(n);
   }
-  if (::fsync(fd) != 0) {
+  // The data must be on disk before the rename can show it; fdatasync skips
+  // the times, which nothing reads back.
+  if (::fdatasync(fd) != 0) {
     Failed("finish", temp, why);
     ::close(fd);
     ::unlink(temp.c_str());

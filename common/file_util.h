@@ -13,6 +13,15 @@ namespace tavok {
 // `why` then holds the system's reason ("No space left on device").
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
 
+// Gives `to` the contents of `from` as WriteFileAtomic would, without copying
+// data where the folder allows hard links: `from` is linked to a temporary
+// name and that is renamed over `to` (both files are only ever replaced
+// whole, never written in place, so sharing one file is safe). Elsewhere the
+// bytes are read and written. The folder is not synced: the next
+// WriteFileAtomic in it does that for both. False with errno ENOENT when
+// `from` does not exist; false (logged) on any other failure.
+bool CopyFileAtomic(const std::string& from, const std::string& to);
+
 // The most a file read whole may hold unless the caller says otherwise.
 inline constexpr size_t kMaxWholeFileBytes = size_t(256) << 20;
 

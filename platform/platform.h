@@ -15,6 +15,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/drop_down_list.h"
 #include "platform/core/keys.h"
+#include "platform/core/speech_output.h"
 #include "platform/modal_dialog.h"
 
 namespace tavok {
@@ -154,6 +155,21 @@ class Platform {
   // (negative or beyond 799/599).
   virtual void GetPointer(int& x, int& y) const = 0;
 
+  // --- Game controllers ---------------------------------------------------
+  // True when a connected pad holds the button (any of them, when several are).
+  virtual bool IsPadButtonDown(PadButton button) const { return false; }
+  // The left stick, each axis -1..1 (right and down positive); 0 0 without a pad.
+  virtual void GetPadStick(float& x, float& y) const { x = y = 0; }
+  // Moves the pointer by an offset in picture pixels, kept inside the
+  // picture: a pad steering it. Fractions add up over calls.
+  virtual void MovePointerBy(float dx, float dy) {}
+
+  // --- Speech -------------------------------------------------------------
+  // The voice that reads the game's texts aloud for the player; silent until
+  // the app installs a real one.
+  SpeechOutput& Speech() { return *speech_; }
+  void SetSpeech(std::unique_ptr<SpeechOutput> speech);
+
   // --- Clock -------------------------------------------------------------
   Clock& clock() { return *clock_; }
 
@@ -195,6 +211,7 @@ class Platform {
   bool audioChosen_ = false;
   AudioOutput audioOutput_ = AudioOutput::Null;
   std::function<void()> audioClose_;
+  std::unique_ptr<SpeechOutput> speech_;
 };
 
 }  // namespace tavok

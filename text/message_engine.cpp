@@ -16,6 +16,7 @@
 #include "text/message_links.h"
 #include "text/message_typewriter.h"
 #include "text/reading_modes.h"
+#include "text/self_voicing.h"
 #include "text/text_surfaces.h"
 #include "text/window_backlog.h"
 
@@ -134,7 +135,10 @@ void StartMessage(EngineContext& ctx, std::string_view text, int32_t id, int log
   ctx.services.sound.setMessageSpeaker(ctx, voice);
   if (snd.channelOn[kVoiceSlot] && (!(ctx.modes.fastForward || ctx.modes.skipMode) || ctx.modes.stopSkipRequest))
     m.speakerIndex = ctx.services.sound.startMessageVoice(ctx, voice);
-  if (logIt && !ctx.script.backlogMode && ShouldLogMessage(text)) AppendBacklog(ctx);
+  if (logIt && !ctx.script.backlogMode && ShouldLogMessage(text)) {
+    AppendBacklog(ctx);
+    SpeakMessage(ctx);
+  }
 }
 
 void UpdateMessageText(EngineContext& ctx) {
@@ -209,6 +213,7 @@ void UpdateMessageWindow(EngineContext& ctx) {
     if (leavesWait && !env.backlogShown) ctx.services.sound.playNextQueuedVoice(ctx);
     AdvanceMessage(ts, env, ctx.modes.messageActive);
     if (leavesWait) {
+      SpeakPastClickWait(ctx);
       if (!ctx.modes.messageActive) ctx.services.sound.cutVoiceOnClick(ctx);
       ctx.soundSystem.channelOn[kVoiceSlot] = 0;  // this message's voice is done with
     }

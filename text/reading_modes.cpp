@@ -74,6 +74,7 @@ bool DecideMessageRead(EngineContext& ctx, int32_t id) {
   const int32_t scene = ctx.script.config.currentScene;
   ctx.script.currentMessageUnread = 0;
   const bool read = IsRead(ctx.systemData, scene, id);
+  TV_DEBUG("text", "message %d of scene %d starts, %s", id, scene + 1, read ? "read before" : "unread");
   if (!read && ctx.systemData.skipReadOnly) {
     ctx.script.currentMessageUnread = 1;
     if (ctx.modes.skipMode) {
@@ -89,11 +90,13 @@ bool DecideMessageRead(EngineContext& ctx, int32_t id) {
 
 void StartSkipMode(EngineContext& ctx) {
   if (ctx.modes.autoMode) EndAutoMode(ctx);
+  if (!ctx.modes.skipMode) TV_DEBUG("text", "skip mode starts");
   ctx.modes.skipMode = 1;
 }
 
 void StartAutoMode(EngineContext& ctx) {
   if (ctx.modes.skipMode) EndSkipMode(ctx);
+  if (!ctx.modes.autoMode) TV_DEBUG("text", "auto mode starts");
   ctx.modes.autoMode = 1;
   MessageText& m = ctx.text.message;
   if (ctx.modes.messageActive && m.textEnded) m.autoWaitCounter = 65535;
@@ -177,6 +180,20 @@ void ClickReadingButtonsByKey(EngineContext& ctx) {
       !(ctx.script.currentMessageUnread && SceneRuns(ctx))) {
     ctx.modes.ctrlSkip = 1;
     StartSkipMode(ctx);
+  }
+  // A pad's X turns skipping on as the skip click function does, and off
+  // again as any click does (the frame's input step ends it).
+  if (in.skipToggleKey) {
+    in.skipToggleKey = 0;
+    if (ctx.modes.skipMode) {
+      ctx.modes.stopSkipRequest = 1;
+    } else if (!ctx.modes.transitionActive && !ctx.script.currentMessageUnread) {
+      StartSkipMode(ctx);
+      TriggerSkipButton(ctx);
+    } else {
+      TV_DEBUG("text", "skip toggle refused: %s",
+               ctx.modes.transitionActive ? "a transition runs" : "the message is unread");
+    }
   }
 }
 

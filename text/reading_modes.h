@@ -37,6 +37,7 @@ void HoldToSkip(EngineContext& ctx);
 // Ctrl and A click the skip and auto buttons (the event hooks' pass, which
 // runs first). A key no button took (a game without those buttons, or no
 // hook pass at all) acts on its mode directly, under the buttons' rules.
+// The skip toggle (a pad's X) starts or ends skip mode.
 void ClickReadingButtonsByKey(EngineContext& ctx);
 
 // Flow commands 13 (auto), 14 (skip), 48 (jump to unread) and 55 (forced

@@ -40,6 +40,10 @@ struct TextState {
   // The masks of the runs drawn lately, and the surfaces' text renderer over them.
   TextRaster raster;
   std::unique_ptr<INxTextRenderer> surfaceText;
+
+  // Self-voicing: the utterances of the parts of the current message after
+  // its next click waits, one list a part, read out as each wait is passed.
+  std::vector<std::vector<std::string>> speechParts;
 };
 
 }  // namespace tavok

@@ -29,6 +29,9 @@ struct InputRecord {
   int32_t saveKey = 0, saveKeyUp = 0;  // F2
   int32_t fullScreenKey = 0, fullScreenKeyUp = 0;  // F5
   int32_t escapeKey = 0, escapeKeyUp = 0;
+  int32_t speechKey = 0, speechKeyUp = 0;          // F6: self-voicing on and off
+  int32_t skipToggleKey = 0, skipToggleKeyUp = 0;  // pad X: skipping on and off
+  uint32_t padClockMs = 0;  // clock at the previous poll: the pad's pointer speed
   int32_t rightDownHeld = 0;  // Right or Down held
   int32_t leftUpHeld = 0;     // Left or Up held
   int32_t keyClick = 0;       // Enter or Z held

@@ -5,6 +5,7 @@
 // flushed, renamed write of the packed bytes. Target: each under 10 ms.
 #include <benchmark/benchmark.h>
 #include <lzf.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -117,6 +118,15 @@ void BM_SaveWithoutThumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveWithoutThumbnail)->Unit(benchmark::kMillisecond);
 
+// An automatic save with all eleven quick and automatic files present: ten
+// moved on by one number, the thumbnail taken and the new quick save written.
+void BM_AutoSaveWithFullRotation(benchmark::State& state) {
+  Scene scene;
+  for (int i = 0; i < 11; ++i) AutoSave(*scene.ctx);
+  for (auto _ : state) AutoSave(*scene.ctx);
+}
+BENCHMARK(BM_AutoSaveWithFullRotation)->Unit(benchmark::kMillisecond);
+
 // Anchors: liblzf on the whole record, and the flushed write alone.
 void BM_AnchorLzfPackOfTheRecord(benchmark::State& state) {
   Scene scene;
@@ -132,17 +142,47 @@ void BM_AnchorLzfPackOfTheRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_AnchorLzfPackOfTheRecord)->Unit(benchmark::kMillisecond);
 
-void BM_AnchorFlushedWriteOfThePackedBytes(benchmark::State& state) {
+// The engine's own write of the packed bytes (WriteFileAtomic).
+bool EngineWrite(const std::vector<uint8_t>& bytes) { return WriteFileAtomic("save/anchor.dat", bytes.data(), bytes.size()); }
+
+// The textbook crash-safe write, for comparison: temporary file, fsync,
+// rename, fsync of the folder, every time.
+bool TextbookWrite(const std::vector<uint8_t>& bytes) {
+  int fd = ::open("save/textbook.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok || ::rename("save/textbook.tmp", "save/textbook.dat") != 0) return false;
+  const int dir = ::open("save", O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return false;
+  const bool synced = ::fsync(dir) == 0;
+  ::close(dir);
+  return synced;
+}
+
+// And the floor: the same bytes written over the file, never flushed.
+bool UnflushedWrite(const std::vector<uint8_t>& bytes) {
+  int fd = ::open("save/unflushed.dat", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  ::close(fd);
+  return ok;
+}
+
+template <bool (*Write)(const std::vector<uint8_t>&)>
+void BM_AnchorWrite(benchmark::State& state) {
   Scene scene;
   CaptureThumbnail(*scene.ctx);
   SaveGame(*scene.ctx, "scene000.dat");
   std::vector<uint8_t> packed;
   ReadWholeFile("save/scene000.dat", packed);
   for (auto _ : state)
-    if (!WriteFileAtomic("save/anchor.dat", packed.data(), packed.size())) state.SkipWithError("write failed");
+    if (!Write(packed)) state.SkipWithError("write failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packed.size()));
 }
-BENCHMARK(BM_AnchorFlushedWriteOfThePackedBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorWrite<EngineWrite>)->Name("BM_AnchorFlushedWriteOfThePackedBytes")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorWrite<TextbookWrite>)->Name("BM_AnchorTextbookSafeWrite")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorWrite<UnflushedWrite>)->Name("BM_AnchorUnflushedWrite")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavok

@@ -1,22 +1,23 @@
 ; Tavok demo: the load screen (T5, mode 6; F1 in the game, つづきから on the
-; title). Page 1 holds the ten slots, the second page the quick save and the
-; automatic saves; a click on a slot loads it.
+; title). Pages 1 and 2 hold twenty slots, the tab クイック shows the quick
+; save and the automatic saves; a click on a slot loads it.
 .include "slots.inc"
     lay.text 250, 30, 18, 32, 2, "ロード"
-    lay.load 262, "Scenario\system\button.mgr"  ; page 1
-    lay.pos 262, 175, 14
-    lay.text 262, 45, 9, 22, 1, "スロット"
-    hook.on 262, 2, page1
-    lay.load 263, "Scenario\system\button.mgr"  ; quick and automatic saves
-    lay.pos 263, 380, 14
-    lay.text 263, 45, 9, 22, 1, "クイック"
-    hook.on 263, 2, page11
+    lay.load 264, "Scenario\system\small.mgr"  ; the quick and automatic saves
+    lay.pos 264, 374, 20
+    lay.text 264, 16, 6, 16, 1, "クイック"
+    hook.on 264, 0, restQuick
+    hook.on 264, 1, litQuick
+    hook.on 264, 2, page11
+    hook.on 264, 3, litQuick
+    hook.slot_element 264, 11
 idle:
     wait 3600000, 0
     jump idle
-page1:
-    cfg.slot_page 1
-    jump idle
+restQuick: lay.cell 264, 1
+    end
+litQuick: lay.cell 264, 2
+    end
 page11:
     cfg.slot_page 11
     jump idle

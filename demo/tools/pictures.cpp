@@ -224,6 +224,17 @@ bool MenuButton(const std::string& dir, int cell) {
   return SavePng(c, dir + "/button" + std::to_string(cell + 1) + ".png", true);
 }
 
+// A small button on the message window (skip, auto) and the page tabs of
+// the save and load screens: cell 1 at rest, cell 2 lit (under the pointer,
+// or while its mode runs / its page is shown).
+bool SmallButton(const std::string& dir, int cell) {
+  Canvas c(96, 28);
+  const bool lit = cell == 1;
+  c.FillRoundRect(0, 0, 95, 27, 9, lit ? Rgba{255, 220, 140, 250} : Rgba{200, 210, 255, 170});
+  c.FillRoundRect(2, 2, 93, 25, 7, lit ? Rgba{200, 100, 40, 235} : Rgba{20, 24, 64, 210});
+  return SavePng(c, dir + "/small" + std::to_string(cell + 1) + ".png", true);
+}
+
 // The panel the load and settings screens are drawn on.
 bool ScreenPanel(const std::string& dir) {
   Canvas c(500, 360);
@@ -277,6 +288,7 @@ bool WritePictures(const std::string& dir) {
             Moon(dir) && SignBoard(dir) && PetalRule(dir) && WindowFrame(dir) && NamePlate(dir) && GaijiHeart(dir) &&
             ScreenPanel(dir) && BacklogBackdrop(dir);
   for (int i = 0; i < 2 && ok; ++i) ok = MenuButton(dir, i);
+  for (int i = 0; i < 2 && ok; ++i) ok = SmallButton(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = SlotFrame(dir, i);
   for (int i = 0; i < 2 && ok; ++i) ok = WaitMarker(dir, i);
   for (int i = 0; i < 4 && ok; ++i) ok = Sky(dir, i);

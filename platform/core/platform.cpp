@@ -8,12 +8,34 @@
 
 namespace tavok {
 
+namespace {
+
+class SilentSpeech final : public SpeechOutput {
+ public:
+  void Speak(std::string) override {}
+  void Cancel() override {}
+  bool Speaks() const override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<SpeechOutput> MakeSilentSpeech() { return std::make_unique<SilentSpeech>(); }
+
 Platform::Platform(std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)),
       // Opaque white: what a scene that draws no backdrop shows.
-      frame_(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0xFF) {}
+      frame_(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0xFF),
+      speech_(MakeSilentSpeech()) {}
 
-Platform::~Platform() { CloseAudio(); }
+void Platform::SetSpeech(std::unique_ptr<SpeechOutput> speech) {
+  speech_->Cancel();
+  speech_ = speech ? std::move(speech) : MakeSilentSpeech();
+}
+
+Platform::~Platform() {
+  CloseAudio();
+  speech_.reset();  // a speech worker finishes before the clock and the window go
+}
 
 void Platform::Present(int x, int y, int w, int h, long pitch, const uint8_t* pixels) {
   if (!pixels || w <= 0 || h <= 0) return;

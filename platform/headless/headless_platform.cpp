@@ -66,6 +66,8 @@ void HeadlessPlatform::ApplyKey(Key key, bool down) {
   SetKey(key, down && !taken_.keys[i]);
 }
 
+void HeadlessPlatform::MovePointerBy(float dx, float dy) { steer_.Step(pointerX_, pointerY_, dx, dy); }
+
 bool HeadlessPlatform::DispatchEvent() {
   if (QuitSignalled()) return false;
   if (queue_.empty()) return true;

@@ -9,6 +9,7 @@
 
 #include "platform/headless/scripted_input.h"
 #include "platform/core/cp932.h"
+#include "platform/core/pointer_steer.h"
 #include "platform/platform.h"
 
 namespace tavok {
@@ -37,6 +38,9 @@ class HeadlessPlatform : public Platform {
   bool IsKeyDown(Key key) const override { return keys_[static_cast<int>(key)]; }
   bool IsButtonDown(MouseButton b) const override { return buttons_[static_cast<int>(b)]; }
   void GetPointer(int& x, int& y) const override { x = pointerX_, y = pointerY_; }
+  bool IsPadButtonDown(PadButton b) const override { return padButtons_[static_cast<int>(b)]; }
+  void GetPadStick(float& x, float& y) const override { x = stickX_, y = stickY_; }
+  void MovePointerBy(float dx, float dy) override;
 
   void ShowMessageBox(std::string_view title, std::string_view text) override;
 
@@ -44,6 +48,8 @@ class HeadlessPlatform : public Platform {
   void SetKey(Key key, bool down) { keys_[static_cast<int>(key)] = down; }
   void SetButton(MouseButton b, bool down) { buttons_[static_cast<int>(b)] = down; }
   void SetPointer(int x, int y) { pointerX_ = x, pointerY_ = y; }
+  void SetPadButton(PadButton b, bool down) { padButtons_[static_cast<int>(b)] = down; }
+  void SetPadStick(float x, float y) { stickX_ = x, stickY_ = y; }
   void QueueEvent(const WindowEvent& e) { queue_.push_back(e); }
 
   const std::string& title() const { return title_; }
@@ -70,6 +76,9 @@ class HeadlessPlatform : public Platform {
   } taken_;  // held down since the drop-down list took the press
   // The pointer starts inside the client area, at its top-left corner.
   int pointerX_ = 0, pointerY_ = 0;
+  std::array<bool, kPadButtonCount> padButtons_{};
+  float stickX_ = 0, stickY_ = 0;
+  PointerSteer steer_;
   std::string title_;
   bool shown_ = false;
 };

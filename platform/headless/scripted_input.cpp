@@ -1,12 +1,12 @@
 #include "platform/headless/scripted_input.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/timed_lines.h"
 
 namespace tavok {
 
@@ -33,24 +33,6 @@ bool ReadAtMost(const std::string& path, size_t limit, std::vector<uint8_t>& out
   if (!ok) why = std::strerror(errno);
   std::fclose(f);
   return ok;
-}
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-template <typename T>
-bool ParseNumber(std::string_view word, T& out) {
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-  return ec == std::errc() && end == word.data() + word.size();
 }
 
 bool ParseUpDown(std::string_view word, bool& down) {
@@ -102,30 +84,14 @@ std::string ParseEvent(const std::vector<std::string_view>& w, ScriptedEvent& e)
 
 bool ParseScriptedInput(std::string_view text, std::vector<ScriptedEvent>& out, std::string* error) {
   out.clear();
-  int lineNo = 0;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNo;
-    if (line.size() > kMaxInputLineBytes) {
-      if (error) *error = "line " + std::to_string(lineNo) + ": longer than " + std::to_string(kMaxInputLineBytes) + " bytes";
-      return false;
-    }
-    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    auto words = SplitWords(line);
-    if (words.empty()) continue;
+  auto parse = [&](const std::vector<std::string_view>& words, int lineNo) {
     ScriptedEvent e;
     e.line = lineNo;
     std::string problem = ParseEvent(words, e);
-    if (!problem.empty()) {
-      if (error) *error = "line " + std::to_string(lineNo) + ": " + problem;
-      return false;
-    }
-    out.push_back(e);
-  }
+    if (problem.empty()) out.push_back(e);
+    return problem;
+  };
+  if (!ParseTimedLines(text, kMaxInputLineBytes, parse, error)) return false;
   std::stable_sort(out.begin(), out.end(),
                    [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.tick < b.tick; });
   return true;

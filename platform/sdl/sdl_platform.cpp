@@ -8,10 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <fstream>
+#include <iterator>
 
 #include "common/log.h"
 #include "common/quit_signal.h"
 #include "platform/core/letterbox.h"
+#include "platform/core/pointer_steer.h"
+#include "platform/sdl/gamepads.h"
+#include "platform/sdl/virtual_pad.h"
 #include "platform/core/cp932.h"
 #include "platform/sdl/drop_down_view.h"
 #include "platform/sdl/menu_bar_view.h"
@@ -51,6 +56,13 @@ class SdlPlatform final : public Platform {
   bool IsKeyDown(Key key) const override;
   bool IsButtonDown(MouseButton button) const override;
   void GetPointer(int& x, int& y) const override;
+  bool IsPadButtonDown(PadButton button) const override { return pads_.ButtonDown(button); }
+  void GetPadStick(float& x, float& y) const override { pads_.Stick(x, y); }
+  void MovePointerBy(float dx, float dy) override;
+  void BeforeTick(uint32_t tick) override {
+    if (virtualPad_) virtualPad_->Apply(tick);
+  }
+  void DriveVirtualPad(std::vector<PadEvent> events) { virtualPad_ = std::make_unique<VirtualPad>(std::move(events)); }
 
   void ShowMessageBox(std::string_view title, std::string_view text) override;
 
@@ -117,10 +129,15 @@ class SdlPlatform final : public Platform {
   // Presses the drop-down list took, kept from the game until released.
   Uint32 takenButtons_ = 0;  // SDL_BUTTON masks
   std::set<SDL_Scancode> takenKeys_;
+  Gamepads pads_;
+  std::unique_ptr<VirtualPad> virtualPad_;
+  PointerSteer steer_;
 };
 
 SdlPlatform::~SdlPlatform() {
   CloseAudio();
+  virtualPad_.reset();  // pads go before SDL does
+  pads_.Shutdown();
   menu_.reset();  // its font texture belongs to the renderer
   dropView_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -381,6 +398,7 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
       body.Dismiss();
       break;
     }
+    if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) pads_.HandleEvent(e);
     // ImGui reads the pointer and the buttons as levels once a frame, and
     // takes a press only on an item it saw the pointer over: one event per
     // frame, so that a quick click is neither merged nor lost. A press comes
@@ -572,6 +590,10 @@ bool SdlPlatform::DispatchEvent() {
     case SDL_DISPLAYEVENT:
       SendEvent({WindowEventType::DisplayChange});
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      pads_.HandleEvent(e);
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: SendEvent({WindowEventType::Activate}); break;
@@ -622,6 +644,7 @@ bool SdlPlatform::IsKeyDown(Key key) const {
     case Key::Down: return down(SDLK_DOWN);
     case Key::PageUp: return down(SDLK_PAGEUP);
     case Key::PageDown: return down(SDLK_PAGEDOWN);
+    case Key::F6: return down(SDLK_F6);
     case Key::Count: break;
   }
   return false;
@@ -666,6 +689,22 @@ void SdlPlatform::GetPointer(int& x, int& y) const {
   int px = 0, py = 0;
   WindowPointerState(window_, px, py);
   ToPicture(px, py, x, y);
+}
+
+void SdlPlatform::MovePointerBy(float dx, float dy) {
+  if (!window_) return;
+  int x = 0, y = 0;
+  GetPointer(x, y);
+  steer_.Step(x, y, dx, dy);
+  // The centre of picture pixel (x, y) in window points.
+  const tavok::PictureRect p = Picture();
+  int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+  SDL_GetWindowSize(window_, &pointsW, &pointsH);
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0)
+    SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+  if (p.w <= 0 || p.h <= 0 || pixelsW <= 0 || pixelsH <= 0) return;
+  const double px = p.x + (x + 0.5) * p.w / kScreenWidth, py = p.y + (y + 0.5) * p.h / kScreenHeight;
+  SDL_WarpMouseInWindow(window_, int(px * pointsW / pixelsW), int(py * pointsH / pixelsH));
 }
 
 void SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text) {
@@ -727,6 +766,23 @@ bool SdlPlatform::ProbeAudioDevice(std::string& why) {
 }
 
 }  // namespace
+
+bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string* why) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    if (why) *why = "cannot read " + path;
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<PadEvent> events;
+  std::string error;
+  if (!ParsePadScript(text, events, &error)) {
+    if (why) *why = path + ": " + error;
+    return false;
+  }
+  static_cast<SdlPlatform&>(sdlPlatform).DriveVirtualPad(std::move(events));
+  return true;
+}
 
 bool DisplayAvailable() {
   for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {

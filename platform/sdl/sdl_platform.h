@@ -12,6 +12,10 @@ namespace tavok {
 // Creates the SDL platform; null with *why when there is no usable display.
 std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::string* why);
 
+// Plugs in a virtual game controller (platform/sdl/virtual_pad.h) driven by
+// the pad script of `path`, for a platform CreateSdlPlatform made.
+bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string* why);
+
 // True when an X11 or Wayland display is named in the environment.
 bool DisplayAvailable();
 

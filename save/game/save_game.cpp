@@ -1,6 +1,8 @@
 #include "save/game/save_game.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "archive/file_access.h"
@@ -8,6 +10,7 @@
 #include "common/file_util.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
+#include "platform/core/cp932.h"
 #include "platform/platform.h"
 #include "save/game/save_record.h"
 #include "save/game/slot_list.h"
@@ -54,6 +57,16 @@ bool ScriptExists(EngineContext& ctx, const std::string& name) {
   return OpenResource(name.c_str(), &ctx.archives, file, 0, 0) != 0;
 }
 
+// A save that cannot be written is told to the player, whose progress is not
+// kept, with the file layer's message captioned with the save's game name
+// (headless it is a line on stderr and needs no answer).
+void TellSaveFailed(EngineContext& ctx, const std::string& fileName) {
+  if (!ctx.platform) return;
+  const auto& folder = ctx.script.config.saveFolder;
+  const std::string name = std::string(folder.data(), strnlen(folder.data(), folder.size())) + "\\" + fileName;
+  ctx.platform->ShowMessageBox(cp932::NameForDisplay(name), kMissingFileText);
+}
+
 int HookSaveGame(EngineContext& ctx, const char* name) { return SaveGame(ctx, name); }
 int HookLoadGame(EngineContext& ctx, const char* name, int apply) { return LoadGame(ctx, name, apply); }
 void HookCapture(EngineContext& ctx) { CaptureThumbnail(ctx); }
@@ -83,6 +96,7 @@ int SaveGame(EngineContext& ctx, const std::string& fileName) {
   std::vector<uint8_t> packed;
   if (folder.empty() || !WriteRecordFile(path, ctx.saves.saveImage, &packed)) {
     TV_WARN("save", "%s: the game could not be saved", path.c_str());
+    TellSaveFailed(ctx, fileName);
     return 0;
   }
   TV_INFO("save", "saved %s", path.c_str());
@@ -124,12 +138,12 @@ void AutoSave(EngineContext& ctx) {
   ctx.modes.autoSaveRequest = 0;
   const std::string folder = SaveFolderPath(ctx);
   if (folder.empty()) return;
+  // Each move replaces a whole file, so every number holds a complete save
+  // at any moment; the quick save's write below syncs the folder for all.
   for (int n = kOldestAutoSaveNumber; n > kQuickSaveNumber; --n) {
-    std::vector<uint8_t> bytes;
     const std::string from = JoinPath(folder, SlotFileName(n - 1));
-    if (!ReadWholeFile(from, bytes)) continue;  // a missing source is skipped
-    if (!WriteFileAtomic(JoinPath(folder, SlotFileName(n)), bytes.data(), bytes.size()))
-      TV_WARN("save", "auto save: cannot move %s on", from.c_str());
+    if (CopyFileAtomic(from, JoinPath(folder, SlotFileName(n))) || errno == ENOENT) continue;  // a missing source is skipped
+    TV_WARN("save", "auto save: cannot move %s on", from.c_str());
   }
   CaptureThumbnail(ctx);
   SaveGame(ctx, SlotFileName(kQuickSaveNumber));

@@ -14,6 +14,7 @@
 #include "sound/channels.h"
 #include "sound/sound_voice.h"
 #include "text/message_engine.h"
+#include "text/novel_redraw.h"
 #include "text/text_surfaces.h"
 
 namespace tavok {
@@ -158,6 +159,7 @@ void ApplySaveRecord(EngineContext& ctx, std::span<const uint8_t, kSaveRecordSiz
   if (text.window.novelMode) {
     ClearMessageSurface(ctx);
     RestoreNovelPage(ctx, rec);
+    RedrawNovelPage(ctx);
   }
   TakeString(s.config.windowTitle, rec, off::kWindowTitle, s.config.windowTitle.size());
   ctx.services.app.setWindowTitle(ctx, s.config.windowTitle.data());

@@ -8,6 +8,7 @@
 #include "engine/engine_context.h"
 #include "save/game/save_game.h"
 #include "save/game/save_record.h"
+#include "script/hook_state.h"
 #include "text/text_surfaces.h"
 
 namespace tavok {
@@ -96,6 +97,24 @@ void ShowMarker(LayerSlot& marker, bool visible, int32_t x, int32_t y) {
     marker.x = x;
     marker.y = y;
     marker.positionSet = 1;
+  }
+}
+
+// The page tabs are the slot-list elements 1..11 of the hook table (pages
+// 0..10). The current page's tab is triggered, so its trigger routine can
+// light it and it stays lit (a triggered hook neither hovers nor clicks); the
+// other tabs go back to idle, which lets their leave routines dim them.
+void HighlightPageTab(EngineContext& ctx, int page) {
+  for (int p = 0; p < kSlotPageTabCount; ++p) {
+    const HookElement& tab = ctx.hooks.slotListElements[size_t(p)];
+    if (!tab.inUse || tab.layer < 0 || tab.layer >= kHookCount) continue;
+    HookRecord& h = HookOf(ctx.hooks, tab.layer);
+    if (p == page) {
+      h.trigger = 1;
+    } else {
+      h.trigger = 0;
+      h.state = kHookIdle;
+    }
   }
 }
 
@@ -210,6 +229,7 @@ void DrawSlotList(EngineContext& ctx) {
     if (marker && row[kMarker].enabled && d.lastSavePage == page && d.lastSaveSlot == i)
       ShowMarker(*marker, true, row[kMarker].x, row[kMarker].y);
   }
+  HighlightPageTab(ctx, page);
 }
 
 void ResetSlotList(EngineContext& ctx) {

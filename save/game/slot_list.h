@@ -8,6 +8,9 @@ namespace tavok {
 
 struct EngineContext;
 
+// Tabs of pages 0..10 (the quick and automatic saves on the last).
+inline constexpr int kSlotPageTabCount = 11;
+
 // The label of file number n ("DATASLOT-001", "QUICKSAVE", ...); empty past 109.
 std::string SlotLabel(int number);
 
@@ -27,7 +30,8 @@ struct PreviewGlyph {
 std::vector<PreviewGlyph> LayOutPreview(std::string_view text, int lineBytes, int lines, int size,
                                         std::string_view nameOpen, std::string_view nameClose);
 
-// Draws the list of ctx.script.slotPage (installed as the VM's drawSlotList).
+// Draws the list of ctx.script.slotPage (installed as the VM's drawSlotList)
+// and highlights the page's tab.
 void DrawSlotList(EngineContext& ctx);
 
 // The save or load screen opens: the drawn mark, page and layout cleared, and

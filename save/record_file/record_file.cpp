@@ -12,19 +12,6 @@
 #include "common/log.h"
 
 namespace tavok {
-namespace {
-
-// The rename is only durable once the folder's entry is on disk.
-void SyncFolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (::fsync(fd) != 0) TV_DEBUG("save", "cannot sync the folder %s: %s", folder.c_str(), std::strerror(errno));
-  ::close(fd);
-}
-
-}  // namespace
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -44,9 +31,7 @@ bool WriteRecordFile(const std::string& path, std::span<const uint8_t> record, s
     return false;
   }
   packed.resize(got);
-  if (!WriteFileAtomic(path, packed.data(), got)) return false;
-  SyncFolderOf(path);
-  return true;
+  return WriteFileAtomic(path, packed.data(), got);  // it also syncs the folder
 }
 
 bool FileHolds(const std::string& path, const std::vector<uint8_t>& bytes) {

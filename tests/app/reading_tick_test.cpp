@@ -150,6 +150,35 @@ TEST_F(ReadingTick, TheSkipClickFunctionDoesNotStartOnAnUnreadMessage) {
   EXPECT_EQ(ctx->script.sceneVars[0], 1);
 }
 
+TEST_F(ReadingTick, APadsXTogglesSkippingOfReadText) {
+  ctx->systemData.skipReadOnly = 1;
+  MarkRead(ctx->systemData, 0, 1);
+  LoadScene(R"(
+top:
+    msg.show 1, "again and again"
+    jump top
+)");
+  Ticks(2);
+  ASSERT_EQ(ShownId(), 1);
+  auto tickWithX = [&](bool down) {
+    platform.SetPadButton(PadButton::X, down);
+    Tick(*ctx);
+  };
+  ctx->modes.transitionActive = 1;
+  tickWithX(true);
+  EXPECT_EQ(ctx->modes.skipMode, 0) << "refused while a transition runs";
+  tickWithX(false);
+  ctx->modes.transitionActive = 0;
+  tickWithX(true);
+  EXPECT_EQ(ctx->modes.skipMode, 1) << "X starts skipping";
+  for (int i = 0; i < 5; ++i) tickWithX(i < 3);  // held, then let go
+  EXPECT_EQ(ctx->modes.skipMode, 1) << "one press is one toggle; the read text keeps passing";
+  tickWithX(true);
+  Ticks(5);
+  EXPECT_EQ(ctx->modes.skipMode, 0) << "X again ends it";
+  EXPECT_EQ(ShownId(), 1);
+}
+
 TEST_F(ReadingTick, AutoModeWaitsItsLineDelayAfterTheTextEnds) {
   struct Case {
     int fps, screenEffect, lineSpeed;

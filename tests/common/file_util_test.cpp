@@ -65,6 +65,33 @@ TEST_F(FileUtil, AFailedWriteGivesTheSystemsReasonAndLeavesNoTemporary) {
   }
 }
 
+std::string Contents(const fs::path& file) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(file.string(), bytes)) return "(unreadable)";
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The copy may share the file with its source: a later write of the source
+// must leave the copy as it was, and a missing source changes nothing.
+TEST_F(FileUtil, ACopyKeepsItsContentsWhenTheSourceIsReplaced) {
+  ASSERT_TRUE(WriteFileAtomic((dir / "a.dat").string(), "first", 5));
+  ASSERT_TRUE(WriteFileAtomic((dir / "b.dat").string(), "older", 5));
+  ASSERT_TRUE(CopyFileAtomic((dir / "a.dat").string(), (dir / "b.dat").string()));
+  EXPECT_EQ(Contents(dir / "b.dat"), "first");
+  // Again, while both names are still one file (a failed save leaves them so).
+  ASSERT_TRUE(CopyFileAtomic((dir / "a.dat").string(), (dir / "b.dat").string()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary is left";
+  ASSERT_TRUE(WriteFileAtomic((dir / "a.dat").string(), "second", 6));
+  EXPECT_EQ(Contents(dir / "a.dat"), "second");
+  EXPECT_EQ(Contents(dir / "b.dat"), "first");
+
+  errno = 0;
+  EXPECT_FALSE(CopyFileAtomic((dir / "missing.dat").string(), (dir / "b.dat").string()));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(Contents(dir / "b.dat"), "first");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary is left";
+}
+
 TEST_F(FileUtil, ReadsKeepToTheirBound) {
   std::ofstream(dir / "ten") << "0123456789";
   std::vector<uint8_t> out;

@@ -6,8 +6,10 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "common/bytes.h"
@@ -143,8 +145,8 @@ Game CopyGame(const fs::path& source, const std::string& name) {
 
 RunResult RunGame(const Game& game, const RunOptions& options) {
   std::vector<std::string> args = {EnginePath().string(), "--game", game.dir.string(), "--headless",
-                                   "--virtual-clock", "--max-frames", std::to_string(options.maxFrames),
-                                   "--log", options.log};
+                                   "--max-frames", std::to_string(options.maxFrames), "--log", options.log};
+  if (!options.realClock) args.push_back("--virtual-clock");
   args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
   // The lock file goes beside the game, so parallel test runs never meet.
   setenv("TAVOK_LOCK_DIR", game.dir.c_str(), 1);
@@ -248,6 +250,36 @@ std::string CompareWithGoldenFile(const fs::path& actual, const fs::path& golden
   fs::copy_file(actual, kept, fs::copy_options::overwrite_existing, ec);
   return actual.string() + " differs from " + golden.string() + ": " + difference + " (kept as " +
          kept.string() + ")";
+}
+
+Game BuildGameWithDemoAssets(const std::string& fixture, const std::vector<std::string>& folders) {
+  Game game = BuildGame(fixture);
+  if (!game.error.empty()) return game;
+  const fs::path demo = fs::path(TAVOK_BINARY_DIR) / "demo" / "game" / "Scenario";
+  std::error_code ec;
+  for (const std::string& folder : folders)
+    fs::copy(demo / folder, game.dir / "Scenario" / folder, fs::copy_options::recursive, ec);
+  if (ec) game.error = "cannot copy the demo's assets: " + ec.message();
+  return game;
+}
+
+std::vector<int> ShownMessages(const std::string& log) {
+  std::vector<int> ids;
+  for (const TraceLine& l : ParseTrace(log))
+    if (l.thread == "T7" && l.text.rfind("msg.show ", 0) == 0) ids.push_back(std::atoi(l.text.c_str() + 9));
+  return ids;
+}
+
+int QuitTick(const std::string& log) {
+  std::smatch m;
+  static const std::regex quit("tick ([0-9]+): quit");
+  return std::regex_search(log, m, quit) ? std::stoi(m[1]) : -1;
+}
+
+std::string FrameFile(int tick) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%06d.png", tick);
+  return name;
 }
 
 Rgb PixelAt(const std::filesystem::path& pngPath, int x, int y) {

@@ -32,6 +32,10 @@ struct Game {
 
 Game BuildGame(const std::string& fixture, const GameOptions& options = {});
 
+// A fixture game with some of the demo's built asset folders ("bg",
+// "system", ...) copied into its Scenario/.
+Game BuildGameWithDemoAssets(const std::string& fixture, const std::vector<std::string>& folders);
+
 // A copy of an already built game folder (the demo in <build>/demo/game), so
 // that what a run writes (saves, system.dat, screenshots) stays in the test's
 // own folder.
@@ -41,6 +45,7 @@ struct RunOptions {
   int maxFrames = 10;
   std::string log = "trace";
   std::vector<std::string> extraArgs;  // e.g. "--input", file, "/S"
+  bool realClock = false;  // ticks at the game's pace instead of the virtual clock
 };
 
 struct RunResult {
@@ -75,6 +80,17 @@ FrameTrace TraceByFrame(const Game& game, int frames);
 // Index of the first frame whose trace has a line of `thread` whose text
 // starts with `text`, or -1.
 int FirstFrameOf(const FrameTrace& trace, const std::string& thread, const std::string& text);
+
+// The ids of the messages the scene thread T7 showed ("msg.show N, ..."), in
+// order, from a "--log trace" run.
+std::vector<int> ShownMessages(const std::string& log);
+
+// The tick in which a "--log debug" run noticed its quit ("tick N: quit"),
+// or -1; the last frame drawn is the one before it.
+int QuitTick(const std::string& log);
+
+// The file name --dump-frames gives the frame of a tick ("000042.png").
+std::string FrameFile(int tick);
 
 // Writes the screenshot an unattended run leaves (the 800x600 bottom-up
 // 24-bit bitmap) as a top-down RGB PNG. Empty string on success, else what

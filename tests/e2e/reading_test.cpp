@@ -58,14 +58,6 @@ fs::path WriteInput(const Game& game, const std::string& name, const std::string
   return input;
 }
 
-// The message commands the scene thread ran, in order, by id.
-std::vector<int> ShownMessages(const RunResult& r) {
-  std::vector<int> ids;
-  for (const TraceLine& l : ParseTrace(r.stderrText))
-    if (l.thread == "T7" && l.text.rfind("msg.show ", 0) == 0) ids.push_back(std::atoi(l.text.c_str() + 9));
-  return ids;
-}
-
 // Clicks through the first round (messages 1-3) at frames 20, 40 and 60.
 constexpr char kFirstRound[] =
     "5 move 400 300\n20 down left\n21 up left\n40 down left\n41 up left\n60 down left\n61 up left\n";
@@ -96,18 +88,18 @@ TEST(E2eReading, CtrlSkipsReadTextShiftJumpsAndBothStopAtTheFirstUnread) {
       Play(game, "clicked", std::string(kFirstRound) + "80 down left\n81 up left\n90 down left\n91 up left\n"
                                                        "100 down left\n101 up left\n");
   ASSERT_EQ(clicked.exitStatus, 0) << clicked.stderrText;
-  EXPECT_EQ(ShownMessages(clicked), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}));
+  EXPECT_EQ(ShownMessages(clicked.stderrText), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}));
 
   // Ctrl held from frame 75 to the end: no click in the second round.
   const RunResult ctrl = Play(game, "ctrl", std::string(kFirstRound) + "75 key Control down\n");
   ASSERT_EQ(ctrl.exitStatus, 0) << ctrl.stderrText;
-  EXPECT_EQ(ShownMessages(ctrl), (std::vector<int>{1, 2, 3, 1, 2, 3, 4})) << "stops at 4 though Ctrl stays down";
+  EXPECT_EQ(ShownMessages(ctrl.stderrText), (std::vector<int>{1, 2, 3, 1, 2, 3, 4})) << "stops at 4 though Ctrl stays down";
   EXPECT_NE(ctrl.stderrText.find("message 4 of scene 1 is unread: skipping ends"), std::string::npos);
 
   // Shift once at frame 75: the jump passes the read messages unseen.
   const RunResult shift = Play(game, "shift", std::string(kFirstRound) + "75 key Shift down\n76 key Shift up\n");
   ASSERT_EQ(shift.exitStatus, 0) << shift.stderrText;
-  EXPECT_EQ(ShownMessages(shift), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}));
+  EXPECT_EQ(ShownMessages(shift.stderrText), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}));
   EXPECT_NE(shift.stderrText.find("jump to unread: stopped at message 4; music \"Scenario\\second.wav\""),
             std::string::npos)
       << "the music of the point reached plays";
@@ -129,7 +121,7 @@ TEST(E2eReading, AutoModeAdvancesAVoicedMessageOnlyAfterItsVoice) {
   o.extraArgs = {"--input", WriteInput(game, "auto.input", "3 key A down\n4 key A up\n").string()};
   const RunResult r = RunGame(game, o);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  EXPECT_EQ(ShownMessages(r), (std::vector<int>{1, 2})) << "2: after the voice; 3: too early; 4: too late";
+  EXPECT_EQ(ShownMessages(r.stderrText), (std::vector<int>{1, 2})) << "2: after the voice; 3: too early; 4: too late";
 }
 
 // Holding the primary button for more than a second cuts a running
@@ -188,7 +180,7 @@ TEST(E2eReading, CtrlHeldInAWindowSkipsToTheFirstUnread) {
   RunResult r;
   r.stderrText.assign((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
   ASSERT_NE(outText.find("engine=0"), std::string::npos) << outText << r.stderrText.substr(0, 2000);
-  EXPECT_EQ(ShownMessages(r), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}))
+  EXPECT_EQ(ShownMessages(r.stderrText), (std::vector<int>{1, 2, 3, 1, 2, 3, 4}))
       << "three clicks read the first round; Ctrl skips the read ones and stops at 4";
   EXPECT_NE(r.stderrText.find("message 4 of scene 1 is unread: skipping ends"), std::string::npos);
 }

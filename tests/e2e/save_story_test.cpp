@@ -29,29 +29,6 @@ namespace fs = std::filesystem;
 
 const fs::path kDemoScenario = fs::path(TAVOK_BINARY_DIR) / "demo" / "game" / "Scenario";
 
-// The story fixture with the demo's pictures and sounds.
-Game StoryGame() {
-  Game game = BuildGame("save_story");
-  if (!game.error.empty()) return game;
-  std::error_code ec;
-  for (const char* folder : {"bg", "chara", "parts", "sound", "system"})
-    fs::copy(kDemoScenario / folder, game.dir / "Scenario" / folder, fs::copy_options::recursive, ec);
-  if (ec) game.error = "cannot copy the demo's assets: " + ec.message();
-  return game;
-}
-
-int QuitTick(const std::string& log) {
-  std::smatch m;
-  static const std::regex quit("tick ([0-9]+): quit");
-  return std::regex_search(log, m, quit) ? std::stoi(m[1]) : -1;
-}
-
-std::string Tick(int n) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%06d.png", n);
-  return name;
-}
-
 std::vector<uint8_t> Unpacked(const fs::path& file, size_t size) {
   std::vector<uint8_t> packed, out(size);
   if (!ReadWholeFile(file.string(), packed) || packed.empty()) return {};  // liblzf reads a first byte
@@ -62,7 +39,7 @@ std::vector<uint8_t> Unpacked(const fs::path& file, size_t size) {
 TEST(E2eSaveStory, ALoadInANewProcessShowsTheSavedFrameAndPlaysOn) {
   if (!EngineExists() || !fs::is_directory(kDemoScenario)) GTEST_SKIP() << "the engine or the demo is not built";
   ::setenv("TZ", "UTC", 1);  // the slot list's date, for the golden below
-  Game game = StoryGame();
+  Game game = BuildGameWithDemoAssets("save_story", {"bg", "chara", "parts", "sound", "system"});
   ASSERT_EQ(game.error, "");
   const fs::path first = game.dir / "frames-first", second = game.dir / "frames-second";
 
@@ -88,7 +65,7 @@ TEST(E2eSaveStory, ALoadInANewProcessShowsTheSavedFrameAndPlaysOn) {
   EXPECT_NE(r2.stderrText.find("sound channel 1: \"Scenario\\sound\\bgm.ogg\" playing"), std::string::npos)
       << r2.stderrText;
   EXPECT_NE(r2.stderrText.find("sound channel 4: \"Scenario\\sound\\chime.wav\" playing"), std::string::npos);
-  EXPECT_EQ(CompareWithGoldenFile(second / Tick(3), first / Tick(lastFrame)), "");
+  EXPECT_EQ(CompareWithGoldenFile(second / FrameFile(3), first / FrameFile(lastFrame)), "");
 
   // What system.dat kept: the global that chose the load, the setting the
   // first run changed.
@@ -105,7 +82,7 @@ TEST(E2eSaveStory, ALoadInANewProcessShowsTheSavedFrameAndPlaysOn) {
   RunResult r3 = RunGame(game, {6, "debug", {"--input", input.string(), "--dump-frames", third.string(),
                                              "--dump-at", "3"}});
   ASSERT_EQ(r3.exitStatus, 0) << r3.stderrText;
-  EXPECT_EQ(CompareWithGolden(third / Tick(3), "save_story", "load_screen.png"), "");
+  EXPECT_EQ(CompareWithGolden(third / FrameFile(3), "save_story", "load_screen.png"), "");
 }
 
 }  // namespace

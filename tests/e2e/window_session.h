@@ -36,7 +36,8 @@ class WindowSession {
   // Golden pictures are looked up in tests/e2e/golden/<goldenFolder>/.
   explicit WindowSession(std::string goldenFolder) : golden_(std::move(goldenFolder)) {}
 
-  bool Start(const Game& game, std::string& why) {
+  // `extraArgs` follow the engine's own "--game DIR --log trace".
+  bool Start(const Game& game, std::string& why, const std::vector<std::string>& extraArgs = {}) {
     const int number = StartXvfb(server_);
     if (number < 0) {
       why = "Xvfb did not start";
@@ -57,8 +58,12 @@ class WindowSession {
       int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 2);
       const std::string engine = EnginePath().string();
-      execl(engine.c_str(), engine.c_str(), "--game", game.dir.c_str(), "--log", "trace",
-            static_cast<char*>(nullptr));
+      std::vector<std::string> args = {engine, "--game", game.dir.string(), "--log", "trace"};
+      args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(engine.c_str(), argv.data());
       _exit(127);
     }
     return true;

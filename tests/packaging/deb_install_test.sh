@@ -14,9 +14,10 @@ mkdir -p "$scratch"
 deb=$(ls "$scratch"/out/tavok_*.deb)
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libc6 libstdc++6 libfreetype6; do
+for lib in libsdl2 libc6 libstdc++6 libfreetype6 libspeechd2; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
+[[ $(dpkg-deb -f "$deb" Suggests) == *speech-dispatcher* ]] || fail "Suggests lacks speech-dispatcher"
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"

@@ -155,6 +155,37 @@ TEST(SaveFlow, OpeningTheScreensStartsOnTheLastSavesPage) {
   }
 }
 
+// Hook-table elements 1..11 are the tabs of pages 0..10: drawing a page
+// triggers its tab and sets the others back to idle; element 12 is no tab.
+TEST(SaveFlow, DrawingAPageHighlightsItsTabAndResetsTheOthers) {
+  SaveFixture f("flow_tabs");
+  HookState& hooks = f->hooks;
+  for (int e = 0; e < 12; ++e) {
+    hooks.slotListElements[size_t(e)] = HookElement{1, 100 + e};
+    HookRecord& h = HookOf(hooks, 100 + e);
+    h.enabled = 1;
+    h.trigger = 1;
+    h.state = kHookOverRunning;
+  }
+  hooks.slotListElements[5] = HookElement{};  // page 5 has no tab
+  HookOf(hooks, 105).state = kHookLeft;
+  for (const int page : {3, 10, 0}) {
+    f->script.slotPage = page;
+    DrawSlotList(f.ctx());
+    for (int e = 0; e < 11; ++e) {
+      const HookRecord& h = HookOf(hooks, 100 + e);
+      if (e == 5) {
+        EXPECT_EQ(h.state, kHookLeft) << "a layer that is no tab keeps its state";
+        continue;
+      }
+      EXPECT_EQ(h.trigger, e == page ? 1 : 0) << "page " << page << " tab " << e;
+      if (e != page) EXPECT_EQ(h.state, kHookIdle) << "page " << page << " tab " << e;
+    }
+  }
+  EXPECT_EQ(HookOf(hooks, 111).trigger, 1);  // element 12 is left alone
+  EXPECT_EQ(HookOf(hooks, 111).state, kHookOverRunning);
+}
+
 // Quitting through mode 102 writes system.dat; the next start reads it back.
 TEST(SaveFlow, SettingsGlobalsAndReadFlagsSurviveAQuit) {
   SaveFixture f("flow_quit");

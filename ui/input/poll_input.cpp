@@ -1,6 +1,9 @@
 #include "ui/input/poll_input.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
+#include "ui/input/pad_input.h"
 
 namespace tavok {
 
@@ -41,12 +44,39 @@ struct KeyEdge {
 
 int32_t ItemCount(const InputRecord& in) { return in.choiceCount != -1 ? in.choiceCount : in.selectionCount; }
 
+// Play time since the previous poll, for the pad's pointer speed: one frame
+// at 60 Hz when there is no previous poll to go by, and at most a tenth of a
+// second (a stall does not throw the pointer across the picture).
+uint32_t ElapsedSincePoll(InputRecord& in, Platform& platform) {
+  const uint32_t now = platform.clock().TimeMs();
+  const uint32_t last = in.padClockMs;
+  in.padClockMs = now;
+  if (last == 0 || now < last) return 17;
+  return std::min<uint32_t>(now - last, 100);
+}
+
+// The secondary button: its press is kept until it is up again or taken.
+void ReadSecondary(InputRecord& in, bool down) {
+  if (down) {
+    if (in.rightUp) {
+      in.rightPress = 1;
+      in.rightUp = 0;
+    }
+  } else if (in.selection == 0) {
+    in.rightPress = 0;
+    in.rightUp = 1;
+  }
+}
+
 }  // namespace
 
-void PollInput(InputRecord& in, const Platform& platform, int32_t blockAll, int32_t blockSystemKeys) {
+void PollInput(InputRecord& in, Platform& platform, int32_t blockAll, int32_t blockSystemKeys) {
   const bool blockFirst = blockAll != 0;
   const bool blockSecond = blockFirst || blockSystemKeys != 0;
   KeyEdge edge{in};
+  // A key is down on the keyboard or on a pad button that stands for it.
+  const bool dpadSelects = ItemCount(in) > 0;
+  auto down = [&](Key k) { return platform.IsKeyDown(k) || PadHoldsKey(platform, k, dpadSelects); };
 
   in.leftPress = 0;
   in.wheelUp = 0;
@@ -62,29 +92,31 @@ void PollInput(InputRecord& in, const Platform& platform, int32_t blockAll, int3
   in.ctrlKeyUp = 1;
   in.ctrlKey = 0;  // released: the skip-while-held test reads this
 
-  if (!in.wheelUp) KeyEdge::ReadFree(platform.IsKeyDown(Key::PageUp), in.wheelUp, in.pageUpUp);
-  if (!in.wheelDown) KeyEdge::ReadFree(platform.IsKeyDown(Key::PageDown), in.wheelDown, in.pageDownUp);
+  if (!in.wheelUp) KeyEdge::ReadFree(down(Key::PageUp), in.wheelUp, in.pageUpUp);
+  if (!in.wheelDown) KeyEdge::ReadFree(down(Key::PageDown), in.wheelDown, in.pageDownUp);
 
-  edge.Read(platform.IsKeyDown(Key::X) || platform.IsKeyDown(Key::Space), in.hideKey, in.hideKeyUp, blockFirst);
-  edge.Read(platform.IsKeyDown(Key::A), in.autoKey, in.autoKeyUp, blockFirst);
-  edge.Read(platform.IsKeyDown(Key::C), in.menuKey, in.menuKeyUp, blockFirst);
-  KeyEdge::ReadFree(platform.IsKeyDown(Key::V), in.voiceKey, in.voiceKeyUp);
-  edge.Read(platform.IsKeyDown(Key::Shift), in.shiftKey, in.shiftKeyUp, blockSecond);
-  bool loadRegistered = edge.Read(platform.IsKeyDown(Key::F1), in.loadKey, in.loadKeyUp, blockSecond);
-  if (!loadRegistered) edge.Read(platform.IsKeyDown(Key::F2), in.saveKey, in.saveKeyUp, blockSecond);
-  KeyEdge::ReadFree(platform.IsKeyDown(Key::F5), in.fullScreenKey, in.fullScreenKeyUp);
-  KeyEdge::ReadFree(platform.IsKeyDown(Key::Escape), in.escapeKey, in.escapeKeyUp);
+  edge.Read(down(Key::X) || down(Key::Space), in.hideKey, in.hideKeyUp, blockFirst);
+  edge.Read(down(Key::A), in.autoKey, in.autoKeyUp, blockFirst);
+  edge.Read(down(Key::C), in.menuKey, in.menuKeyUp, blockFirst);
+  KeyEdge::ReadFree(down(Key::V), in.voiceKey, in.voiceKeyUp);
+  edge.Read(down(Key::Shift), in.shiftKey, in.shiftKeyUp, blockSecond);
+  bool loadRegistered = edge.Read(down(Key::F1), in.loadKey, in.loadKeyUp, blockSecond);
+  if (!loadRegistered) edge.Read(down(Key::F2), in.saveKey, in.saveKeyUp, blockSecond);
+  KeyEdge::ReadFree(down(Key::F5), in.fullScreenKey, in.fullScreenKeyUp);
+  KeyEdge::ReadFree(down(Key::Escape), in.escapeKey, in.escapeKeyUp);
+  KeyEdge::ReadFree(down(Key::F6), in.speechKey, in.speechKeyUp);
+  edge.Read(platform.IsPadButtonDown(PadButton::X), in.skipToggleKey, in.skipToggleKeyUp, blockFirst);
 
   // Keyboard selection: Right/Down steps back, Left/Up forward, wrapping.
-  bool back = platform.IsKeyDown(Key::Right) || platform.IsKeyDown(Key::Down);
+  bool back = down(Key::Right) || down(Key::Down);
   if (back && !in.rightDownHeld) in.selection = in.selection > 1 ? in.selection - 1 : ItemCount(in);
   in.rightDownHeld = back;
-  bool forward = platform.IsKeyDown(Key::Left) || platform.IsKeyDown(Key::Up);
+  bool forward = down(Key::Left) || down(Key::Up);
   if (forward && !in.leftUpHeld) in.selection = in.selection < ItemCount(in) ? in.selection + 1 : 1;
   in.leftUpHeld = forward;
 
   // Enter or Z is a primary click, once per press.
-  if (platform.IsKeyDown(Key::Return) || platform.IsKeyDown(Key::Z)) {
+  if (down(Key::Return) || down(Key::Z)) {
     if (in.leftUp) {
       in.keyClick = 1;
       in.leftPress = 1;
@@ -95,6 +127,8 @@ void PollInput(InputRecord& in, const Platform& platform, int32_t blockAll, int3
     in.keyClick = 0;
   }
 
+  SteerPointerByPad(platform, dpadSelects, ElapsedSincePoll(in, platform));
+  const bool padSecondary = platform.IsPadButtonDown(PadButton::B);
   int px = 0, py = 0;
   platform.GetPointer(px, py);
   if (static_cast<uint32_t>(px) > 799u || static_cast<uint32_t>(py) > 599u) {
@@ -104,6 +138,7 @@ void PollInput(InputRecord& in, const Platform& platform, int32_t blockAll, int3
       in.leftDown = 0;
       in.leftUp = 1;
     }
+    ReadSecondary(in, padSecondary);  // the pad needs no pointer over the window
     return;
   }
   in.moved = px != in.x;
@@ -126,15 +161,7 @@ void PollInput(InputRecord& in, const Platform& platform, int32_t blockAll, int3
       in.leftUp = 1;
     }
   }
-  if (secondaryDown) {
-    if (in.rightUp) {
-      in.rightPress = 1;
-      in.rightUp = 0;
-    }
-  } else if (in.selection == 0) {
-    in.rightPress = 0;
-    in.rightUp = 1;
-  }
+  ReadSecondary(in, secondaryDown || padSecondary);
   if (platform.IsButtonDown(MouseButton::Middle)) {
     if (in.middleUp) {
       in.middlePress = 1;

@@ -1,0 +1,161 @@
+// Reading the demo a second time: the first run reads its first three
+// messages and is closed (the engine quits through mode 102 and writes
+// system.dat with their read flags); later runs in the same folder find them
+// read. Skipping only read text, Ctrl, the middle button's click function and
+// the demo's skip button all pass messages 1-3 and stop at message 5, the
+// first unread one; the click function cannot start skipping there. The auto
+// button moves the story on without clicks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/demo_window.h"
+#include "tests/e2e/e2e_harness.h"
+
+namespace tavok::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemoGame = fs::path(TAVOK_BINARY_DIR) / "demo" / "game";
+
+// A click skips the opening movie, another starts the game.
+constexpr char kToTheStory[] = "3 move 400 300\n5 down left\n6 up left\n43 move 400 380\n44 down left\n45 up left\n";
+// Where the demo's auto and skip buttons sit on the message window.
+constexpr char kAutoButton[] = "608 458";
+constexpr char kSkipButton[] = "712 458";
+
+// Debug logs, not traces: while skipping, the demo's pinwheel slot turns
+// over and over within a frame, and tracing each turn takes many seconds.
+RunResult Play(const Game& game, const std::string& name, const std::string& input, int frames) {
+  const fs::path file = game.dir / (name + ".input");
+  std::ofstream(file) << kToTheStory << input;
+  return RunGame(game, {frames, "debug", {"--input", file.string()}});
+}
+
+// The messages started, in order, from the debug line each start leaves.
+std::vector<int> Started(const std::string& log) {
+  std::vector<int> ids;
+  static const std::regex start("message ([0-9]+) of scene 1 starts");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), start); it != std::sregex_iterator(); ++it)
+    ids.push_back(std::stoi((*it)[1]));
+  return ids;
+}
+
+// The first run: clicks end message 1 (its page wait and its end) and 2, so
+// 3 starts; then the window is closed and the demo's question 終了しますか？
+// answered はい.
+Game GameReadOnce() {
+  Game game = CopyGame(kDemoGame, "demo_reading");
+  if (!game.error.empty()) return game;
+  const RunResult first = Play(game, "first",
+                               "175 down left\n176 up left\n220 down left\n221 up left\n"
+                               "375 down left\n376 up left\n420 close\n430 move 400 270\n440 down left\n441 up left\n",
+                               600);
+  if (first.exitStatus != 0) game.error = "the first run failed:\n" + first.stderrText.substr(0, 3000);
+  else if (Started(first.stderrText) != std::vector<int>{1, 2, 3})
+    game.error = "the first run did not read messages 1-3";
+  else if (!fs::exists(game.dir / "save" / "system.dat"))
+    game.error = "quitting did not write system.dat";
+  return game;
+}
+
+TEST(E2eDemoReading, ReadFlagsFromAnEarlierRunLetSkippingStopAtTheFirstUnread) {
+  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
+  const Game game = GameReadOnce();
+  ASSERT_EQ(game.error, "");
+  const std::vector<int> stopsAtFive = {1, 2, 3, 5};
+  const std::string stopped = "message 5 of scene 1 is unread: skipping ends";
+
+  // Ctrl held from the first message on, to the end of the run.
+  const RunResult ctrl = Play(game, "ctrl", "60 key Control down\n", 300);
+  ASSERT_EQ(ctrl.exitStatus, 0) << ctrl.stderrText.substr(0, 3000);
+  EXPECT_EQ(Started(ctrl.stderrText), stopsAtFive) << "stops at 5 though Ctrl stays down";
+  EXPECT_NE(ctrl.stderrText.find("message 3 of scene 1 starts, read before"), std::string::npos);
+  EXPECT_NE(ctrl.stderrText.find(stopped), std::string::npos);
+
+  // The skip button, clicked on message 1.
+  const std::string click = std::string("60 move ") + kSkipButton + "\n120 down left\n121 up left\n";
+  const RunResult button = Play(game, "button", click, 300);
+  ASSERT_EQ(button.exitStatus, 0) << button.stderrText.substr(0, 3000);
+  EXPECT_EQ(Started(button.stderrText), stopsAtFive);
+  EXPECT_NE(button.stderrText.find("skip mode starts"), std::string::npos);
+  EXPECT_NE(button.stderrText.find(stopped), std::string::npos);
+
+  // The middle button ("skip" by default) starts skipping on message 1; on
+  // message 5, which is unread, it must not start again (a skip there would
+  // close 5 at once and show 6).
+  const RunResult middle =
+      Play(game, "middle", "120 down middle\n121 up middle\n250 down middle\n251 up middle\n", 350);
+  ASSERT_EQ(middle.exitStatus, 0) << middle.stderrText.substr(0, 3000);
+  EXPECT_EQ(Started(middle.stderrText), stopsAtFive);
+  EXPECT_NE(middle.stderrText.find("skip click function refused: the message is unread"), std::string::npos);
+}
+
+TEST(E2eDemoReading, TheAutoButtonMovesTheStoryOnWithoutClicks) {
+  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
+  Game game = CopyGame(kDemoGame, "demo_auto");
+  ASSERT_EQ(game.error, "");
+  const std::string click = std::string("60 move ") + kAutoButton + "\n120 down left\n121 up left\n";
+  const RunResult autoRun = Play(game, "auto", click, 700);
+  ASSERT_EQ(autoRun.exitStatus, 0) << autoRun.stderrText.substr(0, 3000);
+  EXPECT_EQ(Started(autoRun.stderrText), (std::vector<int>{1, 2, 3})) << "two messages passed without a click";
+  EXPECT_NE(autoRun.stderrText.find("auto mode starts"), std::string::npos);
+  // The same pointer move without the click: the story waits at message 1.
+  const RunResult still = Play(game, "still", std::string("60 move ") + kAutoButton + "\n", 700);
+  ASSERT_EQ(still.exitStatus, 0);
+  EXPECT_EQ(Started(still.stderrText), (std::vector<int>{1}));
+}
+
+// The same in a real window under Xvfb, with real X clicks from xdotool: a
+// click on the skip button passes the read messages 1-3 and stops at 5; a
+// click on the auto button then moves on to message 6 with no other click.
+TEST(E2eDemoReading, InAWindowTheSkipAndAutoButtonsTakeRealClicks) {
+  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
+  if (!fs::exists(kXvfb) || !fs::exists(kXwd) || !fs::exists(kXdotool))
+    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
+  const Game game = GameReadOnce();
+  ASSERT_EQ(game.error, "");
+  DemoWindow window;
+  ASSERT_EQ(window.Start(game, "debug"), "");
+  DemoDisplay& x = window.x;
+  auto logged = [&](const std::string& text) { return EngineLog(game).find(text) != std::string::npos; };
+
+  // The opening movie, then はじめから; a slow start may miss a click.
+  bool story = false;
+  for (int attempt = 0; attempt < 8 && !story; ++attempt) {
+    x.ClickAt(400, 380);
+    story = x.WaitFor([&] { return logged("message 1 of scene 1 starts, read before"); }, 4);
+  }
+  ASSERT_TRUE(story) << "the story did not start:\n" << EngineLog(game).substr(0, 3000);
+
+  // A click that comes before the buttons show goes to the message instead
+  // (which is read, so skipping still stops at 5): click until skipping starts.
+  bool skipping = false;
+  for (int attempt = 0; attempt < 3 && !skipping; ++attempt) {
+    x.ClickAt(712, 458);  // スキップ
+    skipping = x.WaitFor([&] { return logged("skip mode starts"); }, 5);
+  }
+  ASSERT_TRUE(skipping) << EngineLog(game).substr(0, 4000);
+  EXPECT_TRUE(x.WaitFor([&] { return logged("message 5 of scene 1 is unread: skipping ends"); }, 20))
+      << EngineLog(game).substr(0, 4000);
+  std::string log = EngineLog(game);
+  EXPECT_EQ(Started(log), (std::vector<int>{1, 2, 3, 5})) << "skipping passed 1-3 and nothing past 5";
+
+  x.ClickAt(608, 458);  // オート
+  EXPECT_TRUE(x.WaitFor([&] { return logged("auto mode starts"); }, 5)) << "the auto button took no click";
+  EXPECT_TRUE(x.WaitFor([&] { return logged("message 6 of scene 1 starts"); }, 30))
+      << "auto mode did not move on from message 5";
+  window.Stop();
+  log = EngineLog(game);
+  const std::vector<int> started = Started(log);
+  ASSERT_GE(started.size(), 5u);
+  EXPECT_EQ(std::vector<int>(started.begin(), started.begin() + 5), (std::vector<int>{1, 2, 3, 5, 6}));
+}
+
+}  // namespace
+}  // namespace tavok::e2e
