@@ -5,6 +5,7 @@
 #include <lzf.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -101,6 +102,31 @@ void BM_LiblzfRawDecompressOfTheSameCell(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(unpacked));
 }
 BENCHMARK(BM_LiblzfRawDecompressOfTheSameCell)->ArgName("bits")->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// Decoding a cell and raw liblzf on the same block, one after the other in
+// every iteration, so that both see the same load: the time is the decode's,
+// `vs_liblzf` the ratio of the two sums (arg: the cell's bits).
+void BM_CellDecodeBesideLiblzf(benchmark::State& state) {
+  const std::vector<uint8_t> pack = state.range(0) == 32 ? FullScreen32BitPack() : FullScreenPack();
+  const uint32_t unpacked = LoadU32(&pack[2]), packed = LoadU32(&pack[6]);
+  std::vector<uint8_t> out(unpacked);
+  double ours = 0, raw = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<CNxSurface> s = nx::DecodePackCell(pack, 1);
+    benchmark::DoNotOptimize(s.get());
+    const auto t1 = std::chrono::steady_clock::now();
+    unsigned n = lzf_decompress(&pack[10], packed, out.data(), unpacked);
+    benchmark::DoNotOptimize(n);
+    const auto t2 = std::chrono::steady_clock::now();
+    const double decode = std::chrono::duration<double>(t1 - t0).count();
+    ours += decode;
+    raw += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(decode);
+  }
+  state.counters["vs_liblzf"] = raw > 0 ? ours / raw : 0;
+}
+BENCHMARK(BM_CellDecodeBesideLiblzf)->ArgName("bits")->Arg(24)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavok

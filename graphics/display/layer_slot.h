@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/display/layer_surface.h"
 #include "graphics/nx/nx_surface.h"
 #include "graphics/sprite/sprite_rect.h"
 
@@ -38,7 +39,7 @@ struct LayerSlot {
   std::shared_ptr<const std::vector<uint8_t>> pack;
   int32_t cellCount = 0;
   std::array<uint32_t, kMaxLayerCells> cellOffsets{};
-  OwnedSurface surface;              // the decoded current cell
+  LayerSurface surface;              // the decoded current cell, maybe shared
   CNxExtendSprite* sprite = nullptr; // owned through the sprite tree (DestroySprite)
   int32_t reloadPending = 0;
   LayerName name{};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "archive/file_access.h"
 #include "common/log.h"
@@ -41,6 +42,37 @@ std::shared_ptr<const std::vector<uint8_t>> SharedPackCopy(const char* name, std
   return fresh;
 }
 
+// Decoded cells shared by the layers showing them: one picture per pack copy
+// and cell, which each such layer views (its own surface, copied before the
+// layer draws on it). Held weakly here, so a picture goes with its last view.
+struct DecodedCell {
+  std::weak_ptr<const std::vector<uint8_t>> pack;
+  uint32_t cell = 0;
+  int bits = 0;
+  std::weak_ptr<CNxSurface> picture;
+};
+
+std::unique_ptr<CNxSurface> ViewOfDecodedCell(const std::shared_ptr<const std::vector<uint8_t>>& pack, uint32_t cell,
+                                              int& bits) {
+  static std::vector<DecodedCell> decoded;  // engine thread only, like the loads
+  std::erase_if(decoded, [](const DecodedCell& d) { return d.picture.expired() || d.pack.expired(); });
+  std::shared_ptr<CNxSurface> picture;
+  for (const DecodedCell& d : decoded) {
+    if (d.cell != cell || d.pack.lock() != pack) continue;
+    picture = d.picture.lock();
+    bits = d.bits;
+    break;
+  }
+  if (!picture) {
+    picture = nx::DecodePackCell(*pack, cell, &bits);
+    if (!picture) return nullptr;
+    decoded.push_back({pack, cell, bits, picture});
+  }
+  auto view = std::make_unique<CNxSurface>(picture->GetBitCount());
+  if (!view->ShareFrom(std::move(picture))) return nullptr;
+  return view;
+}
+
 CNxSprite* GroupParent(DisplayState& d, int group) {
   return group == 1 ? static_cast<CNxSprite*>(d.filterSprite) : d.overlayGroups[size_t(group - 2)];
 }
@@ -66,7 +98,7 @@ int DecodeLayerCell(EngineContext& ctx, int i, int32_t n) {
     return 0;
   }
   int bits = 0;
-  std::unique_ptr<CNxSurface> cell = nx::DecodePackCell(*slot.pack, uint32_t(n), &bits);
+  std::unique_ptr<CNxSurface> cell = ViewOfDecodedCell(slot.pack, uint32_t(n), bits);
   if (!cell) {
     TV_WARN("display", "layer %d: cell %d of \"%s\" cannot be decoded", i + 1, n, slot.name.data());
     return 0;
@@ -120,7 +152,7 @@ int LoadLayer(EngineContext& ctx, int i) {
   if (!slot.positionSet) slot.x = slot.y = 0;
   if (!slot.visibleSet) slot.visible = 1;
   if (!slot.sourceRectSet) {
-    slot.sourceRect = slot.surface->GetRect();
+    slot.sourceRect = slot.surface.Shown()->GetRect();
     // Scaling and rotation centre on the picture, not on the screen.
     slot.sprite->SetSourceRect(&slot.sourceRect);
   }

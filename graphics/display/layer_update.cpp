@@ -181,7 +181,7 @@ void DrawImageOnLayer(EngineContext& ctx, int i, const char* name, int32_t x, in
     if (d.smoothing) blt.flags |= kNxBltSmooth;
     target.surface->SetOrigin(0, 0);
     target.surface->SetClipRect(nullptr);
-    if (!target.surface->Blt(&dest, scratch.surface.get(), &src, &blt))
+    if (!target.surface->Blt(&dest, scratch.surface.Shown(), &src, &blt))
       TV_DEBUG("display", "layer %d: picture \"%s\" could not be drawn", i + 1, name);
     if (target.sprite) target.sprite->InvalidateContents();
   }

@@ -8,6 +8,7 @@
 #include "archive/file_access.h"
 #include "common/log.h"
 #include "graphics/nx/lzf_cell.h"
+#include "graphics/nx/nx_kernels.h"
 
 namespace tavok {
 namespace nx {
@@ -42,7 +43,14 @@ struct CellBytes {
   std::span<const uint8_t> Span() const { return {data.get(), size}; }
 };
 
-bool UnpackCellBytes(std::span<const uint8_t> file, uint32_t cell, CellBytes& bitmap) {
+// Where a cell's LZF block lies in its pack, checked against the file.
+struct CellBlock {
+  const uint8_t* lzf = nullptr;
+  uint32_t packed = 0, unpacked = 0;
+  uint64_t at = 0;  // the offset of the block's sizes
+};
+
+bool LocateCell(std::span<const uint8_t> file, uint32_t cell, CellBlock& block) {
   std::vector<uint32_t> offsets;
   if (!ReadPackIndex(file, offsets)) return false;
   if (cell < 1 || cell > offsets.size()) {
@@ -65,6 +73,15 @@ bool UnpackCellBytes(std::span<const uint8_t> file, uint32_t cell, CellBytes& bi
     TV_DEBUG("nx", "image pack cell %u claims %u bytes from %u packed bytes", cell, unpacked, packed);
     return false;
   }
+  block = {file.data() + at + 8, packed, unpacked, at};
+  return true;
+}
+
+bool UnpackCellBytes(std::span<const uint8_t> file, uint32_t cell, CellBytes& bitmap) {
+  CellBlock block;
+  if (!LocateCell(file, cell, block)) return false;
+  const uint64_t at = block.at;
+  const uint32_t unpacked = block.unpacked, packed = block.packed;
   bitmap.data.reset(new (std::nothrow) uint8_t[unpacked]);
   if (!bitmap.data) {
     TV_DEBUG("nx", "image pack cell %u: no memory for %u bytes", cell, unpacked);
@@ -168,7 +185,69 @@ std::unique_ptr<CNxSurface> SurfaceFromBitmap(std::span<const uint8_t> bmp) {
   return surface;
 }
 
+namespace {
+
+// Room above a widened 24-bit picture's pixels, so that its packed rows,
+// staged at the top of the same buffer, stay far enough ahead of the rows
+// widened below them (see widen24Row).
+constexpr size_t kWidenSlack = 64;
+
+// Decodes a cell of 8, 24 or 32 bits straight into a new surface's memory:
+// LZF writes the bitmap file so that its pixel rows land where the surface's
+// rows are (8 and 32 bits: nothing left to do), or for 24 bits at the top of
+// the buffer, from where each row is widened in place, lowest address first.
+// None for anything else, or anything the full check of the header refuses;
+// the general path then decodes the cell and says why.
+std::unique_ptr<CNxSurface> DecodeStraight(const CellBlock& block, int* bitCount) {
+  uint8_t head[54];
+  if (LzfDecodePrefix(block.lzf, block.packed, head, sizeof head) != sizeof head) return nullptr;
+  if (head[0] != 'B' || head[1] != 'M') return nullptr;
+  const uint32_t offBits = LoadU32(head + 10);
+  const int32_t width = LoadI32(head + 18), height = LoadI32(head + 22);
+  const int bpp = LoadU16(head + 28);
+  const uint32_t compression = LoadU32(head + 30);
+  if ((bpp != 8 && bpp != 24 && bpp != 32) || (compression != kBiRgb && !(bpp == 32 && compression == kBiBitfields)))
+    return nullptr;
+  const int64_t rows = height < 0 ? -int64_t(height) : height;
+  if (width < 1 || width > kMaxPictureSide || rows < 1 || rows > kMaxPictureSide) return nullptr;
+  const uint64_t stride = uint64_t(DibStride(bpp, width)), bitsBytes = stride * uint64_t(rows);
+  if (offBits < 54 || offBits > (1u << 16) || uint64_t(offBits) + bitsBytes > block.unpacked) return nullptr;
+  const size_t trailing = size_t(block.unpacked - offBits - bitsBytes);
+  auto surface = std::make_unique<CNxSurface>(bpp == 8 ? 8 : 32);
+  const size_t surfaceBytes = size_t(DibStride(bpp == 8 ? 8 : 32, width) * rows);
+  // Where the file's pixel bits go: on the surface's, or for 24 bits as high
+  // in the buffer as the slack allows.
+  const size_t bitsAt = bpp == 24 ? surfaceBytes + kWidenSlack - size_t(bitsBytes) : 0;
+  const size_t before = offBits > bitsAt ? offBits - bitsAt : 0;
+  const size_t after = (bpp == 24 ? kWidenSlack : 0) + trailing;
+  if (!surface->CreateForDecoding(width, height, before, after)) return nullptr;
+  uint8_t* file = surface->PixelMemory() + bitsAt - offBits;
+  const size_t got = LzfDecode(block.lzf, block.packed, file, block.unpacked);
+  BitmapView view;
+  if (got == 0 || !ParseBitmapFile({file, got}, view) || view.image.bits != file + offBits ||
+      view.image.Width() != width || view.image.header->biHeight != height || view.BitCount() != bpp)
+    return nullptr;
+  if (bpp == 24) {
+    const auto widen = ActiveKernels().widen24Row;
+    uint32_t* out = reinterpret_cast<uint32_t*>(surface->PixelMemory());
+    const uint8_t* in = file + offBits;
+    for (int64_t m = 0; m < rows; ++m) widen(out + m * width, in + m * int64_t(stride), width);
+  }
+  if (bpp == 8 && width % 4 != 0) {
+    // The rows' padding bytes read as zero, as on a created surface.
+    for (int64_t m = 0; m < rows; ++m)
+      std::memset(surface->PixelMemory() + m * int64_t(stride) + width, 0, size_t(stride) - size_t(width));
+  }
+  if (bitCount) *bitCount = bpp;
+  return surface;
+}
+
+}  // namespace
+
 std::unique_ptr<CNxSurface> DecodePackCell(std::span<const uint8_t> file, uint32_t cell, int* bitCount) {
+  CellBlock block;
+  if (!LocateCell(file, cell, block)) return nullptr;
+  if (auto surface = DecodeStraight(block, bitCount)) return surface;
   CellBytes bitmap;
   if (!UnpackCellBytes(file, cell, bitmap)) return nullptr;
   if (bitCount && bitmap.size >= 30) *bitCount = LoadU16(bitmap.data.get() + 28);

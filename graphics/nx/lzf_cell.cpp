@@ -12,6 +12,33 @@ size_t LzfDecode(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize)
   return lzf_decompress(in, unsigned(inSize), out, unsigned(outSize));
 }
 
+size_t LzfDecodePrefix(const uint8_t* in, size_t inSize, uint8_t* out, size_t want) {
+  size_t ip = 0, op = 0;
+  while (ip < inSize && op < want) {
+    const size_t ctrl = in[ip++];
+    if (ctrl < 32) {  // a run of ctrl + 1 literal bytes
+      const size_t length = ctrl + 1;
+      if (length > inSize - ip) return 0;
+      for (size_t k = 0; k < length && op < want; ++k) out[op++] = in[ip + k];
+      ip += length;
+      continue;
+    }
+    // A back reference: length in the top three bits (7: plus a byte), then
+    // the distance's high five bits and a byte of its low ones.
+    size_t length = ctrl >> 5;
+    if (length == 7) {
+      if (ip >= inSize) return 0;
+      length += in[ip++];
+    }
+    length += 2;
+    if (ip >= inSize) return 0;
+    const size_t back = ((ctrl & 0x1F) << 8) + in[ip++] + 1;
+    if (back > op) return 0;
+    for (size_t k = 0; k < length && op < want; ++k, ++op) out[op] = out[op - back];
+  }
+  return op;
+}
+
 std::vector<uint8_t> LzfEncode(const uint8_t* in, size_t inSize) {
   std::vector<uint8_t> out;
   if (inSize == 0 || inSize > UINT_MAX / 2) return out;

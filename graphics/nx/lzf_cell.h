@@ -11,6 +11,11 @@ namespace tavok::nx {
 // points before its start, or the input ends inside an instruction.
 size_t LzfDecode(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
 
+// The first `want` bytes of the block's output (fewer when it is shorter),
+// decoded without the rest; 0 for data that breaks off or refers before the
+// start. Lets a caller read a header before choosing where the whole goes.
+size_t LzfDecodePrefix(const uint8_t* in, size_t inSize, uint8_t* out, size_t want);
+
 // Compresses `in`; a block that does not shrink is still valid LZF (literal runs).
 std::vector<uint8_t> LzfEncode(const uint8_t* in, size_t inSize);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/log.h"
+#include "graphics/nx/nx_kernels.h"
 
 namespace tavok {
 
@@ -120,20 +121,6 @@ void StoreIndex(uint8_t* row, int bpp, int x, uint32_t index) {
   }
 }
 
-// 24-bit rows (blue, green, red) to 32-bit pixels with alpha 255: one 4-byte
-// read a pixel; the last pixel reads its own three bytes only, so nothing
-// past the row is touched.
-void Row24To32(uint32_t* d, const uint8_t* s, int w) {
-  int x = 0;
-  for (; x + 1 < w; ++x) {
-    uint32_t v;
-    std::memcpy(&v, s + 3 * x, 4);
-    d[x] = v | 0xFF000000u;
-  }
-  for (; x < w; ++x)
-    d[x] = 0xFF000000u | (uint32_t(s[3 * x + 2]) << 16) | (uint32_t(s[3 * x + 1]) << 8) | s[3 * x];
-}
-
 bool Supported(int s, int d) {
   switch (s) {
     case 1: return d == 1 || d == 4 || d == 8 || d == 24 || d == 32;
@@ -167,11 +154,13 @@ int ConvertDib(const CNxDIBImage& dst, const CNxDIBImage& src) {
       palette[i] = in.Colour(index, 0) | 0xFF000000u;
     }
   }
+  // 24-bit rows through the blitter's table (one byte shuffle per vector).
+  const auto widen = nx::ActiveKernels().widen24Row;
   for (int y = 0; y < h; ++y) {
     const uint8_t* s = src.Row(y);
     uint8_t* d = dst.Row(y);
     if (db == 32 && sb == 24) {
-      Row24To32(reinterpret_cast<uint32_t*>(d), s, w);
+      widen(reinterpret_cast<uint32_t*>(d), s, w);
       continue;
     }
     if (wideIndexed) {

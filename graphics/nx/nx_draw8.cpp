@@ -4,6 +4,7 @@
 
 #include "graphics/nx/nx_custom_draw.h"
 #include "graphics/nx/nx_draw_common.h"
+#include "graphics/nx/nx_row_order.h"
 #include "graphics/nx/nx_tables.h"
 
 namespace tavok::NxDrawLocal {
@@ -19,7 +20,8 @@ void Fill8(CNxSurface& d, const NxRect& dr, uint32_t colour) {
     std::memset(d.Pixel8(r.left, pitch < 0 ? r.bottom - 1 : r.top), int(colour & 0xFF), size_t(w) * size_t(r.Height()));
     return;
   }
-  for (int32_t y = r.top; y < r.bottom; ++y) std::memset(d.Pixel8(r.left, y), int(colour & 0xFF), size_t(w));
+  const RowOrder order = MemoryOrder(d, nullptr, r.Height());
+  for (int32_t k = 0; k < r.Height(); ++k) std::memset(d.Pixel8(r.left, r.top + order[k]), int(colour & 0xFF), size_t(w));
 }
 
 class CNxCustomDraw8 final : public CNxCustomDraw {
@@ -33,7 +35,9 @@ class CNxCustomDraw8 final : public CNxCustomDraw {
     if (smooth) {
       SmoothColumns cols;
       cols.Build(cp.x);
-      for (int32_t j = 0; j < cp.y.count; ++j) {
+      const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+      for (int32_t w = 0; w < cp.y.count; ++w) {
+        const int32_t j = order[w];
         int32_t y0, y1;
         uint32_t fy;
         SmoothRowsAt(cp.y, j, y0, y1, fy);
@@ -50,7 +54,9 @@ class CNxCustomDraw8 final : public CNxCustomDraw {
     std::vector<int32_t> xs(n);
     for (int i = 0; i < n; ++i) xs[i] = cp.x.Sample(i);
     const bool forward = cp.x.Exact() && !cp.x.reverse;
-    for (int32_t j = 0; j < cp.y.count; ++j) {
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t w = 0; w < cp.y.count; ++w) {
+      const int32_t j = order[w];
       const uint8_t* row = s.Pixel8(0, cp.y.Sample(j));
       uint8_t* dp = d.Pixel8(cp.x.dst, cp.y.dst + j);
       if (forward) std::memcpy(dp, row + xs[0], size_t(n));
@@ -74,7 +80,9 @@ class CNxCustomDraw8 final : public CNxCustomDraw {
     const uint32_t mask = b.mask;
     const int32_t sx = cp.x.Sample(0);
     const int sdir = cp.x.reverse ? -1 : 1;
-    for (int32_t j = 0; j < cp.y.count; ++j) {
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t w = 0; w < cp.y.count; ++w) {
+      const int32_t j = order[w];
       uint8_t* dp = d.Pixel8(cp.x.dst, cp.y.dst + j);
       const int32_t sy = cp.y.Sample(j);
       for (int i = 0; i < cp.x.count; ++i) {
@@ -98,7 +106,9 @@ class CNxCustomDraw8 final : public CNxCustomDraw {
     const int n = cp.x.count;
     const int32_t x0 = std::min(cp.x.Sample(0), cp.x.Sample(n - 1));
     std::vector<uint8_t> blurred(n);
-    for (int32_t j = 0; j < cp.y.count; ++j) {
+    const RowOrder order = MemoryOrder(d, &s, cp.y.count);
+    for (int32_t w = 0; w < cp.y.count; ++w) {
+      const int32_t j = order[w];
       BoxBlurRow(s.GetRow(cp.y.Sample(j)), s.GetWidth(), 1, b.blurRadius, x0, n, blurred.data());
       uint8_t* dp = d.Pixel8(cp.x.dst, cp.y.dst + j);
       for (int i = 0; i < n; ++i) dp[i] = cp.x.reverse ? blurred[n - 1 - i] : blurred[i];

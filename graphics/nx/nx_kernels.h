@@ -47,6 +47,11 @@ struct RowKernels {
   // with each pass in turn (a text outline). Returns false, writing nothing,
   // when a pixel has another colour.
   bool (*coverageUnionRow)(uint32_t* d, const uint8_t* const* c, int n, uint32_t colour);
+  // 24-bit pixels (blue, green, red) to 32-bit ones with alpha 255; reads
+  // s[0, 3n) only. Pixels go in ascending order, each read before anything
+  // at or above it is written, so a row may be widened in place from a copy
+  // placed higher in the same buffer: s - d >= n + 16 bytes is enough.
+  void (*widen24Row)(uint32_t* d, const uint8_t* s, int n);
 };
 
 const RowKernels& ScalarKernels();

@@ -37,6 +37,21 @@ struct Avx2 {
   template <int K>
   static vec shr32(vec a) { return _mm256_srli_epi32(a, K); }
   static vec cmpeq32(vec a, vec b) { return _mm256_cmpeq_epi32(a, b); }
+  // Eight 24-bit pixels from one 32-byte load (24 bytes used, so the last
+  // load still ends inside the row): words 0-2 and 3-5 of the pixels go to
+  // the two lanes, where a byte shuffle spreads each lane's four pixels.
+  static int widen24(uint32_t* d, const uint8_t* s, int n) {
+    const vec words = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const vec spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                        0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const vec alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; 3 * i + 32 <= 3 * n; i += 8) {
+      const vec v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i));
+      store(d + i, _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, words), spread), alpha));
+    }
+    return i;
+  }
   using fvec = __m256;
   static fvec toFloat(vec v) { return _mm256_cvtepi32_ps(v); }
   static vec truncToInt(fvec v) { return _mm256_cvttps_epi32(v); }

@@ -41,6 +41,20 @@ struct Avx512 {
   static vec ones32(__mmask16 k) { return _mm512_maskz_mov_epi32(k, _mm512_set1_epi32(-1)); }
   static vec ones16(__mmask32 k) { return _mm512_maskz_mov_epi16(k, _mm512_set1_epi32(-1)); }
   static vec cmpeq32(vec a, vec b) { return ones32(_mm512_cmpeq_epi32_mask(a, b)); }
+  // Sixteen 24-bit pixels from one 64-byte load (48 bytes used, so the last
+  // load still ends inside the row): each lane takes the four words holding
+  // its four pixels, and a byte shuffle spreads them.
+  static int widen24(uint32_t* d, const uint8_t* s, int n) {
+    const vec words = _mm512_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12);
+    const vec spread = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
+    const vec alpha = _mm512_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; 3 * i + 64 <= 3 * n; i += 16) {
+      const vec v = _mm512_loadu_si512(s + 3 * i);
+      store(d + i, _mm512_or_si512(_mm512_shuffle_epi8(_mm512_permutexvar_epi32(words, v), spread), alpha));
+    }
+    return i;
+  }
   using fvec = __m512;
   static fvec toFloat(vec v) { return _mm512_cvtepi32_ps(v); }
   static vec truncToInt(fvec v) { return _mm512_cvttps_epi32(v); }

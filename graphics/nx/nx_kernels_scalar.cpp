@@ -1,5 +1,6 @@
 // Reference row kernels: the per-channel arithmetic written out plainly.
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/nx/nx_kernels.h"
 #include "graphics/nx/nx_tables.h"
@@ -139,6 +140,18 @@ bool CoverageUnionRow(uint32_t* d, const uint8_t* const* c, int n, uint32_t colo
   return true;
 }
 
+// One 4-byte read a pixel (its fourth byte is the next pixel's, or past the
+// row for the last one, which reads its own three bytes only).
+void Widen24Row(uint32_t* d, const uint8_t* s, int n) {
+  int x = 0;
+  for (; x + 1 < n; ++x) {
+    uint32_t v;
+    std::memcpy(&v, s + 3 * x, 4);
+    d[x] = v | 0xFF000000u;
+  }
+  for (; x < n; ++x) d[x] = 0xFF000000u | (uint32_t(s[3 * x + 2]) << 16) | (uint32_t(s[3 * x + 1]) << 8) | s[3 * x];
+}
+
 const RowKernels kScalar = {
     "scalar",
     {OpacityRow<0>, OpacityRow<1>, OpacityRow<2>, OpacityRow<3>, OpacityRow<4>, OpacityRow<5>, OpacityRow<6>},
@@ -156,6 +169,7 @@ const RowKernels kScalar = {
     CoverageDestRow,
     StoreRow,
     CoverageUnionRow,
+    Widen24Row,
 };
 
 }  // namespace

@@ -613,6 +613,14 @@ bool CoverageUnionRow(uint32_t* d, const uint8_t* const* c, int n, uint32_t colo
                                : CoverageUnionRowBody<V, false>(d, c, n, colour);
 }
 
+// The table's own shuffle widens whole vectors (V::widen24 returns how many
+// pixels it did); the rest, and tables without a byte shuffle, go scalar.
+template <class V>
+void Widen24Row(uint32_t* d, const uint8_t* s, int n) {
+  const int i = V::widen24(d, s, n);
+  if (i < n) ScalarKernels().widen24Row(d + i, s + 3 * i, n - i);
+}
+
 template <class V>
 RowKernels MakeTable(const char* name) {
   return RowKernels{
@@ -634,6 +642,7 @@ RowKernels MakeTable(const char* name) {
       CoverageDestRow<V>,
       StoreRow<V>,
       CoverageUnionRow<V>,
+      Widen24Row<V>,
   };
 }
 

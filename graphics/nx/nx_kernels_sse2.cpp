@@ -37,6 +37,8 @@ struct Sse2 {
   template <int K>
   static vec shr32(vec a) { return _mm_srli_epi32(a, K); }
   static vec cmpeq32(vec a, vec b) { return _mm_cmpeq_epi32(a, b); }
+  // SSE2 has no byte shuffle: 24-bit rows stay with the scalar loop.
+  static int widen24(uint32_t*, const uint8_t*, int) { return 0; }
   // Single-precision lanes (the exact share of destination-alpha compositing).
   using fvec = __m128;
   static fvec toFloat(vec v) { return _mm_cvtepi32_ps(v); }

@@ -25,9 +25,37 @@ CNxSurface::~CNxSurface() {
   std::free(allocation_);
 }
 
-int CNxSurface::Create(int32_t width, int32_t height) {
+int CNxSurface::Create(int32_t width, int32_t height) { return AllocatePixels(width, height, 0, 0, true); }
+
+int CNxSurface::CreateForDecoding(int32_t width, int32_t height, size_t roomBefore, size_t roomAfter) {
+  return AllocatePixels(width, height, roomBefore, roomAfter, false);
+}
+
+namespace {
+constexpr size_t RoundUp64(size_t n) { return (n + 63) / 64 * 64; }
+
+// The header of a surface of this size and depth (8-bit ones with a grey palette).
+NxBitmapInfoHeader* SurfaceHeader(int depth, int32_t width, int32_t height) {
+  NxBitmapInfoHeader* h = AllocateDibHeader(depth == 8 ? 256 : 0);
+  if (!h) return nullptr;
+  h->biSize = 40;
+  h->biWidth = width;
+  h->biHeight = height;
+  h->biPlanes = 1;
+  h->biBitCount = uint16_t(depth);
+  h->biCompression = kBiRgb;
+  if (depth == 8) {
+    uint32_t* palette = reinterpret_cast<uint32_t*>(h + 1);
+    for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;  // grey, reserved byte 0
+  }
+  return h;
+}
+}  // namespace
+
+int CNxSurface::AllocatePixels(int32_t width, int32_t height, size_t roomBefore, size_t roomAfter, bool clear) {
   const int32_t absHeight = height < 0 ? -height : height;
-  if (HasPixels() || width <= 0 || height == 0 || width > kMaxSurfaceSide || absHeight > kMaxSurfaceSide) {
+  if (HasPixels() || width <= 0 || height == 0 || width > kMaxSurfaceSide || absHeight > kMaxSurfaceSide ||
+      roomBefore > size_t(kMaxSurfaceBytes) || roomAfter > size_t(kMaxSurfaceBytes)) {
     TV_ERROR("nx", "surface of %dx%d cannot be created", width, height);
     return 0;
   }
@@ -37,31 +65,61 @@ int CNxSurface::Create(int32_t width, int32_t height) {
     TV_ERROR("nx", "surface of %dx%d is too large", width, height);
     return 0;
   }
-  NxBitmapInfoHeader* h = AllocateDibHeader(depth_ == 8 ? 256 : 0);
+  NxBitmapInfoHeader* h = SurfaceHeader(depth_, width, height);
   if (!h) return 0;
-  h->biSize = 40;
-  h->biWidth = width;
-  h->biHeight = height;
-  h->biPlanes = 1;
-  h->biBitCount = uint16_t(depth_);
-  h->biCompression = kBiRgb;
-  if (depth_ == 8) {
-    uint32_t* palette = reinterpret_cast<uint32_t*>(h + 1);
-    for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;  // grey, reserved byte 0
-  }
-  // calloc rather than an aligned allocation and a clear: a large block comes
-  // straight from fresh zero pages, which cost nothing until drawn on (the
-  // display's work and text surfaces mostly wait for a transition or text).
-  const size_t alloc = size_t((bytes + 63) / 64 * 64);
-  allocation_ = std::calloc(1, alloc + 63);
+  const size_t before = RoundUp64(roomBefore);
+  const size_t alloc = before + RoundUp64(size_t(bytes) + roomAfter);
+  // A cleared surface comes from calloc rather than an aligned allocation
+  // and a clear: a large block is fresh zero pages, which cost nothing until
+  // drawn on (the display's work and text surfaces mostly wait for a
+  // transition or text). It is 63 bytes longer so the pixels start aligned.
+  allocation_ = static_cast<uint8_t*>(clear ? std::calloc(1, alloc + 63) : std::aligned_alloc(64, alloc));
   if (!allocation_) {
     FreeDibHeader(h);
     TV_ERROR("nx", "out of memory for a %dx%d surface", width, height);
     return 0;
   }
-  pixels_ = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63));
+  uint8_t* const aligned =
+      reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63));
+  pixels_ = aligned + before;
   image.Attach(h, pixels_, true);
   clipRect_ = {0, 0, width, absHeight};
+  return 1;
+}
+
+int CNxSurface::ShareFrom(std::shared_ptr<CNxSurface> source) {
+  // A view of a view shares the pixels' owner, which outlives both.
+  if (source && source->pixelSource_) source = source->pixelSource_;
+  if (HasPixels() || !source || !source->HasPixels() || source->depth_ != depth_) return 0;
+  const NxBitmapInfoHeader& from = *source->image.header;
+  NxBitmapInfoHeader* h = SurfaceHeader(depth_, from.biWidth, from.biHeight);
+  if (!h) return 0;
+  pixels_ = source->pixels_;
+  image.Attach(h, pixels_, true);
+  clipRect_ = GetRect();
+  pixelSource_ = std::move(source);
+  return 1;
+}
+
+int CNxSurface::MakePrivate() {
+  if (!pixelSource_) return 1;
+  if (pixelSource_.use_count() == 1) {
+    // The last view: the source's buffer becomes this surface's.
+    std::swap(allocation_, pixelSource_->allocation_);
+    pixelSource_.reset();
+    return 1;
+  }
+  const size_t bytes = RoundUp64(size_t(PixelBytes()));
+  uint8_t* copy = static_cast<uint8_t*>(std::aligned_alloc(64, bytes));
+  if (!copy) {
+    TV_ERROR("nx", "out of memory for a private copy of a shared %dx%d surface", GetWidth(), GetHeight());
+    return 0;
+  }
+  std::memcpy(copy, pixels_, size_t(PixelBytes()));
+  image.topRow = copy + (image.topRow - pixels_);
+  image.bits = copy + (image.bits - pixels_);
+  pixels_ = allocation_ = copy;
+  pixelSource_.reset();
   return 1;
 }
 

@@ -29,6 +29,23 @@ class CNxSurface {
   // whole surface, the origin is unchanged. Returns 0 on failure (also when the
   // surface already has pixels or the size is not positive).
   virtual int Create(int32_t width, int32_t height);
+  // Create for a decoder that writes every pixel itself: the pixels are not
+  // cleared, and the allocation has `roomBefore` spare bytes below the pixels
+  // and `roomAfter` above them, where a decoder may stage its input.
+  int CreateForDecoding(int32_t width, int32_t height, size_t roomBefore, size_t roomAfter);
+  // The pixels' lowest address and their size in bytes (rows of the stride).
+  uint8_t* PixelMemory() const { return pixels_; }
+  int64_t PixelBytes() const { return DibStride(depth_, GetWidth()) * GetHeight(); }
+
+  // A surface without pixels becomes a view of `source`'s pixels (same size,
+  // depth and orientation; a fresh origin and clip), keeping them alive. The
+  // source must never be written while viewed.
+  int ShareFrom(std::shared_ptr<CNxSurface> source);
+  bool SharesPixels() const { return pixelSource_ != nullptr; }
+  // Before a shared surface is written: it takes the pixels as its own, a
+  // copy when other views remain, the source's buffer itself when this is the
+  // last. Returns 0 (still sharing) when memory runs out.
+  int MakePrivate();
 
   int32_t GetWidth() const { return image.Width(); }
   int32_t GetHeight() const { return image.Height(); }
@@ -72,8 +89,11 @@ class CNxSurface {
  private:
   CNxDIBImage image;
   int depth_;
-  uint8_t* pixels_ = nullptr;  // 64-byte aligned, inside allocation_
-  void* allocation_ = nullptr;  // owned: what calloc returned
+  int AllocatePixels(int32_t width, int32_t height, size_t roomBefore, size_t roomAfter, bool clear);
+
+  uint8_t* pixels_ = nullptr;      // 64-byte aligned, inside allocation_ or the source's
+  uint8_t* allocation_ = nullptr;  // owned: what the allocator gave (none while viewing another surface's pixels)
+  std::shared_ptr<CNxSurface> pixelSource_;
   NxDrawLocal::CNxCustomDraw* customDraw_;
   std::unique_ptr<NxDrawLocal::CNxDynamicDraw> dynamicDraw_;
   int32_t originX_ = 0, originY_ = 0;

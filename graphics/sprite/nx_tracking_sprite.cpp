@@ -50,9 +50,17 @@ int32_t CNxTrackingSprite::Refresh(int32_t backWidth, int32_t backHeight, NxPain
       int32_t stepY = (backHeight + tileHeight_ - 1) / tileHeight_ * tileHeight_;
       if (stepX < 1) stepX = tileWidth_;
       if (stepY < 1) stepY = tileHeight_;
-      for (int32_t y = whole.top; y < whole.bottom; y += stepY)
+      auto drawBand = [&](int32_t y) {
         for (int32_t x = whole.left; x < whole.right; x += stepX)
           DrawRect({x, y, std::min(x + stepX, whole.right), std::min(y + stepY, whole.bottom)}, context);
+      };
+      // The top band first: a picture renewed once per repaint (a masked
+      // layer) does so in the band holding its top row. The other bands then
+      // go bottom first: surfaces are bottom-up, so every layer's rows are
+      // read in ascending addresses across the frame.
+      if (whole.top < whole.bottom) drawBand(whole.top);
+      int32_t bands = (whole.Height() + stepY - 1) / stepY;
+      for (int32_t b = bands - 1; b >= 1; --b) drawBand(whole.top + b * stepY);
     }
     EndPaint(context);
   }

@@ -1,5 +1,7 @@
 #include "graphics/sprite/nx_window.h"
 
+#include <algorithm>
+
 #include "common/log.h"
 #include "graphics/nx/nx_blt.h"
 
@@ -7,9 +9,20 @@ namespace tavok {
 
 namespace {
 constexpr int32_t kBackBufferSpan = 800;
+// A full repaint goes in bands of this many rows: the whole 800x600 screen in
+// one. Every layer's rows of a band are read as one run; with 8-row bands a
+// heavy scene spent much of its time restarting the memory streams of
+// hundreds of layers per band. In bench_scene one band (1.92 MB) came closer
+// to a plain copy of every layer than bands of 64 to 300 rows.
+constexpr int32_t kBackRows = 600;
 }
 
-CNxWindow::CNxWindow() : CNxTrackingSprite(nullptr) { trackingEnabled_ = 1; }
+CNxWindow::CNxWindow() : CNxTrackingSprite(nullptr), bandRows_(kBackRows) { trackingEnabled_ = 1; }
+
+void CNxWindow::SetBandRows(int32_t rows) {
+  bandRows_ = rows;
+  if (backBuffer_) MakeBackBuffer();
+}
 
 CNxWindow::~CNxWindow() = default;
 
@@ -52,10 +65,12 @@ void CNxWindow::SetTileSize(int32_t width, int32_t height) {
 void CNxWindow::MakeBackBuffer() {
   int32_t width = kBackBufferSpan - kBackBufferSpan % tileWidth_;
   if (width <= 0) width = tileWidth_;
-  if (backBuffer_ && backBuffer_->GetHeight() == tileHeight_ && backBuffer_->GetWidth() % tileWidth_ == 0) return;
+  // Whole tile rows, so that a band of dirty tiles fits.
+  const int32_t rows = std::max(tileHeight_, bandRows_ / tileHeight_ * tileHeight_);
+  if (backBuffer_ && backBuffer_->GetHeight() == rows && backBuffer_->GetWidth() % tileWidth_ == 0) return;
   backBuffer_ = std::make_unique<CNxSurface>(32);
-  if (!backBuffer_->Create(width, tileHeight_)) {
-    TV_ERROR("sprite", "window back buffer %dx%d could not be made", width, tileHeight_);
+  if (!backBuffer_->Create(width, rows)) {
+    TV_ERROR("sprite", "window back buffer %dx%d could not be made", width, rows);
     backBuffer_.reset();
   }
 }

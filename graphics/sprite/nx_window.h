@@ -1,7 +1,7 @@
 #pragma once
 // CNxWindow: the root of a sprite tree bound to a window. Each frame it redraws
-// the dirty area into a strip back buffer, one tile row high, and hands every
-// strip to the window.
+// the dirty area into a back buffer of whole tile rows (a band of the screen)
+// and hands every band to the window.
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +21,9 @@ class CNxWindow : public CNxTrackingSprite {
   int32_t Draw(CNxSurface* surface, const NxRect& clippedLocal) override;
   void DrawAfterChildren(CNxSurface* surface, const NxRect& clippedLocal) override;
   void SetTileSize(int32_t width, int32_t height) override;
+  // Rows of a band (rounded down to whole tile rows, at least one); the
+  // default suits every scene, benchmarks compare others with it.
+  void SetBandRows(int32_t rows);
   bool BeginPaint(NxPaintContext& context) override;
   void DrawRect(const NxRect& rect, NxPaintContext& context) override;
   void EndPaint(NxPaintContext& context) override;
@@ -51,6 +54,7 @@ class CNxWindow : public CNxTrackingSprite {
   uint32_t lightColour_ = 0xFFFFFFFF;
   uint32_t darkColour_ = 0xFF000000;
   int32_t brightness_ = 255;
+  int32_t bandRows_;
   std::unique_ptr<CNxSurface> backBuffer_;
   INxPresentTarget* window_ = nullptr;
 };

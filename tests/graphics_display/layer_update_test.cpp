@@ -3,6 +3,8 @@
 
 #include "graphics/display/layer_wait.h"
 
+#include <utility>
+
 namespace tavok::testing {
 namespace {
 
@@ -127,6 +129,37 @@ TEST_F(LayerUpdate, HalfScaleDrawRequestHalvesAboutTheCentreBeforeTheOffset) {
   EXPECT_EQ(ctx->display.layers[kScratchLayer].sprite, nullptr);  // the scratch layer is empty again
   EXPECT_STREQ(ctx->display.drawHistory[0].name.data(), "red.mgr");
   EXPECT_TRUE(LayerNameEmpty(ctx->display.drawRequests[0].name));
+}
+
+// Layers showing the same cell of one pack view one decoded picture; a layer
+// drawing on its cell gets its own copy first, so the other layers (and a
+// layer loading the pack later) still show the picture as decoded.
+TEST_F(LayerUpdate, LayersShareADecodedCellUntilOneDrawsOnIt) {
+  WriteSolidPack("white.mgr", 100, 100, kWhite);
+  WriteSolidPack("red.mgr", 40, 20, kRed);
+  Run(Load(1, "white.mgr"));
+  Run(Load(2, "white.mgr"));
+  Run(Pos(2, 200, 0));
+  Frame();
+  EXPECT_EQ(std::as_const(Layer(1).surface)->PixelMemory(), std::as_const(Layer(2).surface)->PixelMemory());
+  Run(LayerCommand(22).N(1).S("red.mgr").N(0).N(0).N(100).N(100));
+  Frame();
+  EXPECT_NE(std::as_const(Layer(1).surface)->PixelMemory(), std::as_const(Layer(2).surface)->PixelMemory());
+  EXPECT_EQ(window.At(5, 5), kRed);
+  EXPECT_EQ(window.At(205, 5), kWhite);
+  EXPECT_EQ(*std::as_const(Layer(2).surface)->Pixel32(5, 5), kWhite);
+  Run(Load(3, "white.mgr"));
+  Run(Pos(3, 400, 0));
+  Frame();
+  EXPECT_EQ(window.At(405, 5), kWhite);
+  EXPECT_EQ(std::as_const(Layer(3).surface)->PixelMemory(), std::as_const(Layer(2).surface)->PixelMemory());
+  // Another cell, or the same file changed on disk, is not the same picture.
+  WriteSolidPack("white.mgr", 100, 100, kBlue);
+  Run(Load(4, "white.mgr"));
+  Run(Pos(4, 600, 0));
+  Frame();
+  EXPECT_EQ(window.At(605, 5), kBlue);
+  EXPECT_EQ(window.At(405, 5), kWhite);
 }
 
 TEST_F(LayerUpdate, The301stDrawRequestIsDropped) {

@@ -8,12 +8,12 @@
 
 namespace tavok::testing {
 
-// The file and info headers of a bottom-up bitmap with `palette` colour
-// table entries after them.
-inline void BitmapHeaders(ByteWriter& f, int w, int h, int bits, int stride, int palette = 0) {
-  const uint32_t bitsAt = uint32_t(54 + 4 * palette);
+// The file and info headers of a bitmap (bottom-up, or top-down for a
+// negative h) with `palette` colour table entries and `gap` bytes after them.
+inline void BitmapHeaders(ByteWriter& f, int w, int h, int bits, int stride, int palette = 0, int gap = 0) {
+  const uint32_t bitsAt = uint32_t(54 + 4 * palette + gap);
   f.U16(0x4D42);
-  f.U32(bitsAt + uint32_t(stride * h));
+  f.U32(bitsAt + uint32_t(stride * (h < 0 ? -h : h)));
   f.U32(0);
   f.U32(bitsAt);
   f.U32(40);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "common/bytes.h"
 #include "common/file_util.h"
@@ -11,6 +12,7 @@
 #include "graphics/nx/image_pack_writer.h"
 #include "graphics/nx/lzf_cell.h"
 #include "nx_test_util.h"
+#include "tests/graphics_display/pack_builder.h"
 
 namespace tavok {
 namespace {
@@ -58,6 +60,78 @@ TEST(ImagePack, TwoCellsHaveOffsetsAtTwoAndSix) {
   EXPECT_EQ(depth, 24);
   EXPECT_EQ(colour->GetBitCount(), 32);
   EXPECT_EQ(test::At32(*colour, 3, 2), 0xFF808080u);
+}
+
+// A bitmap file of random pixels: `gap` bytes between the headers (and the
+// 8-bit palette) and the bits, `trailing` bytes after them, top-down rows
+// when `topDown`.
+std::vector<uint8_t> RandomBitmap(int w, int h, int bpp, bool topDown, int gap, int trailing, std::mt19937& rng) {
+  const int stride = (w * bpp / 8 + 3) / 4 * 4, palette = bpp == 8 ? 256 : 0;
+  ByteWriter f;
+  testing::BitmapHeaders(f, w, topDown ? -h : h, bpp, stride, palette, gap);
+  for (int i = 0; i < palette; ++i) f.U32(uint32_t(i) * 0x010101u);
+  f.Zeros(size_t(gap));
+  for (int i = 0; i < stride * h; ++i) f.U8(uint8_t(rng()));
+  for (int i = 0; i < trailing; ++i) f.U8(uint8_t(rng()));
+  return std::move(f.Data());
+}
+
+// Cells decoded straight into the surface's memory (8 and 32 bits in place,
+// 24 bits widened there) show every pixel of the file: each surface pixel is
+// checked against the file's bytes, on sizes whose rows have padding, both
+// row orders, a gap before the bits and bytes after them.
+TEST(ImagePack, EveryDepthDecodesToTheFilesPixels) {
+  std::mt19937 rng(5);
+  for (int bpp : {8, 24, 32})
+    for (int w : {1, 2, 3, 5, 17, 64, 803})
+      for (int h : {1, 3, 20})
+        for (bool topDown : {false, true})
+          for (auto [gap, trailing] : {std::pair{0, 0}, std::pair{100, 7}}) {
+            const auto bmp = RandomBitmap(w, h, bpp, topDown, gap, trailing, rng);
+            int depth = 0;
+            auto s = nx::DecodePackCell(nx::BuildImagePack({bmp}), 1, &depth);
+            const std::string what = std::to_string(bpp) + " bits " + std::to_string(w) + "x" + std::to_string(h) +
+                                     (topDown ? " top-down" : "") + " gap " + std::to_string(gap);
+            ASSERT_NE(s, nullptr) << what;
+            EXPECT_EQ(depth, bpp) << what;
+            ASSERT_EQ(s->GetBitCount(), bpp == 8 ? 8 : 32) << what;
+            ASSERT_EQ(s->GetWidth(), w);
+            ASSERT_EQ(s->GetHeight(), h);
+            const size_t stride = size_t(w * bpp / 8 + 3) / 4 * 4, bitsAt = LoadU32(bmp.data() + 10);
+            if (bpp == 8)  // row padding reads as on a created surface, whatever the file had there
+              for (int y = 0; y < h; ++y)
+                for (size_t x = size_t(w); x < stride; ++x) ASSERT_EQ(s->GetRow(y)[x], 0) << what << " pad " << x;
+            for (int y = 0; y < h; ++y)
+              for (int x = 0; x < w; ++x) {
+                const uint8_t* p = bmp.data() + bitsAt + size_t(topDown ? y : h - 1 - y) * stride + size_t(x * bpp / 8);
+                if (bpp == 8) {
+                  ASSERT_EQ(test::At8(*s, x, y), p[0]) << what << " at " << x << "," << y;
+                  continue;
+                }
+                const uint32_t expected = bpp == 32 ? LoadU32(p) : 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                ASSERT_EQ(test::At32(*s, x, y), expected) << what << " at " << x << "," << y;
+              }
+          }
+}
+
+// The first bytes of a block decode alone as they do within the whole, and
+// data that refers before its start or breaks off gives nothing.
+TEST(ImagePack, LzfPrefixEqualsTheStartOfTheWhole) {
+  std::mt19937 rng(9);
+  std::vector<uint8_t> data(5000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i % 300 < 150 ? rng() % 4 : rng());
+  const auto packed = nx::LzfEncode(data.data(), data.size());
+  for (size_t want : {size_t(1), size_t(54), size_t(1078), size_t(4999), size_t(5000), size_t(6000)}) {
+    std::vector<uint8_t> out(want);
+    const size_t got = nx::LzfDecodePrefix(packed.data(), packed.size(), out.data(), want);
+    ASSERT_EQ(got, std::min(want, data.size())) << want;
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + long(got), data.begin())) << want;
+  }
+  uint8_t out[16];
+  const uint8_t backBeforeStart[] = {0x00, 'a', 0x20, 0x05};  // one literal, then 3 bytes from 7 back
+  EXPECT_EQ(nx::LzfDecodePrefix(backBeforeStart, sizeof backBeforeStart, out, 16), 0u);
+  const uint8_t shortLiteral[] = {0x05, 'a', 'b'};  // six literals promised, two there
+  EXPECT_EQ(nx::LzfDecodePrefix(shortLiteral, sizeof shortLiteral, out, 16), 0u);
 }
 
 TEST(ImagePack, LoadImagePackReadsTheNamedFile) {

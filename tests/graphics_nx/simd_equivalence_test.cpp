@@ -376,6 +376,40 @@ TEST(SimdEquivalence, CoverageUnionRowsEqualFourPasses) {
   }
 }
 
+// 24-bit rows widened by every table equal the plain per-pixel formula, at
+// every length and byte offset: from a row that ends its buffer (a read past
+// its 3n bytes shows under the address sanitizer), and in place, the 24-bit
+// copy lying n + 16 bytes above the 32-bit row in one buffer.
+TEST(SimdEquivalence, Widen24RowsSeparateAndInPlace) {
+  const auto tables = test::AvailableKernels();
+  std::mt19937 rng(29);
+  for (const nx::RowKernels* table : tables) {
+    for (int n = 0; n < 200; n += (n < 70 ? 1 : 13)) {
+      for (int off = 0; off < 4; ++off) {
+        std::vector<uint8_t> bytes(size_t(3 * n + off));
+        for (auto& v : bytes) v = uint8_t(rng());
+        const uint8_t* s = bytes.data() + off;
+        std::vector<uint32_t> expected(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+          expected[size_t(i)] = 0xFF000000u | uint32_t(s[3 * i + 2]) << 16 | uint32_t(s[3 * i + 1]) << 8 | s[3 * i];
+        std::vector<uint32_t> got(size_t(n), 0x12345678u);
+        table->widen24Row(got.data(), s, n);
+        ASSERT_EQ(got, expected) << table->name << " n " << n << " off " << off;
+
+        // In place: 4n bytes of destination, the source n + 16 bytes above it.
+        std::vector<uint8_t> shared(size_t(4 * n + n + 16 + 3 * n + 4));
+        uint8_t* d = shared.data();
+        uint8_t* placed = d + n + 16 + off;
+        if (n) std::memcpy(placed, s, size_t(3 * n));
+        table->widen24Row(reinterpret_cast<uint32_t*>(d), placed, n);
+        std::vector<uint32_t> inPlace(static_cast<size_t>(n));
+        if (n) std::memcpy(inPlace.data(), d, size_t(4 * n));
+        ASSERT_EQ(inPlace, expected) << table->name << " in place, n " << n << " off " << off;
+      }
+    }
+  }
+}
+
 TEST(KernelChoice, ForcedPathsAndTheDefault) {
   const auto tables = test::AvailableKernels();
   EXPECT_STREQ(nx::ChooseKernels("scalar").name, "scalar");

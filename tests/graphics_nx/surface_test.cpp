@@ -277,3 +277,46 @@ TEST(Blur, SlidingWindowMatchesTheDefinition) {
 
 }  // namespace
 }  // namespace tavok
+
+namespace tavok {
+namespace {
+
+// Views share their source's pixels; a view written first takes a copy while
+// other views remain, and the source's own buffer when it is the last. A view
+// of a view keeps the pixels alive after the view in between is gone.
+TEST(SurfaceSharing, ViewsCopyBeforeWritingAndTheLastTakesTheBuffer) {
+  auto source = std::make_shared<CNxSurface>(32);
+  ASSERT_TRUE(source->Create(40, -30));  // top-down rows keep their order in a view
+  source->FillRect(nullptr, 0xFF112233u);
+  *source->Pixel32(3, 4) = 0xFF445566u;
+  uint8_t* const shared = source->PixelMemory();
+  CNxSurface a(32), b(32), c(32);
+  ASSERT_TRUE(a.ShareFrom(source));
+  {
+    auto middle = std::make_unique<CNxSurface>(32);
+    ASSERT_TRUE(middle->ShareFrom(source));
+    ASSERT_TRUE(b.ShareFrom(std::shared_ptr<CNxSurface>(std::move(middle))));
+  }
+  source.reset();
+  EXPECT_FALSE(c.ShareFrom(nullptr));
+  EXPECT_EQ(a.PixelMemory(), shared);
+  EXPECT_EQ(b.PixelMemory(), shared);
+  EXPECT_EQ(*b.Pixel32(3, 4), 0xFF445566u);
+  EXPECT_EQ(b.GetPitch(), a.GetPitch());
+
+  ASSERT_TRUE(a.MakePrivate());  // b still views: a copies
+  EXPECT_FALSE(a.SharesPixels());
+  EXPECT_NE(a.PixelMemory(), shared);
+  a.FillRect(nullptr, 0xFF000000u);
+  EXPECT_EQ(*b.Pixel32(3, 4), 0xFF445566u);
+  EXPECT_EQ(*b.Pixel32(39, 29), 0xFF112233u);
+
+  ASSERT_TRUE(b.MakePrivate());  // the last view: the buffer becomes b's
+  EXPECT_EQ(b.PixelMemory(), shared);
+  EXPECT_EQ(*b.Pixel32(3, 4), 0xFF445566u);
+  b.FillRect(nullptr, 0xFFFFFFFFu);
+  EXPECT_EQ(*a.Pixel32(3, 4), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace tavok

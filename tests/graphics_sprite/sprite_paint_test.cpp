@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "graphics/nx/nx_surface.h"
+#include "graphics/sprite/nx_extend_sprite.h"
 #include "graphics/sprite/nx_screen.h"
 #include "graphics/sprite/nx_surface_sprite.h"
 #include "tests/graphics_sprite/fake_window.h"
@@ -127,33 +129,69 @@ TEST(SpritePaint, HiddenScreenFillsWithTheDarkColour) {
 
 TEST(SpritePaint, BackBufferFollowsTheTileSize) {
   Scene s;
+  // A band of whole tile rows, the screen's 600 rows, as wide as whole tiles allow.
   EXPECT_EQ(s.screen.BackBuffer()->GetWidth(), 800);
-  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 8);
+  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 600);
   s.screen.SetTileSize(48, 8);
   EXPECT_EQ(s.screen.TileWidth(), 64);
   EXPECT_EQ(s.screen.BackBuffer()->GetWidth(), 768);
-  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 8);
-  s.screen.SetTileSize(20, 1);
+  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 600);
+  s.screen.SetTileSize(20, 48);
   EXPECT_EQ(s.screen.TileWidth(), 32);
+  EXPECT_EQ(s.screen.TileHeight(), 64);
+  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 576);
+  s.screen.SetBandRows(100);
+  EXPECT_EQ(s.screen.BackBuffer()->GetHeight(), 64);  // never below one tile row
+  s.screen.SetBandRows(200);
+  s.screen.SetTileSize(20, 1);
   EXPECT_EQ(s.screen.TileHeight(), 1);
   // Strips never exceed the back buffer, and the picture is still whole.
   auto red = Solid(800, 600, 0xFFFF0000);
   s.Picture(&s.screen, red.get(), 0, 0);
   s.Present();
-  for (const NxRect& r : s.window.strips) EXPECT_LE(r.Height(), 1);
+  ASSERT_FALSE(s.window.strips.empty());
+  for (const NxRect& r : s.window.strips) EXPECT_LE(r.Height(), s.screen.BackBuffer()->GetHeight());
+  EXPECT_EQ(s.window.At(0, 0), 0xFFFF0000u);
   EXPECT_EQ(s.window.At(799, 599), 0xFFFF0000u);
 }
 
-TEST(SpritePaint, WithoutTrackingEveryChangeRedrawsTheWholeScreenInStrips) {
+TEST(SpritePaint, WithoutTrackingEveryChangeRedrawsTheWholeScreenInBands) {
   Scene s;
   s.screen.SetTracking(false);
+  s.screen.SetBandRows(200);
   s.Present();
   s.window.strips.clear();
   auto red = Solid(4, 4, 0xFFFF0000);
   s.Picture(&s.screen, red.get(), 0, 0);
   s.Present();
-  EXPECT_EQ(s.window.strips.size(), 75u);
-  EXPECT_EQ(s.window.strips.front(), (NxRect{0, 0, 800, 8}));
+  // The top band first, then the rest from the bottom up (ascending addresses
+  // of bottom-up surfaces); together they cover the screen once.
+  const std::vector<NxRect> expected{{0, 0, 800, 200}, {0, 400, 800, 600}, {0, 200, 800, 400}};
+  EXPECT_EQ(s.window.strips, expected);
+  EXPECT_EQ(s.window.At(3, 3), 0xFFFF0000u);
+}
+
+// A masked picture renews its masked copy once per repaint, in the band of
+// its top row: every band of the frame, the lower ones painted before the
+// middle, shows the picture of this frame, not of the last one.
+TEST(SpritePaint, MaskedPictureChangedBetweenFramesShowsInEveryBand) {
+  Scene s;
+  s.screen.SetTracking(false);
+  s.screen.SetBandRows(200);
+  auto picture = Solid(800, 600, 0xFFFF0000);
+  CNxSurface mask(8);
+  ASSERT_TRUE(mask.Create(800, 600));
+  mask.FillRect(nullptr, 255);
+  auto* layer = MakeSprite<CNxExtendSprite>(&s.screen);
+  const NxRect whole{0, 0, 800, 600};
+  layer->SetSurface(picture.get(), &whole);
+  layer->SetMask(&mask);
+  s.Present();
+  EXPECT_EQ(s.window.At(400, 599), 0xFFFF0000u);
+  picture->FillRect(nullptr, 0xFF0000FF);
+  layer->InvalidateContents();
+  s.Present();
+  for (int y : {0, 199, 200, 399, 400, 599}) EXPECT_EQ(s.window.At(400, y), 0xFF0000FFu) << y;
 }
 
 TEST(SpritePaint, RenderOfTheTreeEqualsThePresentedFrame) {
