@@ -72,8 +72,10 @@ class Platform {
   virtual bool IsHeadless() const = 0;
 
   // --- Window ------------------------------------------------------------
-  // Creates the main window hidden, with an 800x600 client area and an empty
-  // title. Fails if it exists already.
+  // Creates the main window hidden, with an empty title and room for the
+  // 800x600 picture at the largest whole scale the desktop fits (800x600 on
+  // most screens). The player may resize it; the picture is letterboxed into
+  // it as in full screen. Fails if it exists already.
   virtual bool CreateMainWindow() = 0;
   bool HasMainWindow() const { return windowCreated_; }
   // Centres the window on the primary screen and shows it.
@@ -89,9 +91,9 @@ class Platform {
   virtual bool CanFullScreen() const = 0;
   virtual bool SetFullScreen(bool on) = 0;
   virtual bool IsFullScreen() const = 0;
-  // How a scaled (full-screen) picture is filtered: bilinear when true,
-  // nearest neighbour when false. The display follows the player's drawing
-  // mode with it; a 1:1 window looks the same either way.
+  // How a scaled picture (full screen, a resized window) is filtered:
+  // bilinear when true, nearest neighbour when false. The display follows the
+  // player's drawing mode with it; a 1:1 window looks the same either way.
   virtual void SetSmoothScaling(bool smooth) {}
 
   // Presents a BGRA rectangle at client coordinates (x, y). `pixels` points at

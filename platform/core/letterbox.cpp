@@ -20,8 +20,11 @@ int Scale(int v, int full, int shown) {
 }  // namespace
 
 void WindowToPicture(const PictureRect& p, int wx, int wy, int& px, int& py) {
-  px = Scale(wx - p.x, kScreenWidth, p.w);
-  py = Scale(wy - p.y, kScreenHeight, p.h);
+  // Through the centre of the window pixel, as the scaled picture is drawn:
+  // the pointer then names the picture pixel shown under it (taking the
+  // pixel's left edge would name its neighbour at some scales).
+  px = Scale(2 * (wx - p.x) + 1, kScreenWidth, 2 * p.w);
+  py = Scale(2 * (wy - p.y) + 1, kScreenHeight, 2 * p.h);
 }
 
 void PointsToPixels(int pointsW, int pointsH, int pixelsW, int pixelsH, int& x, int& y) {

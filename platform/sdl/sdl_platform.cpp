@@ -5,22 +5,29 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/log.h"
 #include "common/quit_signal.h"
-#include "platform/core/letterbox.h"
 #include "platform/core/pointer_steer.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/virtual_pad.h"
 #include "platform/core/cp932.h"
+#include "platform/core/letterbox.h"
+#include "platform/core/window_scale.h"
 #include "platform/sdl/drop_down_view.h"
 #include "platform/sdl/menu_bar_view.h"
 #include "platform/sdl/modal_dialog_view.h"
+#include "platform/sdl/video_driver.h"
+#include "platform/sdl/wayland_seat.h"
 #include "platform/sdl/x11_window.h"
 
 namespace tavok {
@@ -80,21 +87,32 @@ class SdlPlatform final : public Platform {
  private:
   // Where the 800x600 picture lands inside the renderer's drawable, in the
   // renderer's pixels: drawing and the pointer go through this one rectangle.
+  // Windowed or full screen, at any window size, it is the same letterbox.
   tavok::PictureRect Picture() const;
+  // The drawable's size in pixels (more than the window's points on a
+  // high-density display).
+  void DrawableSize(int& w, int& h) const;
   void Redraw();
+  // Clears, draws the picture into its rectangle, then the bar and what
+  // `overlay` draws (in window points, as ImGui lays out), and presents.
+  void DrawFrame(const std::function<void()>& overlay);
   // The drawable changed size (a switch, a resize): the renderer takes the
   // new size and the picture is drawn again.
   void Relayout();
   // Without a window manager, puts the full-screen window over its display.
   void CoverDisplay();
-  // The window's size for the 800x600 client area and the bar above it.
-  void FitWindowToClient();
+  // The window's size for a picture area of w x h points and the bar above it.
+  void FitWindowToClient(int w, int h);
+  // The picture area of the window as it is now, in points (the window
+  // without the bar).
+  void ClientSize(int& w, int& h) const;
   bool BarVisible() const {
     return menu_ && barAttached_ && (!IsFullScreen() || barShown_ || menu_->Navigation().IsOpen());
   }
   // Rows of the window the bar takes above the picture (none in full screen,
-  // where it lies over the picture).
+  // where it lies over the picture), in points and in drawable pixels.
   int BarRows() const { return menu_ && barAttached_ && !IsFullScreen() ? menu_->Height() : 0; }
+  int BarPixels() const;
   // While a popup is open the bar has the input and the engine waits, as in
   // a desktop menu's own loop; returns once the bar is put away.
   void RunMenuLoop(int popup, bool keyboard);
@@ -117,8 +135,10 @@ class SdlPlatform final : public Platform {
   // Draws still owed after a size change: a GL drawable takes its new size
   // only at the swap after the change, so the first picture may be cut.
   int settleDraws_ = 0;
-  // The window's client-area position before full screen, to return to.
+  // The window's client-area position and picture area (points) before full
+  // screen, to return to.
   int savedX_ = 0, savedY_ = 0;
+  int savedW_ = kScreenWidth, savedH_ = kScreenHeight;
   bool havePending_ = false;
   SDL_Event pending_{};
   std::unique_ptr<MenuBarView> menu_;
@@ -148,12 +168,28 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::CreateMainWindow() {
   if (window_) return false;
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth, kScreenHeight,
-                             SDL_WINDOW_HIDDEN);
+  // On a large desktop the window opens at the largest whole scale that fits
+  // (the primary display's usable area, in points: a high-density display
+  // adds its own pixel density on top through the drawable's size).
+  SDL_Rect usable{};
+  int scale = 1;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    scale = FittingWindowScale(usable.w, usable.h);
+  } else {
+    TV_DEBUG("platform", "no usable desktop area known (%s): the window opens at 800x600", SDL_GetError());
+  }
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth * scale,
+                             kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     TV_ERROR("platform", "SDL_CreateWindow failed: %s", SDL_GetError());
     return false;
   }
+  // Smaller than a quarter of the picture nothing of it can be read.
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+  savedW_ = kScreenWidth * scale;
+  savedH_ = kScreenHeight * scale;
+  TV_DEBUG("platform", "video driver %s; window at scale %d (usable desktop %dx%d)", SDL_GetCurrentVideoDriver(),
+           scale, usable.w, usable.h);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -208,7 +244,10 @@ bool SdlPlatform::SetFullScreen(bool on) {
   if (!window_) return false;
   if (IsFullScreen() == on) return true;
   if (on && !CanFullScreen()) return false;
-  if (on) SDL_GetWindowPosition(window_, &savedX_, &savedY_);
+  if (on) {
+    SDL_GetWindowPosition(window_, &savedX_, &savedY_);
+    ClientSize(savedW_, savedH_);
+  }
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     TV_WARN("platform", "full-screen switch refused: %s", SDL_GetError());
     return false;
@@ -216,10 +255,11 @@ bool SdlPlatform::SetFullScreen(bool on) {
   if (on) {
     CoverDisplay();
   } else {
-    // Back to the 800x600 client area where it was (SDL keeps the full-screen
-    // size on record when no window manager answers).
-    FitWindowToClient();
-    SDL_SetWindowPosition(window_, savedX_, savedY_);
+    // Back to the window's size and place before the switch (SDL keeps the
+    // full-screen size on record when no window manager answers). A Wayland
+    // client cannot place its window: the compositor does.
+    FitWindowToClient(savedW_, savedH_);
+    if (!OnWayland()) SDL_SetWindowPosition(window_, savedX_, savedY_);
   }
   Relayout();
   const tavok::PictureRect p = Picture();
@@ -252,19 +292,42 @@ bool SdlPlatform::IsFullScreen() const {
   return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-tavok::PictureRect SdlPlatform::Picture() const {
-  int w = 0, h = 0;
+void SdlPlatform::DrawableSize(int& w, int& h) const {
+  w = h = 0;
   if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
     if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
   }
-  const int top = BarRows();
+}
+
+int SdlPlatform::BarPixels() const {
+  const int rows = BarRows();
+  if (rows == 0 || !window_) return rows;
+  int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+  SDL_GetWindowSize(window_, &pointsW, &pointsH);
+  DrawableSize(pixelsW, pixelsH);
+  int x = 0, y = rows;
+  PointsToPixels(pointsW, pointsH, pixelsW, pixelsH, x, y);
+  return y;
+}
+
+tavok::PictureRect SdlPlatform::Picture() const {
+  int w = 0, h = 0;
+  DrawableSize(w, h);
+  const int top = BarPixels();
   tavok::PictureRect p = LetterboxRect(w, h - top);
   p.y += top;
   return p;
 }
 
-void SdlPlatform::FitWindowToClient() {
-  if (window_) SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight + BarRows());
+void SdlPlatform::ClientSize(int& w, int& h) const {
+  w = kScreenWidth, h = kScreenHeight;
+  if (!window_) return;
+  SDL_GetWindowSize(window_, &w, &h);
+  h -= BarRows();
+}
+
+void SdlPlatform::FitWindowToClient(int w, int h) {
+  if (window_) SDL_SetWindowSize(window_, w, h + BarRows());
 }
 
 bool SdlPlatform::BuildMenuBar(const std::vector<MenuPopupSpec>& popups, std::string_view faceUtf8) {
@@ -287,9 +350,12 @@ void SdlPlatform::SetMenuItemState(int32_t id, bool enabled, bool checked) {
 
 void SdlPlatform::AttachMenuBar(bool attached) {
   if (!menu_ || barAttached_ == attached) return;
+  // The picture area keeps its size; the window grows or shrinks by the bar.
+  int w = 0, h = 0;
+  ClientSize(w, h);
   barAttached_ = attached;
   if (!IsFullScreen()) {
-    FitWindowToClient();
+    FitWindowToClient(w, h);
     Relayout();
   }
   dirty_ = true;
@@ -368,17 +434,7 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
   std::vector<SDL_Event> later;  // the close request waits for the engine
   bool going = true;
   int quickFrames = 3;
-  auto frame = [&] {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const tavok::PictureRect p = Picture();
-    SDL_Rect dst{p.x, p.y, p.w, p.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    DrawDropDown();
-    if (BarVisible()) menu_->Draw();
-    going = view.Draw(body);
-    SDL_RenderPresent(renderer_);
-  };
+  auto frame = [&] { DrawFrame([&] { going = view.Draw(body); }); };
   while (going) {
     if (QuitSignalled()) {  // SIGTERM or SIGINT: as Cancel, then the main loop ends
       TV_INFO("platform", "dialog closed by a quit signal");
@@ -453,16 +509,28 @@ void SdlPlatform::OnPresented(int x, int y, int w, int h) {
   dirty_ = true;
 }
 
-void SdlPlatform::Redraw() {
-  if (!renderer_) return;
+void SdlPlatform::DrawFrame(const std::function<void()>& overlay) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const tavok::PictureRect p = Picture();
   SDL_Rect dst{p.x, p.y, p.w, p.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  DrawDropDown();
+  DrawDropDown();  // in the picture's own pixels, scaled with it
+  // ImGui lays out in window points; a high-density drawable has more pixels.
+  int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+  SDL_GetWindowSize(window_, &pointsW, &pointsH);
+  DrawableSize(pixelsW, pixelsH);
+  const bool dense = pointsW > 0 && pointsH > 0 && (pixelsW != pointsW || pixelsH != pointsH);
+  if (dense) SDL_RenderSetScale(renderer_, float(pixelsW) / float(pointsW), float(pixelsH) / float(pointsH));
   if (BarVisible()) menu_->Draw();
+  overlay();
+  if (dense) SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::Redraw() {
+  if (!renderer_) return;
+  DrawFrame([] {});
   dirty_ = false;
   if (settleDraws_ > 0) --settleDraws_;
 }
@@ -482,8 +550,7 @@ void SdlPlatform::ToPicture(int wx, int wy, int& px, int& py) const {
   if (window_) {
     int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
     SDL_GetWindowSize(window_, &pointsW, &pointsH);
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0)
-      SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+    DrawableSize(pixelsW, pixelsH);
     PointsToPixels(pointsW, pointsH, pixelsW, pixelsH, wx, wy);
   }
   WindowToPicture(Picture(), wx, wy, px, py);
@@ -654,10 +721,13 @@ namespace {
 
 // The pointer relative to the window (in points) and the buttons, like an
 // asynchronous read: a button counts even when it went down outside the
-// window. On X11 the server is asked (SDL's global state may be stale).
+// window. On X11 the server is asked (SDL's global state may be stale). A
+// Wayland compositor tells a client only where the pointer is over its own
+// window, which is what SDL's mouse state holds there.
 Uint32 WindowPointerState(SDL_Window* window, int& x, int& y) {
   Uint32 buttons = 0;
   if (x11::PointerState(window, x, y, buttons)) return buttons;
+  if (OnWayland()) return SDL_GetMouseState(&x, &y);
   int gx = 0, gy = 0, wx = 0, wy = 0;
   buttons = SDL_GetGlobalMouseState(&gx, &gy);
   if (window) SDL_GetWindowPosition(window, &wx, &wy);
@@ -700,8 +770,7 @@ void SdlPlatform::MovePointerBy(float dx, float dy) {
   const tavok::PictureRect p = Picture();
   int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
   SDL_GetWindowSize(window_, &pointsW, &pointsH);
-  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0)
-    SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+  DrawableSize(pixelsW, pixelsH);
   if (p.w <= 0 || p.h <= 0 || pixelsW <= 0 || pixelsH <= 0) return;
   const double px = p.x + (x + 0.5) * p.w / kScreenWidth, py = p.y + (y + 0.5) * p.h / kScreenHeight;
   SDL_WarpMouseInWindow(window_, int(px * pointsW / pixelsW), int(py * pointsH / pixelsH));
@@ -792,6 +861,46 @@ bool DisplayAvailable() {
   return false;
 }
 
+namespace {
+
+// The drivers SDL may try, in order: the ones SDL_VIDEODRIVER names, else
+// only the displays the environment names (SDL would otherwise fall back to
+// an off-screen driver and "open" a window nobody sees). Wayland is left out
+// when its display has no seat, on which SDL's driver crashes (*leftOut says
+// why).
+std::string VideoDrivers(std::string* leftOut) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  std::vector<std::string> drivers;
+  if (chosen && *chosen) {
+    std::string list = chosen;
+    for (size_t start = 0; start <= list.size();) {
+      const size_t end = std::min(list.find(',', start), list.size());
+      if (end > start) drivers.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+  } else {
+    if (wayland && *wayland) drivers.push_back("wayland");
+    if (x11 && *x11) drivers.push_back("x11");
+  }
+  std::string out;
+  for (const std::string& d : drivers) {
+    if (d == "wayland") {
+      std::string why;
+      if (!wayland::HasSeat(wayland, &why)) {
+        TV_WARN("platform", "%s: SDL's Wayland driver is not tried", why.c_str());
+        *leftOut = why + "; SDL's Wayland driver cannot start there";
+        continue;
+      }
+    }
+    out += (out.empty() ? "" : ",") + d;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::string* why) {
   if (!DisplayAvailable()) {
     if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -804,15 +913,14 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::s
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The engine forbids the screen saver while it runs.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-  // Only the display the environment names: SDL would otherwise fall back to
-  // an off-screen driver and "open" a window nobody sees.
-  if (!std::getenv("SDL_VIDEODRIVER")) {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    std::string drivers = wayland && *wayland ? "wayland" : "";
-    if (x11 && *x11) drivers += drivers.empty() ? "x11" : ",x11";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  std::string leftOut;
+  const std::string drivers = VideoDrivers(&leftOut);
+  if (drivers.empty()) {
+    if (why) *why = leftOut.empty() ? "no video driver named" : leftOut;
+    return nullptr;
   }
+  // Over SDL_VIDEODRIVER too: a Wayland driver it names may have been left out.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (why) *why = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;

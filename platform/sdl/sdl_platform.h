@@ -1,7 +1,8 @@
 #pragma once
-// The desktop platform on SDL2: one window with an 800x600 client area (desktop
-// full screen letterboxes the picture), the window events the engine handles,
-// and polled keyboard, button and pointer state.
+// The desktop platform on SDL2 (X11 or Wayland): one resizable window into
+// which the 800x600 picture is letterboxed, as in desktop full screen, the
+// window events the engine handles, and polled keyboard, button and pointer
+// state.
 #include <memory>
 #include <string>
 

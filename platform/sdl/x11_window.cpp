@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 
+#include "platform/sdl/video_driver.h"
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,7 +16,7 @@ namespace tavok::x11 {
 namespace {
 
 bool Handles(SDL_Window* window, Display*& display, Window& xwindow) {
-  if (!window) return false;
+  if (!window || !OnX11()) return false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;

@@ -131,7 +131,7 @@ TEST(MenuBarWindow, ClosingAGameWithoutAQuitRoutineEndsIt) {
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(s.WaitFor("T7 @"));
   ASSERT_TRUE(s.SendClose(window));
-  ASSERT_TRUE(s.WaitFor("no quit routine"));
+  ASSERT_TRUE(s.WaitFor("no quit routine")) << s.Log();
   EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A virtual X server for the windowed tests: Xvfb on a display of its own,
 // screen captures with xwd and pointer clicks with xdotool.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,33 +33,35 @@ struct Child {
   }
 };
 
-// Starts Xvfb at 1024x768 on a display of its own (numbers from the process
-// id, so parallel runs do not meet) and returns the number, or -1.
-inline int StartXvfb(Child& server) {
-  namespace fs = std::filesystem;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    int number = 300 + int((getpid() * 7 + attempt * 131) % 4000);
-    std::string name = ":" + std::to_string(number);
-    fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (fs::exists(socket)) continue;
-    server.pid = fork();
-    if (server.pid == 0) {
-      execl(kXvfb, kXvfb, name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int wait = 0; wait < 50; ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      int status = 0;
-      if (waitpid(server.pid, &status, WNOHANG) == server.pid) {  // it gave up on this number
-        server.pid = -1;
-        break;
-      }
-      if (fs::exists(socket)) return number;
-    }
-    server.Stop();
+// Starts Xvfb at 1024x768 (or `screen`, "WxHxDEPTH") on a display of its own
+// and returns the number, or -1. The server picks a free number itself and
+// names it on a pipe once it takes connections, so parallel tests never meet
+// on one display and never mistake another test's server for their own.
+inline int StartXvfb(Child& server, const char* screen = "1024x768x24") {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  server.pid = fork();
+  if (server.pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+          static_cast<char*>(nullptr));
+    _exit(127);
   }
-  return -1;
+  close(fds[1]);
+  std::string number;
+  if (server.pid > 0) {
+    // A loaded machine may take a while to start the server.
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 30000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  }
+  close(fds[0]);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    server.Stop();
+    return -1;
+  }
+  return std::stoi(number);
 }
 
 // Runs the engine (build/bin/tavok) windowed on the X display, in the game

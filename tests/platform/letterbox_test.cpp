@@ -1,5 +1,7 @@
-// Full-screen letterbox: where the picture lands, and the pointer mapped back.
+// The letterbox of full screen and resized windows: where the picture lands,
+// the pointer mapped back, and the whole scale a window opens at.
 #include "platform/core/letterbox.h"
+#include "platform/core/window_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,22 @@ TEST(Letterbox, PointerMapsBackToTheFullPicture) {
     EXPECT_EQ(px, c.px) << c.wx << "," << c.wy;
     EXPECT_EQ(py, c.py) << c.wx << "," << c.wy;
   }
+  // At 1.6 times, window column 3 shows picture column 2 (its centre, 3.5,
+  // lies over 2.19): the pointer there is on column 2, not on column 1 where
+  // the pixel's left edge would put it.
+  const PictureRect tall = LetterboxRect(1280, 1024);
+  const Case scaled[] = {
+      {3, 32, 2, 0},       // the picture's top row starts below the bar
+      {3, 31, 2, -1},      // the bar above it
+      {1279, 991, 799, 599},
+      {1280, 992, 800, 600},  // right of and below the picture
+  };
+  for (const Case& c : scaled) {
+    int px, py;
+    WindowToPicture(tall, c.wx, c.wy, px, py);
+    EXPECT_EQ(px, c.px) << c.wx << "," << c.wy << " at 1.6 times";
+    EXPECT_EQ(py, c.py) << c.wx << "," << c.wy << " at 1.6 times";
+  }
   // Windowed: the identity.
   int px, py;
   WindowToPicture(LetterboxRect(800, 600), -5, 612, px, py);
@@ -69,6 +87,24 @@ TEST(Letterbox, WindowPointsBecomeDrawablePixels) {
     EXPECT_EQ(x, c.px) << c.pointsW << "x" << c.pointsH << " at " << c.x << "," << c.y;
     EXPECT_EQ(y, c.py) << c.pointsW << "x" << c.pointsH << " at " << c.x << "," << c.y;
   }
+}
+
+TEST(WindowScale, LargestWholeScaleThatFitsTheDesktop) {
+  struct Case {
+    int usableW, usableH, scale;
+  };
+  const Case cases[] = {
+      {1920, 1050, 1},  // a common desktop: 1200 rows are too many
+      {2560, 1400, 2},
+      {3840, 2120, 3},
+      {1920, 1440, 2},
+      {1600, 1200, 1},  // exactly twice the picture: no room for the frame and the bar
+      {4000, 1300, 2},  // the height decides
+      {1000, 4000, 1},
+      {640, 480, 1},    // smaller than the picture: still 1
+      {0, 0, 1},        // nothing known
+  };
+  for (const Case& c : cases) EXPECT_EQ(FittingWindowScale(c.usableW, c.usableH), c.scale) << c.usableW << "x" << c.usableH;
 }
 
 }  // namespace

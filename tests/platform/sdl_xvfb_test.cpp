@@ -1,8 +1,9 @@
 // The SDL window backend on a virtual X server without a window manager:
 // desktop full screen covers the screen (as the X server itself reports),
 // the pointer maps back to 800x600 through the letterbox, and leaving full
-// screen puts the 800x600 window back where it was. The test runs itself
-// again under xvfb-run (skipped without it).
+// screen puts the window back where it was, at its size (800x600 or the one
+// the player gave it). The test runs itself again under xvfb-run (skipped
+// without it).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -139,6 +140,35 @@ void RunInner() {
   p->AttachMenuBar(false);
   Pump(*p, 10);
   ExpectGeometry({100, 50, 800, 600}, "bar taken off");
+
+  // The player may resize the window; a resized window keeps its size
+  // through full screen and while the bar comes and goes (the picture area
+  // stays, the bar's rows are added or taken away).
+  EXPECT_TRUE(SDL_GetWindowFlags(MainWindow()) & SDL_WINDOW_RESIZABLE);
+  p->AttachMenuBar(true);
+  Pump(*p, 10);
+  SDL_SetWindowSize(MainWindow(), 1000, 700 + bar);
+  Pump(*p, 10);
+  ExpectGeometry({100, 50, 1000, 700 + bar}, "resized");
+  ASSERT_TRUE(p->SetFullScreen(true));
+  Pump(*p, 10);
+  ASSERT_TRUE(p->SetFullScreen(false));
+  Pump(*p, 10);
+  ExpectGeometry({100, 50, 1000, 700 + bar}, "resized, after full screen");
+  p->AttachMenuBar(false);
+  Pump(*p, 10);
+  ExpectGeometry({100, 50, 1000, 700}, "resized, bar taken off");
+  // 1000x700 shows the picture 933x700, with bars of 33 columns beside it.
+  SDL_WarpMouseGlobal(100 + 33, 50);
+  SDL_Delay(30);
+  p->GetPointer(x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  SDL_WarpMouseGlobal(100 + 32, 50 + 699);
+  SDL_Delay(30);
+  p->GetPointer(x, y);
+  EXPECT_EQ(x, -1) << "the bar left of the picture";
+  EXPECT_EQ(y, 599);
 }
 
 TEST(SdlUnderXvfb, FullScreenLetterboxesAndMapsThePointerBack) {

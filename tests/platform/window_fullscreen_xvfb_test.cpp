@@ -14,7 +14,7 @@
 
 #include "graphics/nx/png_io.h"
 #include "tests/app/tavok_process.h"
-#include "tests/platform/xwd_image.h"
+#include "tests/platform/scaled_picture.h"
 
 namespace tavok::test {
 namespace {
@@ -23,109 +23,6 @@ namespace fs = std::filesystem;
 
 bool OnPath(const char* program) {
   return RunProgram("/bin/sh", {"-c", std::string("command -v ") + program}).status == 0;
-}
-
-// Four flat quadrants, a one-pixel magenta frame (the picture's edges must
-// land on the rectangle's edges), and in the middle a 256x256 block where red
-// is the column and green the row, so a pixel fetched from a wrong place shows.
-png::Image TestPicture() {
-  png::Image p;
-  p.width = 800;
-  p.height = 600;
-  p.format = png::Format::Rgb;
-  p.pixels.resize(size_t(p.width) * p.height * 3);
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      uint32_t rgb = y < 300 ? (x < 400 ? 0xC03020 : 0x2080C0) : (x < 400 ? 0x30A050 : 0xE0D040);
-      if (x == 0 || y == 0 || x == 799 || y == 599) rgb = 0xFF00FF;
-      if (x >= 272 && x < 528 && y >= 172 && y < 428) rgb = uint32_t(x - 272) << 16 | uint32_t(y - 172) << 8 | 0x55;
-      uint8_t* d = &p.pixels[(size_t(y) * p.width + x) * 3];
-      d[0] = uint8_t(rgb >> 16), d[1] = uint8_t(rgb >> 8), d[2] = uint8_t(rgb);
-    }
-  }
-  return p;
-}
-
-// A game whose scene shows the test picture on layer 1 and then asks for full
-// screen through the setting command, as a game's options would.
-std::string BuildFullScreenGame(const std::string& dir, bool smooth) {
-  std::string error;
-  fs::create_directories(dir + "/Scenario");
-  if (!png::WriteFile(dir + "/picture.png", TestPicture(), &error)) return "picture.png: " + error;
-  ProcessResult img = RunProgram(ToolPath(), {"img", "-o", dir + "/Scenario/picture.mgr", dir + "/picture.png"});
-  if (img.status != 0) return "tavok-tool img: " + img.err;
-  const std::string system = "    cfg.title \"TavokFullScreen\"\n    cfg.script 2, \"Scenario\\game.msc\"\n    mode 2\n    end\n";
-  if (std::string e = Assemble(system, dir + "/Scenario/system.msc"); !e.empty()) return e;
-  if (std::string e = Assemble("    scene \"Scenario\\scene.msc\"\n    end\n", dir + "/Scenario/game.msc"); !e.empty())
-    return e;
-  return Assemble(
-      "    lay.load 1, \"Scenario\\picture.mgr\"\n    lay.visible 1, 1\n" +
-      // The light drawing mode scales with nearest neighbour, so every screen
-      // pixel is a picture pixel; the normal (smooth) mode scales bilinearly.
-      std::string(smooth ? "" : "    cfg.setting 19, 0, 1\n") + "    cfg.setting 18, 0, 1\n    wait 60000, 0\n    end\n",
-      dir + "/Scenario/scene.msc");
-}
-
-struct Frame {
-  std::vector<uint32_t> rgb;  // 800x600
-  uint32_t At(int x, int y) const { return rgb[size_t(y) * 800 + size_t(x)]; }
-};
-
-// The last frame a headless run of the game presented.
-std::string HeadlessFrame(const std::string& game, const std::string& lockDir, Frame& out) {
-  TempDir dumps;
-  ProcessResult r = RunProgram(TavokPath(), {"--game", game, "--headless", "--virtual-clock", "--max-frames", "30",
-                                             "--dump-frames", dumps.path},
-                               {"TAVOK_LOCK_DIR=" + lockDir, "-TAVOK_LOG"});
-  if (r.status != 0) return "headless run: status " + std::to_string(r.status) + ": " + r.err;
-  fs::path last;
-  for (const auto& e : fs::directory_iterator(dumps.path))
-    if (e.path().extension() == ".png" && e.path() > last) last = e.path();
-  if (last.empty()) return "the headless run presented no frame";
-  png::Image image;
-  std::string error;
-  if (!png::ReadFile(last.string(), image, &error)) return error;
-  if (image.width != 800 || image.height != 600) return "frame dump is not 800x600";
-  out.rgb.resize(800 * 600);
-  const int channels = image.Channels();
-  for (size_t i = 0; i < out.rgb.size(); ++i) {
-    const uint8_t* p = &image.pixels[i * channels];
-    out.rgb[i] = channels >= 3 ? uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2] : uint32_t(p[0]) * 0x010101;
-  }
-  return "";
-}
-
-struct Rect {
-  int x, y, w, h;
-};
-
-// The frame pixel that nearest-neighbour scaling puts at offset d of a span of
-// `shown` pixels showing `full` ones: the pixel under that pixel's centre.
-int SourceOf(int d, int full, int shown) { return int((int64_t(2 * d + 1) * full) / (2 * int64_t(shown))); }
-
-struct Comparison {
-  long pictureMismatches = 0, barMismatches = 0;
-  std::string first;  // where the first mismatch is
-};
-
-Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& r) {
-  Comparison c;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-      const uint32_t want = inside ? frame.At(SourceOf(x - r.x, 800, r.w), SourceOf(y - r.y, 600, r.h)) : 0x000000;
-      const uint32_t got = shot.At(x, y);
-      if (got == want) continue;
-      ++(inside ? c.pictureMismatches : c.barMismatches);
-      if (c.first.empty()) {
-        char text[120];
-        std::snprintf(text, sizeof text, "screen pixel %d,%d is %06X, expected %06X (%s)", x, y, got, want,
-                      inside ? "picture" : "bar");
-        c.first = text;
-      }
-    }
-  }
-  return c;
 }
 
 struct ScreenCase {
@@ -186,7 +83,7 @@ TEST_P(FullScreenUnderXvfb, ShowsTheHeadlessFrameLetterboxed) {
     if (x.status != 0) continue;
     shotError = ReadXwd(work / "root.xwd", shot);
     if (!shotError.empty()) continue;
-    last = Compare(shot, frame, screen.picture);
+    last = Compare(shot, frame, {0, 0, shot.width, shot.height}, screen.picture);
     if (!screen.smooth) {
       matched = last.pictureMismatches == 0 && last.barMismatches == 0;
     } else {
