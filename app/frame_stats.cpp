@@ -28,4 +28,10 @@ std::string FrameStats::Summary(double periodMs) const {
   return line;
 }
 
+std::string FirstFrameLine(uint32_t tick, double msAfterStart) {
+  char line[120];
+  std::snprintf(line, sizeof line, "frame stats: first frame at tick %u, %.2f ms after start", tick, msAfterStart);
+  return line;
+}
+
 }  // namespace tavok

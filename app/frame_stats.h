@@ -26,6 +26,10 @@ class FrameStats {
   uint32_t late_ = 0;
 };
 
+// "frame stats: first frame at tick 1, 14.20 ms after start": when the run
+// first presented a frame, timed from the start of the program's own code.
+std::string FirstFrameLine(uint32_t tick, double msAfterStart);
+
 // Milliseconds since an arbitrary start, on the steady clock (real time even
 // with the virtual clock: this measures the machine, not the game).
 inline double SteadyMs() {

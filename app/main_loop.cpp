@@ -1,5 +1,7 @@
 #include "app/main_loop.h"
 
+#include <cstdio>
+
 #include "app/frame_dump.h"
 #include "app/frame_stats.h"
 #include "app/tick.h"
@@ -12,6 +14,7 @@ namespace tavok {
 
 LoopEnd RunMainLoop(EngineContext& ctx, const LoopOptions& options) {
   Platform& platform = *ctx.platform;
+  bool firstFrameTold = false;
   for (;;) {
     platform.BeforeTick(ctx.app->tickNumber + 1);
     if (platform.EventWaiting()) {
@@ -25,6 +28,12 @@ LoopEnd RunMainLoop(EngineContext& ctx, const LoopOptions& options) {
     int more = Tick(ctx);
     if (options.frameStats)
       options.frameStats->Add(SteadyMs() - tickStart - ctx.app->frameWaitMs, ctx.app->framePacer.periodMs);
+    if (options.frameStats && ctx.app->presentedThisTick && !firstFrameTold) {
+      // Said the moment it happens (stderr is unbuffered), so a caller
+      // timing the whole process sees when start-up was over.
+      std::fprintf(stderr, "%s\n", FirstFrameLine(tick, SteadyMs() - options.startMs).c_str());
+      firstFrameTold = true;
+    }
     if (!options.dumpDir.empty()) {
       bool wanted = options.dumpAt.empty() ? ctx.app->presentedThisTick : options.dumpAt.count(tick) != 0;
       if (wanted && !WriteFrameDump(options.dumpDir, tick, platform)) return LoopEnd::DumpFailed;

@@ -15,6 +15,7 @@ struct LoopOptions {
   std::string dumpDir;           // write presented frames here (empty: none)
   std::set<uint32_t> dumpAt;     // only these ticks (empty: every presented frame)
   FrameStats* frameStats = nullptr;  // every tick's work time goes here (null: not measured)
+  double startMs = 0;                // SteadyMs() when the run began: the first frame is timed from it
 };
 
 enum class LoopEnd { TickEnded, Quit, MaxFrames, DumpFailed };

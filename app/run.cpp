@@ -76,6 +76,7 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
 }  // namespace
 
 int RunTavok(int argc, char** argv) {
+  const double startMs = SteadyMs();
   // From here on SIGINT and SIGTERM end the run with the usual status, at any
   // point: start-up, a long script turn or the main loop.
   InstallQuitSignals();
@@ -143,6 +144,7 @@ int RunTavok(int argc, char** argv) {
     loop.dumpAt = cl.dumpAt;
     FrameStats stats;
     if (cl.frameStats) loop.frameStats = &stats;
+    loop.startMs = startMs;
     LoopEnd end = RunMainLoop(*ctx, loop);
     if (cl.frameStats) std::fprintf(stderr, "%s\n", stats.Summary(ctx->app->framePacer.periodMs).c_str());
     TV_INFO("app", "main loop ended after %u ticks", ctx->app->tickNumber);

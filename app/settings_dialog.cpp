@@ -13,6 +13,7 @@
 #include "script/scenario.h"
 #include "sound/channels.h"
 #include "sound/sound_voice.h"
+#include "text/font_list.h"
 #include "text/message_output.h"
 #include "text/text_surfaces.h"
 
@@ -69,6 +70,7 @@ class SettingsDialog final : public DialogBody {
           d.runWhenInactive,   d.rightClickFunction, d.middleClickFunction,  d.voiceCutOnClick,
           d.backlogInWindow};
     const std::string face(d.fontFace.data());
+    ListFontsOnce(ctx);  // listed on first use
     for (size_t i = 0; i < ctx.text.fontNames.size(); ++i) {
       fontNames_.push_back(cp932::ToUtf8Lenient(ctx.text.fontNames[i]));
       if (ctx.text.fontNames[i] == face) p_.fontIndex = int(i);

@@ -15,6 +15,7 @@ namespace tavok {
 void ShowFontChooser(EngineContext& ctx, int x, int y) {
   ScriptConfig& c = ctx.script.config;
   c.fontChooserShown = 1, c.fontChooserX = x, c.fontChooserY = y;
+  ctx.services.text.listFonts(ctx);
   const std::vector<std::string>& faces = ctx.text.fontNames;
   const std::string current(ctx.systemData.fontFace.data());
   std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 // list and the backlog screen.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "script/script_thread.h"
 
@@ -45,20 +46,46 @@ enum HookRole : int32_t {
   kRoleSpare = 9,         // stored only
 };
 
+// The routine threads of a hook: copies of the registering thread (sharing
+// its code), stopped until the pass starts one.
+struct HookRoutines {
+  ScriptThread leave, over, trigger;
+};
+
 struct HookRecord {
   int32_t enabled = 0;  // set by any registration: the hook takes part in the pass
   int32_t trigger = 0;  // run the trigger routine in the next pass
   int32_t state = kHookIdle;
-  ScriptThread leaveThread;  // copies of the registering thread (shared code)
-  ScriptThread overThread;
   ScriptThread* clickOwner = nullptr;  // redirected by a click
-  ScriptThread triggerThread;
   ScriptThread* pressOwner = nullptr;  // redirected while the button is held
   uint32_t leaveEntry = 0;  // code offsets; 0 = not registered
   uint32_t overEntry = 0;
   uint32_t clickOffset = 0;
   uint32_t triggerEntry = 0;
   uint32_t pressOffset = 0;
+
+  // Made on first use: each copy carries a label table, and 310 hooks that
+  // were never registered would otherwise be megabytes to clear at start-up.
+  ScriptThread& LeaveThread() { return Routines().leave; }
+  ScriptThread& OverThread() { return Routines().over; }
+  ScriptThread& TriggerThread() { return Routines().trigger; }
+
+  // Back to an unregistered hook. The routine threads are cleared where they
+  // are, not freed: a routine may clear its own hook while it runs, and then
+  // finds itself stopped.
+  void Reset() {
+    std::unique_ptr<HookRoutines> kept = std::move(routines_);
+    *this = HookRecord{};
+    if (kept) *kept = HookRoutines{};
+    routines_ = std::move(kept);
+  }
+
+ private:
+  HookRoutines& Routines() {
+    if (!routines_) routines_ = std::make_unique<HookRoutines>();
+    return *routines_;
+  }
+  std::unique_ptr<HookRoutines> routines_;
 };
 
 // A table of layer indexes (0-based) that some screen draws with.

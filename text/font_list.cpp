@@ -21,4 +21,8 @@ int EnumerateFonts(EngineContext& ctx) {
   return 1;
 }
 
+void ListFontsOnce(EngineContext& ctx) {
+  if (ctx.text.fontNames.empty()) EnumerateFonts(ctx);
+}
+
 }  // namespace tavok

@@ -10,10 +10,10 @@
 #include "script/flow_commands.h"
 #include "script/hooks/hook_registry.h"
 #include "text/backlog_ring.h"
+#include "text/font_list.h"
 #include "text/message_commands.h"
 #include "text/message_env.h"
 #include "text/message_links.h"
-#include "text/font_list.h"
 #include "text/message_typewriter.h"
 #include "text/reading_modes.h"
 #include "text/self_voicing.h"
@@ -241,7 +241,6 @@ void ApplyTextSettings(EngineContext& ctx) {
 
 void InstallMessageWindow(EngineContext& ctx) {
   InstallTextDrawing(ctx);
-  EnumerateFonts(ctx);
   ApplyTextSettings(ctx);
   InstallGroupHandler(ctx, 5, &RunMessageCommand);
   InstallFlowCommand(ctx, 12, &HideMessageWindowCommand);
@@ -255,6 +254,7 @@ void InstallMessageWindow(EngineContext& ctx) {
   text.windowVisible = &WindowShown;
   text.recordNovelVoice = &RecordNovelVoice;
   text.novelMode = &NovelModeOn;
+  text.listFonts = &ListFontsOnce;
 }
 
 }  // namespace tavok

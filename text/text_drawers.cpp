@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "graphics/nx/nx_blt.h"
-#include "platform/font/font_rasteriser.h"
 #include "text/nx_font.h"
 #include "text/text_outline.h"
 #include "text/text_raster.h"
@@ -47,7 +46,7 @@ class SurfaceTextRenderer final : public INxTextRenderer {
   int GetTextExtent(const CNxSurface& surface, const char* text, NxRect& out) override {
     CNxFont* font = surface.GetFont();
     if (!font) return 0;
-    TextBox b = tavok::GetTextExtent(*font, surface.GetTextSmoothing(), text);
+    TextBox b = tavok::GetTextExtent(raster_, *font, surface.GetTextSmoothing(), text);
     out = {b.left, b.top, b.right, b.bottom};
     return 1;
   }
@@ -77,8 +76,8 @@ void SetWeight(CNxFont& font, int weight) {
 }
 
 // The supersampled extent of a run, as the surfaces' text path measures it.
-NxRect SmoothedExtent(CNxFont& font, std::string_view text) {
-  const TextBox b = GetTextExtent(font, true, text);
+NxRect SmoothedExtent(TextRaster& raster, CNxFont& font, std::string_view text) {
+  const TextBox b = GetTextExtent(raster, font, true, text);
   return {b.left, b.top, b.right, b.bottom};
 }
 
@@ -101,7 +100,7 @@ NxRect DrawShadowedText(TextRaster& raster, CNxSurface& surface, TextDrawer kind
   NxRect rect{0, 0, 0, 0};
   if (kind != TextDrawer::kLayer) {
     SetWeight(font, weights.main);
-    rect = SmoothedExtent(font, text);
+    rect = SmoothedExtent(raster, font, text);
     if (dropShadow == 0) rect.top -= 1;
     rect.bottom += 1;
     rect.Offset(x, y);
@@ -137,25 +136,25 @@ NxRect DrawShadowedText(TextRaster& raster, CNxSurface& surface, TextDrawer kind
   return rect;
 }
 
-void PrefetchDrawerText(TextDrawer kind, std::string_view face, int size, std::string_view text, int dropShadow) {
+void PrefetchDrawerText(TextRaster& raster, TextDrawer kind, std::string_view face, int size, std::string_view text, int dropShadow) {
   const PassWeights weights = DrawerWeights(kind);
   const int shadow = dropShadow == 0 ? weights.outline : weights.drop;
   CNxFont font;
   SetupDrawerFont(font, size, face);
   text = text.substr(0, std::min(text.find('\0'), text.size()));
   SetWeight(font, weights.main);
-  font::PrefetchGlyphs(font.Font(true), text);
+  raster.Fonts().PrefetchGlyphs(font.Font(true), text);
   if (shadow != weights.main) {
     SetWeight(font, shadow);
-    font::PrefetchGlyphs(font.Font(true), text);
+    raster.Fonts().PrefetchGlyphs(font.Font(true), text);
   }
 }
 
-NxRect DrawGaijiCell(CNxSurface& surface, std::string_view face, int x, int y, int size,
+NxRect DrawGaijiCell(TextRaster& raster, CNxSurface& surface, std::string_view face, int x, int y, int size,
                      const CNxSurface* picture, NxRect* dirty) {
   CNxFont font;
   SetupDrawerFont(font, size, face);
-  NxRect cell = SmoothedExtent(font, kFullWidthSpace);
+  NxRect cell = SmoothedExtent(raster, font, kFullWidthSpace);
   cell.Offset(x, y);
   Union(dirty, cell);
   surface.FillRect(&cell, kClearColour);

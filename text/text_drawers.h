@@ -34,11 +34,11 @@ NxRect DrawShadowedText(TextRaster& raster, CNxSurface& surface, TextDrawer kind
 // Renders ahead (on the glyph workers) the glyphs DrawShadowedText with the
 // same kind, face, size and dropShadow needs for the characters of `text`,
 // each at the weights its passes use. A speed hint: drawing is unchanged.
-void PrefetchDrawerText(TextDrawer kind, std::string_view face, int size, std::string_view text, int dropShadow);
+void PrefetchDrawerText(TextRaster& raster, TextDrawer kind, std::string_view face, int size, std::string_view text, int dropShadow);
 
 // The cell of a full-width space at (x, y): unioned into *dirty, cleared, and
 // the picture (if any) copied into it scaled. Returns the cell.
-NxRect DrawGaijiCell(CNxSurface& surface, std::string_view face, int x, int y, int size,
+NxRect DrawGaijiCell(TextRaster& raster, CNxSurface& surface, std::string_view face, int x, int y, int size,
                      const CNxSurface* picture, NxRect* dirty);
 
 // Fills the dirty rectangle with 0 and resets it to empty (800, 600, 0, 0).

@@ -71,10 +71,10 @@ std::string_view UpToNul(std::string_view text) { return text.substr(0, std::min
 
 }  // namespace
 
-TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text) {
+TextBox GetTextExtent(TextRaster& raster, CNxFont& font, bool smoothing, std::string_view text) {
   text = UpToNul(text);
   const font::FontSpec& spec = font.Font(smoothing);
-  font::RunMetrics m = font::MeasureRun(spec, text);
+  font::RunMetrics m = raster.Fonts().MeasureRun(spec, text);
   int32_t w = m.width, h = m.height;
   if (smoothing) {
     w = (w + 3) / 4;
@@ -96,7 +96,7 @@ TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text) {
 
 void ClearTextCaches(TextRaster& raster) {
   raster.Clear();
-  font::ClearGlyphCache();
+  raster.Fonts().ClearGlyphCache();
 }
 
 CNxSurface* TextRaster::Scratch(int32_t width, int32_t height) {
@@ -168,20 +168,20 @@ const CoverageMask& TextRaster::Coverage(CNxFont& font, bool smoothing, std::str
   if (cache.size() >= kMaxCachedMasks) cache.clear();
 
   CoverageMask mask;
-  TextBox box = GetTextExtent(font, smoothing, text);
+  TextBox box = GetTextExtent(*this, font, smoothing, text);
   if (!box.IsEmpty()) {
     const int32_t w = box.Width(), h = box.Height();
     std::vector<uint8_t> full(static_cast<size_t>(w) * h, 0);
     // Rotated fonts are measured rotated but drawn level within their box.
-    if (smoothing && font::LayOutRun(spec, text, -4 * box.left, -4 * box.top, glyphs_) &&
+    if (smoothing && fonts_.LayOutRun(spec, text, -4 * box.left, -4 * box.top, glyphs_) &&
         ReduceGlyphs(w, h, full.data())) {
       // Done from the glyphs directly (the usual case: one character).
     } else if (smoothing) {
       std::vector<uint8_t> samples(full.size() * 16, 0);
-      font::DrawRun(spec, text, -4 * box.left, -4 * box.top, samples.data(), w * 4, w * 4, h * 4, 15);
+      fonts_.DrawRun(spec, text, -4 * box.left, -4 * box.top, samples.data(), w * 4, w * 4, h * 4, 15);
       ReduceSupersampled(samples.data(), w, h, full.data());
     } else {
-      font::DrawRun(spec, text, -box.left, -box.top, full.data(), w, w, h, 255);
+      fonts_.DrawRun(spec, text, -box.left, -box.top, full.data(), w, w, h, 255);
     }
     mask.boxWidth = w;
     mask.boxHeight = h;

@@ -41,13 +41,14 @@ struct CoverageMask {
   std::vector<uint8_t> padded;
 };
 
-// The rectangle `text` covers drawn at the origin.
-TextBox GetTextExtent(CNxFont& font, bool smoothing, std::string_view text);
-
-// The masks of the runs drawn lately and the buffers that build them. The
-// text state owns one (ctx.text.raster); main thread only.
+// The masks of the runs drawn lately, the buffers that build them and the
+// font rasteriser below them (faces, glyph cache, glyph workers). The text
+// state owns one (ctx.text.raster), so each engine has fonts of its own;
+// main thread only.
 class TextRaster {
  public:
+  font::FontRasteriser& Fonts() { return fonts_; }
+
   // The coverage of `text` over its extent box, cached by font and text; the
   // reference stays valid until the next call.
   const CoverageMask& Coverage(CNxFont& font, bool smoothing, std::string_view text);
@@ -63,6 +64,7 @@ class TextRaster {
   };
   bool ReduceGlyphs(int32_t w, int32_t h, uint8_t* out);
 
+  font::FontRasteriser fonts_;
   std::unordered_map<std::string, CoverageMask> masks_;
   std::string key_;  // reused, so a hit allocates nothing
   std::vector<font::PlacedGlyph> glyphs_;
@@ -70,6 +72,9 @@ class TextRaster {
   std::vector<int32_t> sums_;
   std::unique_ptr<CNxSurface> scratch_;
 };
+
+// The rectangle `text` covers drawn at the origin.
+TextBox GetTextExtent(TextRaster& raster, CNxFont& font, bool smoothing, std::string_view text);
 
 // Forgets the raster's masks and the glyphs below them. For measuring cold text.
 void ClearTextCaches(TextRaster& raster);

@@ -75,7 +75,7 @@ class EngineMessageOutput final : public MessageOutput {
   void PrepareText(int size, std::string_view text) override {
     const CNxLayerSprite* surface = ctx_.display.messageSurface;
     if (surface && surface->HasPixels())
-      PrefetchDrawerText(TextDrawer::kMessage, Face(ctx_), size, text, ctx_.text.dropShadow);
+      PrefetchDrawerText(ctx_.text.raster, TextDrawer::kMessage, Face(ctx_), size, text, ctx_.text.dropShadow);
   }
   void ClearSurface() override { ClearMessageSurface(ctx_); }
   // The message window is overlay group 0 (its frame layers and the text surface).
@@ -141,7 +141,7 @@ int DrawGaiji(EngineContext& ctx, GaijiTarget target, const char* folder, int x,
   if (!sprite || !sprite->HasPixels()) return 1;
   std::string path = std::string(folder ? folder : "") + "\\" + (name ? name : "") + ".mgr";
   std::unique_ptr<CNxSurface> picture = LoadGaijiPicture(ctx, path);
-  DrawGaijiCell(*sprite, Face(ctx), x, y, size, picture.get(), &dirty);
+  DrawGaijiCell(ctx.text.raster, *sprite, Face(ctx), x, y, size, picture.get(), &dirty);
   ShowDirty(*sprite, dirty);
   return 1;
 }

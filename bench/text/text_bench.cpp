@@ -44,7 +44,7 @@ void BM_CharacterCoverageOnly(benchmark::State& state) {
   for (auto _ : state) {
     CNxFont font;
     SetupDrawerFont(font, 24, kGothic);
-    benchmark::DoNotOptimize(GetTextExtent(font, true, "\x8A\xBF"));
+    benchmark::DoNotOptimize(GetTextExtent(Raster(), font, true, "\x8A\xBF"));
     for (int pass = 0; pass < 5; ++pass) benchmark::DoNotOptimize(&Raster().Coverage(font, true, "\x8A\xBF"));
   }
 }
@@ -59,7 +59,7 @@ class SurfaceOutput final : public MessageOutput {
   }
   void DrawGaiji(int, int, int, std::string_view) override {}
   void PrepareText(int size, std::string_view text) override {
-    PrefetchDrawerText(TextDrawer::kMessage, kGothic, size, text, 0);
+    PrefetchDrawerText(Raster(), TextDrawer::kMessage, kGothic, size, text, 0);
   }
   void ClearSurface() override { ClearTextRect(surface_, dirty_); }
   void ShowWindow(bool) override {}
@@ -106,7 +106,7 @@ void TypePage(benchmark::State& state, Caches caches) {
       // the masks, the glyphs rendered ahead outside the timing.
       state.PauseTiming();
       ClearTextCaches(Raster());
-      if (caches == Caches::kGlyphsOnly) PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
+      if (caches == Caches::kGlyphsOnly) PrefetchDrawerText(Raster(), TextDrawer::kMessage, kGothic, 24, text, 0);
       state.ResumeTiming();
     }
     StartMessageText(ts, env, active, text, 1);
@@ -130,7 +130,7 @@ void BM_PrefetchPageCold(benchmark::State& state) {
     state.PauseTiming();
     ClearTextCaches(Raster());
     state.ResumeTiming();
-    PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, static_cast<int>(state.range(0)));
+    PrefetchDrawerText(Raster(), TextDrawer::kMessage, kGothic, 24, text, static_cast<int>(state.range(0)));
   }
 }
 BENCHMARK(BM_PrefetchPageCold)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -139,8 +139,8 @@ BENCHMARK(BM_PrefetchPageCold)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->U
 // again pays it): lookups only.
 void BM_PrefetchPageCached(benchmark::State& state) {
   const std::string text = Page(0);
-  PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
-  for (auto _ : state) PrefetchDrawerText(TextDrawer::kMessage, kGothic, 24, text, 0);
+  PrefetchDrawerText(Raster(), TextDrawer::kMessage, kGothic, 24, text, 0);
+  for (auto _ : state) PrefetchDrawerText(Raster(), TextDrawer::kMessage, kGothic, 24, text, 0);
 }
 BENCHMARK(BM_PrefetchPageCached)->Unit(benchmark::kMicrosecond);
 

@@ -69,14 +69,19 @@ int CNxSurface::AllocatePixels(int32_t width, int32_t height, size_t roomBefore,
   if (!h) return 0;
   const size_t before = RoundUp64(roomBefore);
   const size_t alloc = before + RoundUp64(size_t(bytes) + roomAfter);
-  allocation_ = static_cast<uint8_t*>(std::aligned_alloc(64, alloc));
+  // A cleared surface comes from calloc rather than an aligned allocation
+  // and a clear: a large block is fresh zero pages, which cost nothing until
+  // drawn on (the display's work and text surfaces mostly wait for a
+  // transition or text). It is 63 bytes longer so the pixels start aligned.
+  allocation_ = static_cast<uint8_t*>(clear ? std::calloc(1, alloc + 63) : std::aligned_alloc(64, alloc));
   if (!allocation_) {
     FreeDibHeader(h);
     TV_ERROR("nx", "out of memory for a %dx%d surface", width, height);
     return 0;
   }
-  pixels_ = allocation_ + before;
-  if (clear) std::memset(pixels_, 0, alloc - before);
+  uint8_t* const aligned =
+      reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63));
+  pixels_ = aligned + before;
   image.Attach(h, pixels_, true);
   clipRect_ = {0, 0, width, absHeight};
   return 1;

@@ -92,7 +92,7 @@ class CNxSurface {
   int AllocatePixels(int32_t width, int32_t height, size_t roomBefore, size_t roomAfter, bool clear);
 
   uint8_t* pixels_ = nullptr;      // 64-byte aligned, inside allocation_ or the source's
-  uint8_t* allocation_ = nullptr;  // owned (none while viewing another surface's pixels)
+  uint8_t* allocation_ = nullptr;  // owned: what the allocator gave (none while viewing another surface's pixels)
   std::shared_ptr<CNxSurface> pixelSource_;
   NxDrawLocal::CNxCustomDraw* customDraw_;
   std::unique_ptr<NxDrawLocal::CNxDynamicDraw> dynamicDraw_;

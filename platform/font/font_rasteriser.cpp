@@ -46,20 +46,29 @@ struct FaceEntry {
   int id = 0;
   int cellUnits = 1;  // ascender - descender in font units
   int ascenderUnits = 0;
+  bool workerFailureLogged = false;  // a worker could not open the file: said once
 };
 
-class Rasteriser {
+int NormalWeight(int weight) { return weight <= 0 ? 400 : std::min(weight, 1000); }
+
+// Scripts choose text sizes freely; a cell is kept to kMaxCellHeight so that a
+// wild size costs a large glyph, not minutes of rasterising and gigabytes.
+int CellHeight(const FontSpec& spec) { return std::clamp(spec.cellHeight, 1, kMaxCellHeight); }
+
+}  // namespace
+
+class FontRasteriser::Impl {
  public:
-  static Rasteriser& Get() {
-    static Rasteriser r;
-    return r;
-  }
-  ~Rasteriser() {
+  Impl() = default;
+  ~Impl() {
+    workers_.reset();  // the workers end first (they keep faces of their own)
     glyphs_.clear();
     for (auto& f : faces_)
       if (f->sized.face) FT_Done_Face(f->sized.face);
     if (library_) FT_Done_FreeType(library_);
   }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   // The face for a Shift-JIS face name, or null when no font could be opened.
   FaceEntry* Face(std::string_view faceSjis) {
@@ -102,7 +111,7 @@ class Rasteriser {
       jobs[i] = {&f->file, f->index, Request(f, missing[i])};
     std::vector<GlyphJobResult> results(missing.size());
     std::vector<char> renderedHere(missing.size(), 0);
-    RenderGlyphBatch(jobs, results, [&](size_t i) {
+    Workers().Run(jobs, results, [&](size_t i) {
       results[i].status = RenderGlyph(f->sized, jobs[i].request, results[i].glyph);
       results[i].rendered = true;
       renderedHere[i] = 1;
@@ -114,10 +123,9 @@ class Rasteriser {
       } else if (r.rendered) {
         ++stats_.renderedByWorkers;
       } else {
-        static bool warned = false;
-        if (!warned) {
+        if (!f->workerFailureLogged) {
           TV_WARN("font", "a glyph worker cannot open %s; rendering on the main thread", f->file.c_str());
-          warned = true;
+          f->workerFailureLogged = true;
         }
         ++stats_.renderedHere;
         Insert(missing[i], Render(f, missing[i]));
@@ -156,21 +164,34 @@ class Rasteriser {
     return s;
   }
 
+  // The pool, its threads started on first use.
+  GlyphWorkerPool& Workers() {
+    if (!workers_) workers_ = std::make_unique<GlyphWorkerPool>();
+    return *workers_;
+  }
+
   static int Ascent(const FaceEntry* f, int cellHeight) {
     return static_cast<int>((static_cast<int64_t>(cellHeight) * f->ascenderUnits * 2 + f->cellUnits) /
                             (2 * f->cellUnits));
   }
 
  private:
-  Rasteriser() {
+  // FreeType starts with the first face asked for, so an engine that shows
+  // no text never pays for it.
+  bool EnsureLibrary() {
+    if (library_) return true;
+    if (libraryFailed_) return false;
     if (FT_Init_FreeType(&library_) != 0) {
       library_ = nullptr;
+      libraryFailed_ = true;
       TV_ERROR("font", "FreeType could not be initialised");
+      return false;
     }
+    return true;
   }
 
   FaceEntry* Open(std::string_view faceSjis) {
-    if (!library_) return nullptr;
+    if (!EnsureLibrary()) return nullptr;
     std::string utf8 = cp932::ToUtf8Lenient(faceSjis);
     ResolvedFace r = ResolveFace(utf8);
     if (r.file.empty()) return nullptr;
@@ -227,6 +248,7 @@ class Rasteriser {
   }
 
   FT_Library library_ = nullptr;
+  bool libraryFailed_ = false;
   std::vector<std::unique_ptr<FaceEntry>> faces_;
   std::map<std::string, FaceEntry*> byFile_;
   std::unordered_map<std::string, FaceEntry*> byName_;
@@ -235,52 +257,50 @@ class Rasteriser {
   size_t maxGlyphs_ = kMaxCachedGlyphs, maxBytes_ = kMaxCachedBytes;
   GlyphCacheStats stats_;
   std::vector<GlyphKey> missingScratch_;
+  std::unique_ptr<GlyphWorkerPool> workers_;
 };
 
-int NormalWeight(int weight) { return weight <= 0 ? 400 : std::min(weight, 1000); }
+FontRasteriser::FontRasteriser() : impl_(std::make_unique<Impl>()) {}
+FontRasteriser::~FontRasteriser() = default;
 
-// Scripts choose text sizes freely; a cell is kept to kMaxCellHeight so that a
-// wild size costs a large glyph, not minutes of rasterising and gigabytes.
-int CellHeight(const FontSpec& spec) { return std::clamp(spec.cellHeight, 1, kMaxCellHeight); }
-
-}  // namespace
-
-RunMetrics MeasureRun(const FontSpec& spec, std::string_view sjis) {
+RunMetrics FontRasteriser::MeasureRun(const FontSpec& spec, std::string_view sjis) {
   RunMetrics m;
   int cell = CellHeight(spec);
   m.height = cell;
-  Rasteriser& r = Rasteriser::Get();
+  Impl& r = *impl_;
   FaceEntry* f = r.Face(spec.face);
   if (!f) return m;
-  m.ascent = Rasteriser::Ascent(f, cell);
+  m.ascent = Impl::Ascent(f, cell);
   m.descent = cell - m.ascent;
   int weight = NormalWeight(spec.weight);
   for (char32_t c : cp932::DecodeLenient(sjis)) m.width += r.GlyphFor(f, cell, weight, spec.italic, c)->advance;
   return m;
 }
 
-void ClearGlyphCache() { Rasteriser::Get().ClearGlyphs(); }
+void FontRasteriser::ClearGlyphCache() { impl_->ClearGlyphs(); }
 
-void PrefetchGlyphs(const FontSpec& spec, std::string_view sjis) {
-  Rasteriser& r = Rasteriser::Get();
+void FontRasteriser::PrefetchGlyphs(const FontSpec& spec, std::string_view sjis) {
+  Impl& r = *impl_;
   FaceEntry* f = r.Face(spec.face);
   if (!f) return;
   r.Prefetch(f, CellHeight(spec), NormalWeight(spec.weight), spec.italic, cp932::DecodeLenient(sjis));
 }
 
-GlyphCacheStats GetGlyphCacheStats() { return Rasteriser::Get().Stats(); }
+GlyphCacheStats FontRasteriser::GetGlyphCacheStats() const { return impl_->Stats(); }
 
-void SetGlyphCacheLimitsForTesting(size_t maxGlyphs, size_t maxBytes) {
-  Rasteriser::Get().SetLimits(maxGlyphs, maxBytes);
+size_t FontRasteriser::GlyphWorkerCount() { return impl_->Workers().size(); }
+
+void FontRasteriser::SetGlyphCacheLimitsForTesting(size_t maxGlyphs, size_t maxBytes) {
+  impl_->SetLimits(maxGlyphs, maxBytes);
 }
 
-bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, std::vector<PlacedGlyph>& out) {
+bool FontRasteriser::LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, std::vector<PlacedGlyph>& out) {
   out.clear();
   int cell = CellHeight(spec);
-  Rasteriser& r = Rasteriser::Get();
+  Impl& r = *impl_;
   FaceEntry* f = r.Face(spec.face);
   if (!f) return false;
-  const int baseline = penY + Rasteriser::Ascent(f, cell);
+  const int baseline = penY + Impl::Ascent(f, cell);
   const int weight = NormalWeight(spec.weight);
   const std::u32string codes = cp932::DecodeLenient(sjis);
   // Every bitmap handed out must stay cached until the caller is done, so a
@@ -298,13 +318,13 @@ bool LayOutRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, 
   return true;
 }
 
-void DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,
+void FontRasteriser::DrawRun(const FontSpec& spec, std::string_view sjis, int penX, int penY, uint8_t* pixels, int pitch,
              int width, int height, uint8_t level) {
   int cell = CellHeight(spec);
-  Rasteriser& r = Rasteriser::Get();
+  Impl& r = *impl_;
   FaceEntry* f = r.Face(spec.face);
   if (!f) return;
-  const int baseline = penY + Rasteriser::Ascent(f, cell);
+  const int baseline = penY + Impl::Ascent(f, cell);
   const int weight = NormalWeight(spec.weight);
   r.MakeRoom(0);
   uint8_t scale[256];

@@ -46,93 +46,65 @@ class WorkerFonts {
   std::map<std::string, SizedFace> faces_;
 };
 
-class GlyphWorkerPool {
- public:
-  static GlyphWorkerPool& Get() {
-    static GlyphWorkerPool pool;
-    return pool;
-  }
-
-  ~GlyphWorkerPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  size_t size() const { return threads_.size(); }
-
-  void Run(std::span<const GlyphJob> jobs, std::span<GlyphJobResult> results,
-           const std::function<void(size_t)>& renderHere) {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_ = jobs;
-      results_ = results;
-      next_.store(0, std::memory_order_relaxed);
-      busy_ = threads_.size();
-      ++generation_;
-    }
-    wake_.notify_all();
-    for (size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) renderHere(i);
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return busy_ == 0; });
-    jobs_ = {};
-    results_ = {};
-  }
-
- private:
-  GlyphWorkerPool() {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::clamp<size_t>(std::min(hardware, 8u), 2, 8) - 1;
-    for (size_t i = 0; i < count; ++i) {
-      try {
-        threads_.emplace_back([this] { Loop(); });
-      } catch (const std::system_error&) {
-        break;  // fewer workers; the caller renders what they do not
-      }
-    }
-  }
-
-  void Loop() {
-    WorkerFonts fonts;
-    uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
-      const std::span<const GlyphJob> jobs = jobs_;
-      const std::span<GlyphJobResult> results = results_;
-      lock.unlock();
-      // A worker without FreeType takes no jobs: the others and the caller do them.
-      if (fonts.usable())
-        for (size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < jobs.size();)
-          fonts.Render(jobs[i], results[i]);
-      lock.lock();
-      if (--busy_ == 0) finished_.notify_one();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_, finished_;
-  uint64_t generation_ = 0;  // one a batch
-  size_t busy_ = 0;          // workers not yet done with the batch
-  bool stop_ = false;
-  std::span<const GlyphJob> jobs_;
-  std::span<GlyphJobResult> results_;
-  std::atomic<size_t> next_{0};  // the next job to take
-  std::vector<std::thread> threads_;
-};
-
 }  // namespace
 
-void RenderGlyphBatch(std::span<const GlyphJob> jobs, std::span<GlyphJobResult> results,
-                      const std::function<void(size_t)>& renderHere) {
-  GlyphWorkerPool::Get().Run(jobs, results, renderHere);
+GlyphWorkerPool::GlyphWorkerPool() {
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const size_t count = std::clamp<size_t>(std::min(hardware, 8u), 2, 8) - 1;
+  for (size_t i = 0; i < count; ++i) {
+    try {
+      threads_.emplace_back([this] { Loop(); });
+    } catch (const std::system_error&) {
+      break;  // fewer workers; the caller renders what they do not
+    }
+  }
 }
 
-size_t GlyphWorkerCount() { return GlyphWorkerPool::Get().size(); }
+GlyphWorkerPool::~GlyphWorkerPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void GlyphWorkerPool::Run(std::span<const GlyphJob> jobs, std::span<GlyphJobResult> results,
+                          const std::function<void(size_t)>& renderHere) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_ = jobs;
+    results_ = results;
+    next_.store(0, std::memory_order_relaxed);
+    busy_ = threads_.size();
+    ++generation_;
+  }
+  wake_.notify_all();
+  for (size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) renderHere(i);
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return busy_ == 0; });
+  jobs_ = {};
+  results_ = {};
+}
+
+void GlyphWorkerPool::Loop() {
+  WorkerFonts fonts;
+  uint64_t seen = 0;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+    if (stop_) return;
+    seen = generation_;
+    const std::span<const GlyphJob> jobs = jobs_;
+    const std::span<GlyphJobResult> results = results_;
+    lock.unlock();
+    // A worker without FreeType takes no jobs: the others and the caller do them.
+    if (fonts.usable())
+      for (size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < jobs.size();)
+        fonts.Render(jobs[i], results[i]);
+    lock.lock();
+    if (--busy_ == 0) finished_.notify_one();
+  }
+}
 
 }  // namespace tavok::font

@@ -25,11 +25,11 @@ void RegisterHookHandler(HookState& hooks, int layerIndex, int kind, ScriptThrea
   HookRecord& h = HookOf(hooks, layerIndex);
   switch (kind) {
     case kHookLeave:
-      CopyRoutineThread(h.leaveThread, owner, "hook leave");
+      CopyRoutineThread(h.LeaveThread(), owner, "hook leave");
       h.leaveEntry = offset;
       break;
     case kHookOver:
-      CopyRoutineThread(h.overThread, owner, "hook over");
+      CopyRoutineThread(h.OverThread(), owner, "hook over");
       h.overEntry = offset;
       break;
     case kHookClick:
@@ -37,7 +37,7 @@ void RegisterHookHandler(HookState& hooks, int layerIndex, int kind, ScriptThrea
       h.clickOffset = offset;
       break;
     case kHookTrigger:
-      CopyRoutineThread(h.triggerThread, owner, "hook trigger");
+      CopyRoutineThread(h.TriggerThread(), owner, "hook trigger");
       h.triggerEntry = offset;
       break;
     case kHookPress:
@@ -70,11 +70,11 @@ SavedHookOffsets SavedOffsetsOf(const EngineContext& ctx, int layerIndex) {
 
 void ClearHook(EngineContext& ctx, int layerIndex) {
   if (!ValidLayerIndex(layerIndex)) return;
-  HookOf(ctx.hooks, layerIndex) = HookRecord{};
+  HookOf(ctx.hooks, layerIndex).Reset();
 }
 
 void ClearAllHooks(EngineContext& ctx) {
-  for (HookRecord& h : ctx.hooks.records) h = HookRecord{};
+  for (HookRecord& h : ctx.hooks.records) h.Reset();
 }
 
 void ResetHookStates(EngineContext& ctx) {

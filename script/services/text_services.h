@@ -48,6 +48,10 @@ struct TextServices {
   // (first = 1, resetting its count) or as its next voice.
   int (*novelMode)(EngineContext&) = &fallback::ContextZero;
   void (*recordNovelVoice)(EngineContext&, const char* name, int first) = &fallback::RecordNovelVoice;
+
+  // Fills ctx.text.fontNames when it is still empty: the installed faces are
+  // listed when a list is first shown, not at start-up.
+  void (*listFonts)(EngineContext&) = &fallback::ContextVoid;
 };
 
 }  // namespace tavok

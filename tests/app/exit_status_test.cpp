@@ -114,14 +114,21 @@ TEST_F(GameFixture, EnvironmentAndOptionsAreTakenAsMeant) {
   EXPECT_FALSE(std::filesystem::is_empty(std::filesystem::path(out / "frames")));
 }
 
-// --frame-stats ends any run with one summary line on stderr: the ticks run
-// (here exactly --max-frames) and the tick-time quantiles.
+// --frame-stats says when the first frame was presented, as it happens, and
+// ends any run with one summary line on stderr: the ticks run (here exactly
+// --max-frames) and the tick-time quantiles.
 TEST_F(GameFixture, FrameStatsSumUpTheRunOnStderr) {
   ProcessResult r = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "30", "--frame-stats"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("frame stats: 30 ticks, "), std::string::npos) << r.err;
+  // Tick 1 changes mode and presents nothing; tick 2 shows the first frame.
+  const size_t first = r.err.find("frame stats: first frame at tick 2, ");
+  const size_t summary = r.err.find("frame stats: 30 ticks, ");
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_NE(summary, std::string::npos) << r.err;
+  EXPECT_LT(first, summary) << r.err;
+  EXPECT_NE(r.err.find(" ms after start\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("; tick time p50 "), std::string::npos) << r.err;
-  EXPECT_EQ(r.ErrLines(), 1) << r.err;
+  EXPECT_EQ(r.ErrLines(), 2) << r.err;
   ProcessResult plain = Run({"--headless", "--virtual-clock", "--game", game.path, "--max-frames", "3"});
   EXPECT_EQ(plain.err.find("frame stats"), std::string::npos) << plain.err;
 }

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "app/app_state.h"
+#include "platform/core/cp932.h"
 #include "engine/engine_context.h"
 #include "script/scenario.h"
 #include "sound/sound_voice.h"
@@ -272,6 +274,21 @@ TEST_F(SettingsDialogTest, FaceNoLongerInstalledShowsNoLineAndIsKept) {
   ui.press.insert("決定");
   EXPECT_FALSE(Frame());
   EXPECT_STREQ(ctx.systemData.fontFace.data(), "Gone Gothic");
+}
+
+// The engine starts without a font list; the dialog lists the installed
+// fonts when it first opens, and the stored face is chosen among them.
+TEST_F(SettingsDialogTest, TheFontListIsMadeWhenTheDialogFirstOpens) {
+  ctx.text.fontNames.clear();
+  std::string gothic;  // the Shift-JIS name the list holds
+  ASSERT_TRUE(cp932::FromUtf8("IPAゴシック", gothic));
+  std::strcpy(ctx.systemData.fontFace.data(), gothic.c_str());
+  Open(0);
+  const std::vector<std::string>& names = ctx.text.fontNames;
+  const auto at = std::find(names.begin(), names.end(), gothic);
+  ASSERT_NE(at, names.end());
+  EXPECT_EQ(ui.seen["フォント"], at - names.begin());
+  EXPECT_NE(std::find(ui.comboItems.begin(), ui.comboItems.end(), "IPAゴシック"), ui.comboItems.end());
 }
 
 TEST_F(SettingsDialogTest, SwatchIsThePreviewColourDimmedByTransparency) {

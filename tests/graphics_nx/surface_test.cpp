@@ -2,6 +2,9 @@
 // the drawer's refusals on 8-bit destinations, and the scratch surface.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <tuple>
+
 #include "nx_test_util.h"
 
 namespace tavok {
@@ -26,6 +29,23 @@ TEST(Surface, CreateIsBottomUpWithGreyPalette) {
   EXPECT_FALSE(bad.Create(0, 10));
   CNxSurface odd(17);
   EXPECT_EQ(odd.GetBitCount(), 32) << "any depth other than 8 means 32";
+}
+
+// New pixels are transparent black and 64-byte aligned however their memory
+// was used before: small blocks, large ones and ones freed dirty just before.
+TEST(Surface, NewSurfacesAreClearAndAligned) {
+  for (int round = 0; round < 2; ++round)
+    for (auto [depth, width, height] : {std::tuple{32, 800, 600}, {8, 800, 600}, {32, 7, 3}, {8, 5, 1}, {32, 1024, 1024}}) {
+      SCOPED_TRACE(testing::Message() << depth << "-bit " << width << "x" << height << " round " << round);
+      auto s = MakeSurface(depth, width, height);
+      const CNxDIBImage& img = s->GetImage();
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(img.bits) % 64, 0u);
+      const size_t bytes = size_t(-img.pitch) * size_t(height);
+      bool clear = true;
+      for (size_t i = 0; i < bytes; ++i) clear = clear && img.bits[i] == 0;
+      EXPECT_TRUE(clear);
+      s->FillRect(nullptr, 0xFFFFFFFF);  // leaves dirty memory for the next round
+    }
 }
 
 TEST(Surface, SetClipRectClampsToBounds) {

@@ -9,6 +9,11 @@ namespace {
 
 const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック" in Shift-JIS
 
+FontRasteriser& Fonts() {
+  static FontRasteriser fonts;
+  return fonts;
+}
+
 TEST(FontRasteriser, CellHeightAndAdvancesFollowTheEm) {
   struct Case {
     const char* text;
@@ -21,7 +26,7 @@ TEST(FontRasteriser, CellHeightAndAdvancesFollowTheEm) {
       {"", 24, 0},
   };
   for (const Case& c : cases) {
-    RunMetrics m = MeasureRun(FontSpec{kGothic, c.size, 0, false}, c.text);
+    RunMetrics m = Fonts().MeasureRun(FontSpec{kGothic, c.size, 0, false}, c.text);
     EXPECT_EQ(m.width, c.width) << c.text;
     EXPECT_EQ(m.height, c.size);
     EXPECT_EQ(m.ascent + m.descent, c.size);
@@ -31,7 +36,7 @@ TEST(FontRasteriser, CellHeightAndAdvancesFollowTheEm) {
 
 std::vector<uint8_t> Draw(const char* text, int size, int weight, uint8_t level) {
   std::vector<uint8_t> buf(static_cast<size_t>(size) * size * 2);
-  DrawRun(FontSpec{kGothic, size, weight, false}, text, 0, 0, buf.data(), size * 2, size * 2, size, level);
+  Fonts().DrawRun(FontSpec{kGothic, size, weight, false}, text, 0, 0, buf.data(), size * 2, size * 2, size, level);
   return buf;
 }
 
@@ -60,7 +65,7 @@ TEST(FontRasteriser, HeavyWeightIsVisiblyBolder) {
 
 TEST(FontRasteriser, ClipsToTheBuffer) {
   std::vector<uint8_t> buf(8 * 8, 0);
-  DrawRun(FontSpec{kGothic, 24, 0, false}, "\x81\xA1", -8, -8, buf.data(), 8, 8, 8, 255);
+  Fonts().DrawRun(FontSpec{kGothic, 24, 0, false}, "\x81\xA1", -8, -8, buf.data(), 8, 8, 8, 255);
   EXPECT_EQ(buf[7 * 8 + 7], 255);  // inside the square, which starts off the buffer
 }
 
@@ -74,9 +79,9 @@ namespace {
 // drawn) at that cell, so a wild size costs one large glyph and no more.
 TEST(FontRasteriser, WildSizesAreKeptToTheLargestCell) {
   const char kA[] = "\x82\xA0";  // あ
-  RunMetrics capped = MeasureRun(FontSpec{kGothic, kMaxCellHeight, 0, false}, kA);
+  RunMetrics capped = Fonts().MeasureRun(FontSpec{kGothic, kMaxCellHeight, 0, false}, kA);
   for (int size : {kMaxCellHeight + 1, 100000, 0x7FFFFFFF}) {
-    RunMetrics m = MeasureRun(FontSpec{kGothic, size, 0, false}, kA);
+    RunMetrics m = Fonts().MeasureRun(FontSpec{kGothic, size, 0, false}, kA);
     EXPECT_EQ(m.height, kMaxCellHeight) << size;
     EXPECT_EQ(m.width, capped.width) << size;
   }

@@ -25,6 +25,11 @@ const char kMixed[] =
     "\x81\x41\x81\x42\x82\x60\x82\x81"                                  // 、。Ａａ
     "Ag y,.\x8A\xBF";                                                   // A g space y , . 漢
 
+FontRasteriser& Fonts() {
+  static FontRasteriser fonts;
+  return fonts;
+}
+
 // One laid-out glyph with its bytes, so runs can be compared after the cache is gone.
 struct Copied {
   int x, y, width, rows;
@@ -37,11 +42,11 @@ struct Layout {
   bool operator==(const Layout&) const = default;
 };
 
-Layout Lay(const FontSpec& spec, std::string_view text) {
+Layout Lay(const FontSpec& spec, std::string_view text, FontRasteriser& fonts = Fonts()) {
   Layout out;
-  out.width = MeasureRun(spec, text).width;
+  out.width = fonts.MeasureRun(spec, text).width;
   std::vector<PlacedGlyph> placed;
-  EXPECT_TRUE(LayOutRun(spec, text, 3, 5, placed));
+  EXPECT_TRUE(fonts.LayOutRun(spec, text, 3, 5, placed));
   for (const PlacedGlyph& g : placed)
     out.glyphs.push_back(
         {g.x, g.y, g.width, g.rows, std::vector<uint8_t>(g.coverage, g.coverage + size_t(g.width) * g.rows)});
@@ -49,49 +54,49 @@ Layout Lay(const FontSpec& spec, std::string_view text) {
 }
 
 uint64_t Rendered() {
-  GlyphCacheStats s = GetGlyphCacheStats();
+  GlyphCacheStats s = Fonts().GetGlyphCacheStats();
   return s.renderedHere + s.renderedByWorkers;
 }
 
 class GlyphPrefetch : public ::testing::Test {
  protected:
-  void SetUp() override { SetGlyphCacheLimitsForTesting(0, 0); }
-  void TearDown() override { SetGlyphCacheLimitsForTesting(0, 0); }
+  void SetUp() override { Fonts().SetGlyphCacheLimitsForTesting(0, 0); }
+  void TearDown() override { Fonts().SetGlyphCacheLimitsForTesting(0, 0); }
 };
 
 TEST_F(GlyphPrefetch, WorkersRenderTheSameBytesAsTheMainThread) {
-  ASSERT_GE(GlyphWorkerCount(), 1u);
-  const uint64_t byWorkersBefore = GetGlyphCacheStats().renderedByWorkers;
+  ASSERT_GE(Fonts().GlyphWorkerCount(), 1u);
+  const uint64_t byWorkersBefore = Fonts().GetGlyphCacheStats().renderedByWorkers;
   // Hinted (below 48) and unhinted sizes, regular and synthetic bold, upright and slanted.
   for (int size : {12, 24, 47, 48, 96})
     for (int weight : {100, 1000})
       for (bool italic : {false, true}) {
         SCOPED_TRACE(testing::Message() << "size " << size << " weight " << weight << " italic " << italic);
         const FontSpec spec{kGothic, size, weight, italic};
-        ClearGlyphCache();
+        Fonts().ClearGlyphCache();
         const Layout serial = Lay(spec, kMixed);
         ASSERT_FALSE(serial.glyphs.empty());
 
-        ClearGlyphCache();
+        Fonts().ClearGlyphCache();
         const uint64_t before = Rendered();
-        PrefetchGlyphs(spec, kMixed);
+        Fonts().PrefetchGlyphs(spec, kMixed);
         EXPECT_EQ(Rendered() - before, 18u);  // each distinct character once
-        EXPECT_EQ(GetGlyphCacheStats().glyphs, 18u);
+        EXPECT_EQ(Fonts().GetGlyphCacheStats().glyphs, 18u);
         const Layout prefetched = Lay(spec, kMixed);
         EXPECT_EQ(Rendered() - before, 18u);  // laying out rendered nothing more
         EXPECT_TRUE(prefetched == serial);
       }
   // Across the forty batches the workers took part (the caller renders too).
-  EXPECT_GT(GetGlyphCacheStats().renderedByWorkers, byWorkersBefore);
+  EXPECT_GT(Fonts().GetGlyphCacheStats().renderedByWorkers, byWorkersBefore);
 }
 
 TEST_F(GlyphPrefetch, SmallBatchesAndCachedRunsStayOnTheCallingThread) {
   const FontSpec spec{kGothic, 96, 100, false};
-  ClearGlyphCache();
-  const GlyphCacheStats before = GetGlyphCacheStats();
-  PrefetchGlyphs(spec, "\x82\xA0\x82\xA2\x82\xA4");  // あいう: too few to wake the workers
-  PrefetchGlyphs(spec, "\x82\xA0\x82\xA2\x82\xA4");  // already cached: nothing to do
-  const GlyphCacheStats after = GetGlyphCacheStats();
+  Fonts().ClearGlyphCache();
+  const GlyphCacheStats before = Fonts().GetGlyphCacheStats();
+  Fonts().PrefetchGlyphs(spec, "\x82\xA0\x82\xA2\x82\xA4");  // あいう: too few to wake the workers
+  Fonts().PrefetchGlyphs(spec, "\x82\xA0\x82\xA2\x82\xA4");  // already cached: nothing to do
+  const GlyphCacheStats after = Fonts().GetGlyphCacheStats();
   EXPECT_EQ(after.renderedHere - before.renderedHere, 3u);
   EXPECT_EQ(after.renderedByWorkers, before.renderedByWorkers);
   EXPECT_EQ(after.glyphs, 3u);
@@ -114,11 +119,11 @@ TEST_F(GlyphPrefetch, ARunPastTheHeadroomIsCachedWhole) {
   // the run goes in, so every glyph of it (old and new) is there afterwards.
   const std::string cached = Kanji(0, 30), run = Kanji(20, 30);
   const Layout reference = Lay(spec, run);
-  SetGlyphCacheLimitsForTesting(40, 0);
+  Fonts().SetGlyphCacheLimitsForTesting(40, 0);
   Lay(spec, cached);
-  ASSERT_EQ(GetGlyphCacheStats().glyphs, 30u);
-  PrefetchGlyphs(spec, run);
-  EXPECT_EQ(GetGlyphCacheStats().glyphs, 30u);
+  ASSERT_EQ(Fonts().GetGlyphCacheStats().glyphs, 30u);
+  Fonts().PrefetchGlyphs(spec, run);
+  EXPECT_EQ(Fonts().GetGlyphCacheStats().glyphs, 30u);
   const uint64_t before = Rendered();
   EXPECT_TRUE(Lay(spec, run) == reference);
   EXPECT_EQ(Rendered(), before);
@@ -128,14 +133,14 @@ TEST_F(GlyphPrefetch, ARunLongerThanTheCacheIsDrawnNotLaidOut) {
   const FontSpec spec{kGothic, 24, 100, false};
   const std::string run = Kanji(0, 12);
   std::vector<uint8_t> expected(24 * 12 * 24 + 64), drawn(expected.size());
-  DrawRun(spec, run, 0, 0, expected.data(), 24 * 12, 24 * 12, 24, 255);
+  Fonts().DrawRun(spec, run, 0, 0, expected.data(), 24 * 12, 24 * 12, 24, 255);
   // Laying it out would hand out bitmaps the cache drops before the run ends.
-  SetGlyphCacheLimitsForTesting(8, 0);
+  Fonts().SetGlyphCacheLimitsForTesting(8, 0);
   std::vector<PlacedGlyph> placed;
-  EXPECT_TRUE(LayOutRun(spec, Kanji(0, 7), 0, 0, placed));
-  EXPECT_FALSE(LayOutRun(spec, run, 0, 0, placed));
-  PrefetchGlyphs(spec, run);  // prefetches what fits, drops nothing it needs
-  DrawRun(spec, run, 0, 0, drawn.data(), 24 * 12, 24 * 12, 24, 255);
+  EXPECT_TRUE(Fonts().LayOutRun(spec, Kanji(0, 7), 0, 0, placed));
+  EXPECT_FALSE(Fonts().LayOutRun(spec, run, 0, 0, placed));
+  Fonts().PrefetchGlyphs(spec, run);  // prefetches what fits, drops nothing it needs
+  Fonts().DrawRun(spec, run, 0, 0, drawn.data(), 24 * 12, 24 * 12, 24, 255);
   EXPECT_EQ(drawn, expected);
 }
 
@@ -161,17 +166,59 @@ TEST_F(GlyphPrefetch, AWorkerThatCannotOpenTheFontLeavesItToTheMainThread) {
   log::SetSink([&](log::Level level, const std::string& line) {
     if (level == log::Level::Warn) warnings.push_back(line);
   });
-  ClearGlyphCache();
-  const GlyphCacheStats before = GetGlyphCacheStats();
-  PrefetchGlyphs(spec, kMixed);
-  PrefetchGlyphs(FontSpec{spec.face, 48, 100, false}, kMixed);
+  Fonts().ClearGlyphCache();
+  const GlyphCacheStats before = Fonts().GetGlyphCacheStats();
+  Fonts().PrefetchGlyphs(spec, kMixed);
+  Fonts().PrefetchGlyphs(FontSpec{spec.face, 48, 100, false}, kMixed);
   log::SetSink({});
   log::SetLevel(level);
-  const GlyphCacheStats after = GetGlyphCacheStats();
+  const GlyphCacheStats after = Fonts().GetGlyphCacheStats();
   EXPECT_EQ(after.renderedByWorkers, before.renderedByWorkers);
   EXPECT_EQ(after.renderedHere - before.renderedHere, 36u);
   EXPECT_EQ(warnings.size(), 1u);  // said once
   EXPECT_TRUE(Lay(spec, kMixed) == serial);
+}
+
+size_t ThreadsOfThisProcess() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Each rasteriser has its own faces, glyphs and workers: what one renders the
+// other renders again (to the same bytes), and one's workers start with its
+// first parallel prefetch and end with it while the other goes on.
+TEST(GlyphRasterisers, TwoRasterisersShareNothing) {
+  const FontSpec spec{kGothic, 96, 100, false};
+  const Layout reference = Lay(spec, kMixed);
+  const size_t threadsBefore = ThreadsOfThisProcess();
+  FontRasteriser b;
+  size_t onlyB = 0;  // the threads once `a` is gone
+  {
+    FontRasteriser a;
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);  // nothing started yet
+    a.PrefetchGlyphs(spec, kMixed);
+    const size_t workers = a.GlyphWorkerCount();
+    // At least its workers (a sanitizer may start a thread of its own with the first one).
+    const size_t withA = ThreadsOfThisProcess();
+    EXPECT_GE(withA, threadsBefore + workers);
+    EXPECT_EQ(a.GetGlyphCacheStats().glyphs, 18u);
+    EXPECT_EQ(b.GetGlyphCacheStats().glyphs, 0u);
+
+    b.PrefetchGlyphs(spec, kMixed);
+    const GlyphCacheStats sb = b.GetGlyphCacheStats();
+    EXPECT_EQ(sb.renderedHere + sb.renderedByWorkers, 18u);
+    const size_t withBoth = ThreadsOfThisProcess();
+    EXPECT_EQ(withBoth, withA + b.GlyphWorkerCount());
+    a.ClearGlyphCache();
+    EXPECT_EQ(b.GetGlyphCacheStats().glyphs, 18u);  // clearing one leaves the other's
+    onlyB = withBoth - workers;
+  }
+  // `a` has joined its workers; `b` still renders, the same bytes as ever.
+  EXPECT_EQ(ThreadsOfThisProcess(), onlyB);
+  b.ClearGlyphCache();
+  b.PrefetchGlyphs(spec, kMixed);
+  EXPECT_TRUE(Lay(spec, kMixed, b) == reference);
 }
 
 }  // namespace

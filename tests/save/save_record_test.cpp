@@ -408,12 +408,12 @@ TEST(SaveFile, HooksOfMainLayersAreSavedAndRegisteredAgain) {
   ClearAllHooks(ctx);
   ctx.hooks.records[20].enabled = 1;  // a hook of the running game: cleared by the load
   ASSERT_EQ(LoadGame(ctx, "scene000.dat", 1), 1);
-  const HookRecord& h = ctx.hooks.records[4];
+  HookRecord& h = ctx.hooks.records[4];
   EXPECT_EQ(h.enabled, 1);
   EXPECT_EQ(h.leaveEntry, 6u);
   EXPECT_EQ(h.overEntry, 8u);
   EXPECT_EQ(h.clickOffset, 16u);
-  EXPECT_TRUE(h.overThread.code == ctx.script.threads[kSceneThread].code);
+  EXPECT_TRUE(h.OverThread().code == ctx.script.threads[kSceneThread].code);
   EXPECT_EQ(h.clickOwner, &ctx.script.threads[kSceneThread]);
   EXPECT_EQ(ctx.hooks.records[8].enabled, 0);
   EXPECT_EQ(ctx.hooks.records[20].enabled, 0);

@@ -128,7 +128,7 @@ TEST_F(TextDrawers, LayerTextNeitherClearsNorTracks) {
 TEST_F(TextDrawers, GaijiCellIsAFullWidthSpace) {
   surface->FillRect(nullptr, kMarker);
   NxRect dirty = kEmptyTextRect;
-  NxRect cell = DrawGaijiCell(*surface, kGothic, 10, 20, 24, nullptr, &dirty);
+  NxRect cell = DrawGaijiCell(Raster(), *surface, kGothic, 10, 20, 24, nullptr, &dirty);
   EXPECT_EQ(cell, (NxRect{10, 20, 34, 44}));
   EXPECT_EQ(dirty, cell);
   EXPECT_EQ(At(10, 20), 0x00FF0000u);  // a missing picture leaves the cell transparent
@@ -140,7 +140,7 @@ TEST_F(TextDrawers, GaijiCellIsAFullWidthSpace) {
   picture.FillRect(nullptr, 0xFF00FF00);
   NxRect left{0, 0, 6, 12};
   picture.FillRect(&left, 0xFFFF0000);
-  DrawGaijiCell(*surface, kGothic, 10, 20, 24, &picture, &dirty);
+  DrawGaijiCell(Raster(), *surface, kGothic, 10, 20, 24, &picture, &dirty);
   EXPECT_EQ(At(10, 20), 0xFFFF0000u);  // scaled twice: the red half covers 12 pixels
   EXPECT_EQ(At(21, 43), 0xFFFF0000u);
   EXPECT_EQ(At(22, 20), 0xFF00FF00u);

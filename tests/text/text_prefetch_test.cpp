@@ -30,8 +30,8 @@ const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // 
 // Kanji, kana and ASCII, one repeated.
 const char kLine[] = "\x8A\xBF\x8E\x9A\x82\xA0\x82\xA2\x83\x41\x81\x42" "Ab?\x8A\xBF";  // 漢字あいア。Ab?漢
 
-uint64_t Rendered() {
-  const font::GlyphCacheStats s = font::GetGlyphCacheStats();
+uint64_t Rendered(TextRaster& raster = Raster()) {
+  const font::GlyphCacheStats s = raster.Fonts().GetGlyphCacheStats();
   return s.renderedHere + s.renderedByWorkers;
 }
 
@@ -71,7 +71,7 @@ TEST(TextPrefetch, PrefetchedTextDrawsTheSameWithoutRenderingAGlyph) {
     ClearTextCaches(Raster());
     const std::vector<uint32_t> cold = Type(c.kind, c.dropShadow);
     ClearTextCaches(Raster());
-    PrefetchDrawerText(c.kind, kGothic, 24, kLine, c.dropShadow);
+    PrefetchDrawerText(Raster(), c.kind, kGothic, 24, kLine, c.dropShadow);
     const uint64_t before = Rendered();
     EXPECT_EQ(Type(c.kind, c.dropShadow), cold);
     EXPECT_EQ(Rendered(), before);
@@ -79,7 +79,9 @@ TEST(TextPrefetch, PrefetchedTextDrawsTheSameWithoutRenderingAGlyph) {
 }
 
 // The engine's message window renders a message's glyphs when it starts, at
-// the weights of the drop shadow in force, so typing it renders none.
+// the weights of the drop shadow in force, so typing it renders none. It
+// renders them with its own fonts: the raster of another text state renders
+// nothing meanwhile.
 TEST(TextPrefetch, TheEngineRendersAMessageAheadWhenItStarts) {
   auto ctx = std::make_unique<EngineContext>();
   ASSERT_EQ(SetupDisplayOn(*ctx, nullptr), 1);
@@ -91,16 +93,17 @@ TEST(TextPrefetch, TheEngineRendersAMessageAheadWhenItStarts) {
   ctx->systemData.textSpeed = 0;
   ctx->systemData.dropShadow = 1;
   ctx->text.window.fontSize = ctx->text.window.baseFontSize = 24;
-  ClearTextCaches(Raster());
-  const uint64_t before = Rendered();
+  TextRaster& engineRaster = ctx->text.raster;
+  const uint64_t elsewhere = Rendered(Raster());
+  EXPECT_EQ(Rendered(engineRaster), 0u);
   StartMessage(*ctx, std::string(kLine) + "\\w10<" "\x82\xA4,\x82\xA6>", 1, 1);  // ruby え over う
   // Ten distinct characters (with う) and the ruby, each at the main and the
   // heavy shadow weight; the wait is not text.
-  EXPECT_EQ(Rendered() - before, 10u * 2 + 1 * 2);
-  const uint64_t started = Rendered();
+  EXPECT_EQ(Rendered(engineRaster), 10u * 2 + 1 * 2);
   for (int frame = 0; frame < 5; ++frame) UpdateMessageText(*ctx);
   EXPECT_FALSE(ctx->display.messageDirty.IsEmpty());
-  EXPECT_EQ(Rendered(), started);
+  EXPECT_EQ(Rendered(engineRaster), 10u * 2 + 1 * 2);
+  EXPECT_EQ(Rendered(Raster()), elsewhere);
 }
 
 }  // namespace

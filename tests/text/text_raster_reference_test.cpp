@@ -23,11 +23,11 @@ const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // 
 
 // The whole extent box's coverage the slow way.
 std::vector<uint8_t> Reference(CNxFont& font, const std::string& text, TextBox& box) {
-  box = GetTextExtent(font, true, text);
+  box = GetTextExtent(Raster(), font, true, text);
   if (box.IsEmpty()) return {};
   const int32_t w = box.Width(), h = box.Height();
   std::vector<uint8_t> samples(static_cast<size_t>(w) * h * 16, 0), full(static_cast<size_t>(w) * h, 0);
-  font::DrawRun(font.Font(true), text, -4 * box.left, -4 * box.top, samples.data(), w * 4, w * 4, h * 4, 15);
+  Raster().Fonts().DrawRun(font.Font(true), text, -4 * box.left, -4 * box.top, samples.data(), w * 4, w * 4, h * 4, 15);
   ReduceSupersampled(samples.data(), w, h, full.data());
   return full;
 }

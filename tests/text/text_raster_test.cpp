@@ -54,7 +54,7 @@ TEST(TextRaster, ExtentFollowsTheEscapement) {
   for (const Case& c : cases) {
     CNxFont f = Font(24);
     f.logFont.lfEscapement = c.escapement;
-    TextBox b = GetTextExtent(f, true, "\x82\xA0\x82\xA2");
+    TextBox b = GetTextExtent(Raster(), f, true, "\x82\xA0\x82\xA2");
     EXPECT_EQ(b.left, c.box.left) << c.escapement;
     EXPECT_EQ(b.top, c.box.top) << c.escapement;
     EXPECT_EQ(b.right, c.box.right) << c.escapement;
@@ -64,12 +64,12 @@ TEST(TextRaster, ExtentFollowsTheEscapement) {
 
 TEST(TextRaster, ExtentOfSmoothedAndItalicText) {
   CNxFont f = Font(25);
-  EXPECT_EQ(GetTextExtent(f, false, "A").right, 13);  // odd sizes: the larger half
-  EXPECT_EQ(GetTextExtent(f, true, "A").right, 13);
-  EXPECT_EQ(GetTextExtent(f, true, "A").bottom, 25);
+  EXPECT_EQ(GetTextExtent(Raster(), f, false, "A").right, 13);  // odd sizes: the larger half
+  EXPECT_EQ(GetTextExtent(Raster(), f, true, "A").right, 13);
+  EXPECT_EQ(GetTextExtent(Raster(), f, true, "A").bottom, 25);
   f.logFont.lfItalic = 1;
   f.dirty = 1;
-  EXPECT_EQ(GetTextExtent(f, true, "A").right, 13 + 25);
+  EXPECT_EQ(GetTextExtent(Raster(), f, true, "A").right, 13 + 25);
 }
 
 TEST(TextRaster, FullySupersampledCoverageIs246) {

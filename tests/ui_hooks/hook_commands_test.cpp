@@ -22,7 +22,7 @@ c: end
 d: end
 e: end
 )");
-  const HookRecord& h = Hook(5);
+  HookRecord& h = Hook(5);
   EXPECT_EQ(h.enabled, 1);
   EXPECT_EQ(h.leaveEntry, LabelOffset(1));
   EXPECT_EQ(h.overEntry, LabelOffset(2));
@@ -31,8 +31,8 @@ e: end
   EXPECT_EQ(h.pressOffset, LabelOffset(5));
   EXPECT_EQ(h.clickOwner, &Scene());
   EXPECT_EQ(h.pressOwner, &Scene());
-  EXPECT_EQ(h.overThread.code, Scene().code) << "routine threads share the owner's code";
-  EXPECT_EQ(h.overThread.running, 0) << "a routine runs only once the pass starts it";
+  EXPECT_EQ(h.OverThread().code, Scene().code) << "routine threads share the owner's code";
+  EXPECT_EQ(h.OverThread().running, 0) << "a routine runs only once the pass starts it";
   EXPECT_EQ(Scene().running, 0) << "the script ran to its end";
 }
 
@@ -89,7 +89,7 @@ TEST_F(HookCommands, ASavedHookComesBackWithCopiesOfTheSceneThread) {
   EXPECT_EQ(Hook(3).enabled, 1);
   EXPECT_EQ(Hook(3).overEntry, saved[1]);
   EXPECT_EQ(Hook(3).clickOwner, &Scene());
-  EXPECT_EQ(Hook(3).overThread.code, Scene().code);
+  EXPECT_EQ(Hook(3).OverThread().code, Scene().code);
 }
 
 }  // namespace

@@ -91,13 +91,13 @@ struct Pass {
       h.trigger = 0;
       if (h.triggerEntry) {
         h.state = kHookTriggered;
-        Start(&h.triggerThread, h.triggerEntry);
-        RunThread(ctx, h.triggerThread, 0);
+        Start(&h.TriggerThread(), h.triggerEntry);
+        RunThread(ctx, h.TriggerThread(), 0);
       }
       return true;
     }
     if (h.state == kHookTriggered) {
-      RunTurn(ctx, h.triggerThread, h.triggerEntry);
+      RunTurn(ctx, h.TriggerThread(), h.triggerEntry);
       return true;
     }
     return false;
@@ -126,10 +126,10 @@ struct Pass {
     }
     if (h.state != kHookOverRunning && h.overEntry) {
       h.state = kHookOverRunning;
-      Start(&h.overThread, h.overEntry);
+      Start(&h.OverThread(), h.overEntry);
       if (!keyboardSelected) in.selection = 0;
     }
-    RunTurn(ctx, h.overThread, h.overEntry);
+    RunTurn(ctx, h.OverThread(), h.overEntry);
     handled = true;
   }
 
@@ -163,9 +163,9 @@ struct Pass {
     if (!hit) {
       if (h.state != kHookLeft && h.leaveEntry) {
         h.state = kHookLeft;
-        Start(&h.leaveThread, h.leaveEntry);
+        Start(&h.LeaveThread(), h.leaveEntry);
       }
-      RunTurn(ctx, h.leaveThread, h.leaveEntry);
+      RunTurn(ctx, h.LeaveThread(), h.leaveEntry);
       return;
     }
     if (!s.visible || handled) return;

@@ -23,8 +23,8 @@ void RunRoleLeaveRoutine(EngineContext& ctx, int role) {
   if (layer < 0) return;
   HookRecord& h = HookOf(ctx.hooks, layer);
   if (!h.leaveEntry) return;
-  StartThreadAt(h.leaveThread, h.leaveEntry);
-  RunThread(ctx, h.leaveThread, 0);
+  StartThreadAt(h.LeaveThread(), h.leaveEntry);
+  RunThread(ctx, h.LeaveThread(), 0);
 }
 
 void ShowRoleLayer(EngineContext& ctx, int role, int visible) {
