@@ -37,6 +37,13 @@ struct ModeFlags {
   int32_t framesPerSecond = 30;  // 16 or 30
   int32_t frameSkipAllowed = 0, textUpdateDelay = 0;
   int32_t moviePlaying = 0, movieSkippable = 0, transitionActive = 0, messageActive = 0;
+
+  // A duration in milliseconds as whole frames: ms / (1000 / framesPerSecond),
+  // at 30 frames a second while no rate is set.
+  int32_t FramesFor(int32_t ms) const {
+    const int32_t perFrame = 1000 / (framesPerSecond > 0 ? framesPerSecond : 30);
+    return perFrame > 0 ? ms / perFrame : ms;
+  }
 };
 
 }  // namespace tavok

@@ -14,11 +14,6 @@
 namespace tavok {
 namespace {
 
-int FramesFor(const EngineContext& ctx, int32_t ms) {
-  const int fps = ctx.modes.framesPerSecond > 0 ? ctx.modes.framesPerSecond : 30;
-  return ms / (1000 / fps);
-}
-
 // Waits are not kept while a thread runs to its end, nor by the scene thread
 // while skipping or with screen effects cut.
 bool DropsWaits(const EngineContext& ctx, const ScriptThread& t) {
@@ -122,7 +117,7 @@ int WaitTime(CommandCall& c) {
   const int click = c.in.Byte();
   if (c.in.Overran()) return 0;
   t.waiting = 1;
-  t.waitFrames = FramesFor(ctx, ms);
+  t.waitFrames = ctx.modes.FramesFor(ms);
   t.clickSkipsWait = click;
   if (DropsWaits(ctx, t)) t.waiting = 0;  // waitFrames keeps its value
   return 1;
@@ -277,7 +272,7 @@ int WaitClick(CommandCall& c) {
   ScriptThread& t = c.t;
   t.waiting = 1;
   if (ctx.modes.autoMode)
-    t.waitFrames = FramesFor(ctx, 1000);
+    t.waitFrames = ctx.modes.FramesFor(1000);
   else
     t.waitClick = 1;
   return 1;

@@ -21,12 +21,6 @@ void StoreName(ChannelName& dest, const std::string& name) {
   std::memcpy(dest.data(), name.data(), std::min(name.size(), dest.size() - 1));
 }
 
-// A duration in milliseconds as frames: t / (1000 / framesPerSecond).
-int DurationFrames(const EngineContext& ctx, int32_t ms) {
-  const int fps = ctx.modes.framesPerSecond > 0 ? ctx.modes.framesPerSecond : 30;
-  return ms / (1000 / fps);
-}
-
 bool MusicFadesAllowed(const EngineContext& ctx) {
   return !ctx.modes.skipMode && !ctx.modes.fastForward && ctx.systemData.soundEnabled && ctx.systemData.musicEnabled;
 }
@@ -42,7 +36,7 @@ void PlayMusic(EngineContext& ctx, const std::string& name, int loop, int32_t du
   s.channelLoop[kMusicSlot] = loop;
   if (name == s.channelNames[kMusicSlot].data()) return;  // the current music goes on
   StoreName(s.channelNames[kMusicSlot], name);
-  const int frames = MusicFadesAllowed(ctx) ? DurationFrames(ctx, duration) : 0;
+  const int frames = MusicFadesAllowed(ctx) ? ctx.modes.FramesFor(duration) : 0;
   if (ctx.modes.jumpToUnread) return;
   if (LoadChannel(ctx, kMusicSlot, name.c_str())) {
     ApplyMusicVolume(ctx);
@@ -53,7 +47,7 @@ void PlayMusic(EngineContext& ctx, const std::string& name, int loop, int32_t du
 void StopMusic(EngineContext& ctx, int32_t duration) {
   SoundSystem& s = ctx.soundSystem;
   ClearWakeups(ctx);
-  const int frames = MusicFadesAllowed(ctx) ? DurationFrames(ctx, duration) : 0;
+  const int frames = MusicFadesAllowed(ctx) ? ctx.modes.FramesFor(duration) : 0;
   if (!ctx.modes.jumpToUnread) FadeOutMusic(ctx, frames);
   s.channelNames[kMusicSlot].fill(0);
   s.channelOn[kMusicSlot] = 0;

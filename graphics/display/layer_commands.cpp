@@ -31,9 +31,7 @@ struct Command {
   // An apply request or an animation flag, unless the slot may not touch the layer.
   int32_t Request() const { return marked ? 0 : 1; }
   int32_t Frames(int32_t ms) const {
-    if (atOnce) return 1;
-    int32_t perFrame = ctx.modes.framesPerSecond > 0 ? 1000 / ctx.modes.framesPerSecond : 33;
-    return perFrame > 0 ? ms / perFrame : ms;
+    return atOnce ? 1 : ctx.modes.FramesFor(ms);
   }
 };
 

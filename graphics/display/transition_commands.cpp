@@ -15,11 +15,6 @@ namespace {
 constexpr size_t kRuleNameBytes = 255;
 constexpr size_t kMovieNameBytes = 67;
 
-int32_t FramesFor(const EngineContext& ctx, int32_t ms) {
-  const int fps = ctx.modes.framesPerSecond > 0 ? ctx.modes.framesPerSecond : 30;
-  return ms / (1000 / fps);
-}
-
 bool IsSceneThread(EngineContext& ctx, const ScriptThread& t) {
   return &t == &ctx.script.threads[size_t(kSceneThread)];
 }
@@ -58,7 +53,7 @@ int Transition(CommandCall& c) {
   uint8_t keepText = c.in.Byte();
   if (c.in.Overran()) return 0;
   ClearPage(ctx);
-  StartTransition(ctx, kind, rule.data(), FramesFor(ctx, ms), keepText);
+  StartTransition(ctx, kind, rule.data(), ctx.modes.FramesFor(ms), keepText);
   if (!keepText) {
     if (ctx.modes.jumpToUnread) ctx.text.held = HeldMessage{};
     else ClearMessage(ctx);
@@ -84,7 +79,7 @@ int Effect(CommandCall& c) {
   uint8_t keepText = c.in.Byte();
   if (c.in.Overran()) return 0;
   ClearPage(ctx);
-  StartScreenEffect(ctx, kind, FramesFor(ctx, ms), keepText);
+  StartScreenEffect(ctx, kind, ctx.modes.FramesFor(ms), keepText);
   if (!keepText) {
     if (ctx.modes.jumpToUnread) {
       ctx.text.held = HeldMessage{};
