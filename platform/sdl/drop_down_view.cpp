@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "common/log.h"
-#include "platform/font/face_resolver.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
 
 namespace tavok {
@@ -46,18 +45,7 @@ struct DropDownView::Impl {
     for (const std::string& line : items) builder.AddText(line.c_str());
     ranges.clear();
     builder.BuildRanges(&ranges);
-    font = nullptr;
-    const font::ResolvedFace face = font::ResolveFace(kFace);
-    if (!face.file.empty()) {
-      ImFontConfig config;
-      config.FontNo = face.index;
-      config.OversampleH = 1;
-      font = io.Fonts->AddFontFromFileTTF(face.file.c_str(), kFontPixels, &config, ranges.Data);
-    }
-    if (!font) {
-      TV_WARN("platform", "drop-down list: no font file for face \"%s\"; its Japanese lines will not show", kFace);
-      font = io.Fonts->AddFontDefault();
-    }
+    font = imgui_sdl::AddFaceFont(*io.Fonts, kFace, kFontPixels, ranges.Data, "drop-down list").font;
     fontTexture = imgui_sdl::CreateFontTexture(renderer, *io.Fonts);
     if (!fontTexture) TV_WARN("platform", "drop-down list: the font texture could not be made");
     glyphsFor = items;

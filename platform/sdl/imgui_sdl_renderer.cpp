@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "common/log.h"
+#include "platform/font/face_resolver.h"
 
 namespace tavok::imgui_sdl {
 
@@ -48,6 +49,23 @@ void RenderDrawData(SDL_Renderer* renderer, const ImDrawData& data) {
     }
   }
   SDL_RenderSetClipRect(renderer, clipped ? &savedClip : nullptr);
+}
+
+AddedFont AddFaceFont(ImFontAtlas& atlas, std::string_view faceUtf8, float pixels, const ImWchar* ranges,
+                      const char* who) {
+  const font::ResolvedFace face = font::ResolveFace(faceUtf8);
+  if (!face.file.empty()) {
+    ImFontConfig config;
+    config.FontNo = face.index;
+    config.OversampleH = 1;
+    if (ImFont* font = atlas.AddFontFromFileTTF(face.file.c_str(), pixels, &config, ranges)) {
+      TV_DEBUG("platform", "%s font: %s (%s)", who, face.file.c_str(), face.family.c_str());
+      return {font, true};
+    }
+  }
+  TV_WARN("platform", "%s: no font file for face \"%.*s\"; its Japanese texts will not show", who,
+          int(faceUtf8.size()), faceUtf8.data());
+  return {atlas.AddFontDefault(), false};
 }
 
 }  // namespace tavok::imgui_sdl

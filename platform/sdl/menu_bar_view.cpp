@@ -7,7 +7,6 @@
 #include <cfloat>
 
 #include "common/log.h"
-#include "platform/font/face_resolver.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
 
 namespace tavok {
@@ -44,22 +43,7 @@ MenuBarView::~MenuBarView() {
 bool MenuBarView::LoadFont(std::string_view faceUtf8) {
   ImGuiIO& io = ImGui::GetIO();
   glyphRanges_ = GlyphRanges(nav_.Popups());
-  font::ResolvedFace face = font::ResolveFace(faceUtf8);
-  ImFont* font = nullptr;
-  if (!face.file.empty()) {
-    ImFontConfig config;
-    config.FontNo = face.index;
-    config.OversampleH = 1;
-    font = io.Fonts->AddFontFromFileTTF(face.file.c_str(), kFontPixels, &config, glyphRanges_.Data);
-  }
-  if (!font) {
-    TV_WARN("platform", "menu bar: no font file for face \"%.*s\"; its Japanese texts will not show",
-            int(faceUtf8.size()), faceUtf8.data());
-    io.Fonts->AddFontDefault();
-    return false;
-  }
-  TV_DEBUG("platform", "menu bar font: %s (%s)", face.file.c_str(), face.family.c_str());
-  return true;
+  return imgui_sdl::AddFaceFont(*io.Fonts, faceUtf8, kFontPixels, glyphRanges_.Data, "menu bar").isFace;
 }
 
 bool MenuBarView::Create(SDL_Window* window, SDL_Renderer* renderer, const std::vector<MenuPopupSpec>& popups,

@@ -7,7 +7,6 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "common/log.h"
-#include "platform/font/face_resolver.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
 
 namespace tavok {
@@ -207,20 +206,7 @@ bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::st
   ImGuiStyle& style = ImGui::GetStyle();
   style.WindowRounding = 0;
   style.FrameBorderSize = 1;
-  const font::ResolvedFace face = font::ResolveFace(faceUtf8);
-  ImFont* font = nullptr;
-  if (!face.file.empty()) {
-    ImFontConfig config;
-    config.FontNo = face.index;
-    config.OversampleH = 1;
-    font = io.Fonts->AddFontFromFileTTF(face.file.c_str(), kFontPixels, &config,
-                                        io.Fonts->GetGlyphRangesJapanese());
-  }
-  if (!font) {
-    TV_WARN("platform", "dialog: no font file for face \"%.*s\"; Japanese texts will not show", int(faceUtf8.size()),
-            faceUtf8.data());
-    io.Fonts->AddFontDefault();
-  }
+  imgui_sdl::AddFaceFont(*io.Fonts, faceUtf8, kFontPixels, io.Fonts->GetGlyphRangesJapanese(), "dialog");
   if (SDL_GetMouseFocus() == window) {
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
