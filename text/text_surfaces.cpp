@@ -124,7 +124,9 @@ int DrawLayerText(EngineContext& ctx, int layer, const ColourPair& colours, int 
                   const char* text, int dropShadow) {
   if (layer < 0 || layer >= kLayerSlotCount || !text) return 1;
   LayerSlot& slot = ctx.display.layers[size_t(layer)];
-  if (!slot.surface || !slot.surface->HasPixels() || slot.surface->GetBitCount() != 32) return 1;
+  // Looked at through Shown(): a layer refused here keeps sharing its cell.
+  const CNxSurface* shown = slot.surface.Shown();
+  if (!shown || !shown->HasPixels() || shown->GetBitCount() != 32) return 1;
   DrawShadowedText(ctx.text.raster, *slot.surface, TextDrawer::kLayer, Face(ctx), colours, x, y, size, text, dropShadow, nullptr);
   // The layer's sprite spans the screen and draws its picture at the layer's
   // position: repaint it, but leave its rectangle alone (narrowing it to the
