@@ -229,10 +229,29 @@ struct StateCall {
   OperandCursor& in;
 };
 
+// A handler that touches several subsystems takes a view instead: a small
+// record of references to exactly the state it reads and writes (and a
+// ServiceLink for calls upward), which its selector builds by value:
+//   LayerView LayerViewOf(EngineContext&);  int Move(ViewCall<LayerView>& c)
+template <typename View>
+struct ViewCall {
+  View state;
+  ScriptThread& t;
+  int slot;
+  int sub;
+  OperandCursor& in;
+};
+
 template <auto kSelect, auto kHandler>
 int CallWithState(CommandCall& c) {
-  StateCall<std::remove_reference_t<decltype(kSelect(c.ctx))>> call{kSelect(c.ctx), c.t, c.slot, c.sub, c.in};
-  return kHandler(call);
+  using Selected = decltype(kSelect(c.ctx));
+  if constexpr (std::is_reference_v<Selected>) {
+    StateCall<std::remove_reference_t<Selected>> call{kSelect(c.ctx), c.t, c.slot, c.sub, c.in};
+    return kHandler(call);
+  } else {
+    ViewCall<Selected> call{kSelect(c.ctx), c.t, c.slot, c.sub, c.in};
+    return kHandler(call);
+  }
 }
 
 template <auto kSelect, auto kHandler>
