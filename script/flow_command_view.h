@@ -1,12 +1,15 @@
 #pragma once
 // What the flow commands (group 0) see of the engine. The group's handlers
-// fall in five kinds by the state they touch, each with its view:
-//   - jumps, calls and returns inside a thread touch only the thread;
+// fall in five kinds by the state they touch:
+//   - conditions, calls and returns touch only their thread (they take the
+//     plain CommandCall and use nothing of its engine);
 //   - assignments touch the two variable banks (VariableBanks);
-//   - waits, mode switches and menus touch the mode flags, two settings and
-//     the services above the VM (FlowCommandView);
-//   - scene loads, parallel slots and the labels kept for later touch the
-//     script state as well (FlowScriptView);
+//   - waits, jumps (a jump of the scene drops its save summary), the end,
+//     menus and the reading flags touch the mode flags, two settings and the
+//     services above the VM (FlowCommandView);
+//   - scene loads, mode changes (the in-window backlog closes first),
+//     parallel slots and the labels kept for later touch the script state
+//     as well (FlowScriptView);
 //   - the save and load screens' commands touch their slot page, the last
 //     slot saved and the save services (FlowSaveView).
 // The selectors that bind them to an engine are in flow_command_view.cpp.
@@ -66,9 +69,5 @@ VariableBanks VariablesOf(EngineContext& ctx);
 FlowCommandView FlowViewOf(EngineContext& ctx);
 FlowScriptView FlowScriptViewOf(EngineContext& ctx);
 FlowSaveView FlowSaveViewOf(EngineContext& ctx);
-
-// After a scene jump or load: skip mode comes back if the last scene ended
-// while skipping and skipping after choices is on.
-void ResumeSkipAfterScene(const FlowCommandView& v);
 
 }  // namespace tavok

@@ -18,6 +18,16 @@ bool DropsWaits(const FlowCommandView& v, const ScriptThread& t) {
   return v.IsScene(t) && (v.modes.skipMode || v.settings.screenEffect == 2);
 }
 
+// After a scene jump or load: skip mode comes back if the last scene ended
+// while skipping and skipping after choices is on.
+void ResumeSkipAfterScene(const FlowCommandView& v) {
+  if (!v.modes.resumeSkipAfterScene) return;
+  v.modes.resumeSkipAfterScene = 0;
+  if (!v.settings.skipAfterChoice) return;
+  v.modes.skipMode = 1;
+  v.link.services.eventHooks.triggerSkipHook(v.link.engine);
+}
+
 using FlowCall = ViewCall<FlowCommandView>;
 using ScriptCall = ViewCall<FlowScriptView>;
 
@@ -309,14 +319,6 @@ int JumpToLabel(ScriptThread& t, int32_t label) {
   if (label < 1 || label > kLabelCount) return 0;
   t.cursor = t.labels[size_t(label - 1)];
   return 1;
-}
-
-void ResumeSkipAfterScene(const FlowCommandView& v) {
-  if (!v.modes.resumeSkipAfterScene) return;
-  v.modes.resumeSkipAfterScene = 0;
-  if (!v.settings.skipAfterChoice) return;
-  v.modes.skipMode = 1;
-  v.link.services.eventHooks.triggerSkipHook(v.link.engine);
 }
 
 std::array<FlowCommand, 256> DefaultFlowCommands() {

@@ -7,7 +7,6 @@
 
 namespace tavok {
 
-struct EngineContext;
 struct ScriptThread;
 
 // The table a fresh script state starts with (undefined sub-ops fail).
