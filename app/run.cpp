@@ -20,7 +20,8 @@
 #include "engine/engine_context.h"
 #include "platform/core/instance_lock.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/sdl_platform.h"
+#include "movie/movie_library_preload.h"
+#include "platform/core/window_module.h"
 #include "sound/sound_device.h"
 
 namespace tavok {
@@ -61,8 +62,13 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
     why = "--input drives the headless window only: add --headless";
     return nullptr;
   }
-  auto platform = CreateSdlPlatform(MakeClock(cl.virtualClock), &why);
-  if (platform && !cl.virtualPadFile.empty() && !DriveVirtualPad(*platform, cl.virtualPadFile, &why)) return nullptr;
+  // A window backend that cannot be loaded is a broken installation, not a
+  // missing display: even an unattended run stops on it.
+  const WindowBackend* backend = LoadWindowBackend(&why);
+  if (!backend) return nullptr;
+  auto platform = backend->createPlatform(MakeClock(cl.virtualClock), &why);
+  if (platform && !cl.virtualPadFile.empty() && !backend->driveVirtualPad(*platform, cl.virtualPadFile, &why))
+    return nullptr;
   if (!platform && cl.switchS) {
     // The unattended run never shows its window: a display that cannot be
     // opened does not stop it.
@@ -126,6 +132,9 @@ int RunTavok(int argc, char** argv) {
 
   std::unique_ptr<Platform> platform = CreatePlatform(cl, why);
   if (!platform) return Fail(why);
+  // After the window backend's own load (the two loads would wait for each
+  // other), the movie libraries load beside the engine's start.
+  MovieLibraryPreload moviePreload(".");
   TV_INFO("app", "platform: %s, %s clock", platform->BackendName(),
           platform->clock().IsVirtual() ? "virtual" : "real");
 

@@ -3,7 +3,8 @@
 // client area (or no window at all when headless), the window events the
 // engine's window procedure handles, polled key/button/pointer state, a clock,
 // message boxes and the audio-device seam. Two backends implement it:
-// platform/sdl (SDL2 desktop) and platform/headless (frames kept in memory,
+// platform/sdl (SDL2 desktop, which the program opens as a module of its own:
+// platform/core/window_module.h) and platform/headless (frames kept in memory,
 // scripted input). Nothing outside platform/ includes SDL.
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,10 @@
 #include "platform/modal_dialog.h"
 
 namespace tavok {
+
+namespace audio {
+class AudioDevice;
+}
 
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
@@ -190,6 +195,10 @@ class Platform {
   // opens its device of that kind and may register a close hook run when the
   // platform goes away.
   AudioOutput ChooseAudioOutput();
+  // Opens the real device the Sdl output plays through (null when it cannot
+  // be opened); headless there is none to open.
+  using AudioDeviceOpener = std::unique_ptr<audio::AudioDevice> (*)();
+  virtual AudioDeviceOpener AudioOpener() const { return nullptr; }
   void SetAudioCloseHook(std::function<void()> close) { audioClose_ = std::move(close); }
   void CloseAudio();
 

@@ -22,7 +22,9 @@
 #include "platform/sdl/virtual_pad.h"
 #include "platform/core/cp932.h"
 #include "platform/core/letterbox.h"
+#include "platform/core/window_module.h"
 #include "platform/core/window_scale.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/drop_down_view.h"
 #include "platform/sdl/menu_bar_view.h"
 #include "platform/sdl/modal_dialog_view.h"
@@ -83,6 +85,7 @@ class SdlPlatform final : public Platform {
  protected:
   void OnPresented(int x, int y, int w, int h) override;
   bool ProbeAudioDevice(std::string& why) override;
+  AudioDeviceOpener AudioOpener() const override { return &audio::OpenSdlAudioDevice; }
 
  private:
   // Where the 800x600 picture lands inside the renderer's drawable, in the
@@ -851,14 +854,6 @@ bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string
   }
   static_cast<SdlPlatform&>(sdlPlatform).DriveVirtualPad(std::move(events));
   return true;
-}
-
-bool DisplayAvailable() {
-  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) return true;
-  }
-  return false;
 }
 
 namespace {

@@ -17,7 +17,4 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::s
 // the pad script of `path`, for a platform CreateSdlPlatform made.
 bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string* why);
 
-// True when an X11 or Wayland display is named in the environment.
-bool DisplayAvailable();
-
 }  // namespace tavok
