@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,9 +133,12 @@ int RunTavok(int argc, char** argv) {
 
   std::unique_ptr<Platform> platform = CreatePlatform(cl, why);
   if (!platform) return Fail(why);
-  // After the window backend's own load (the two loads would wait for each
-  // other), the movie libraries load beside the engine's start.
-  MovieLibraryPreload moviePreload(".");
+  // The movie libraries load on a thread beside the engine's start. A load
+  // holds the dynamic loader, so with a window they start only once the
+  // window, its renderer and the sound device have loaded their own
+  // libraries: the window never appears later for them.
+  std::optional<MovieLibraryPreload> moviePreload;
+  if (platform->IsHeadless()) moviePreload.emplace(".");
   TV_INFO("app", "platform: %s, %s clock", platform->BackendName(),
           platform->clock().IsVirtual() ? "virtual" : "real");
 
@@ -147,6 +151,7 @@ int RunTavok(int argc, char** argv) {
   if (!StartEngine(*ctx, *platform, cl, why)) {
     status = Fail(why);
   } else {
+    if (!moviePreload) moviePreload.emplace(".");
     LoopOptions loop;
     loop.maxFrames = cl.maxFrames;
     loop.dumpDir = cl.dumpDir;
