@@ -69,7 +69,7 @@ void CloseFile(FileRef& file);
 
 // Why the last OpenResource or ReadWholeResource of this thread failed: the
 // system's reason ("Permission denied"), "not found", or the size refused.
-const std::string& LastOpenFailure();
+std::string LastOpenFailure();
 
 // The most bytes a file read whole may have, by kind: far above any real
 // game's file, far below what a damaged size could make us allocate.

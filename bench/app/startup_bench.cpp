@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -115,6 +116,40 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
   if (state.iterations() > 0) state.counters["engine_ms"] = engineMs / double(state.iterations());
 }
 BENCHMARK(BM_DemoStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A game whose system script only sets a title, from fork to its first
+// presented frame (tick 1): the process and the engine's own start, with no
+// movie to wait for.
+void BM_EmptyGameStartToFirstFrame(benchmark::State& state) {
+  char tmpl[] = "/tmp/tavok-startup-XXXXXX";
+  if (!mkdtemp(tmpl)) return state.SkipWithError("mkdtemp failed");
+  const std::string dir = tmpl;
+  fs::create_directories(dir + "/Scenario");
+  if (FILE* f = std::fopen((dir + "/system.s").c_str(), "w")) {
+    std::fputs("    cfg.title \"bench\"\n    end\n", f);
+    std::fclose(f);
+  }
+  setenv("TAVOK_LOCK_DIR", dir.c_str(), 1);
+  const std::string bin = bench::BinDir();
+  if (bench::Run(bin + "/tavok-tool", {"asm", "-o", "Scenario/system.msc", "system.s"}, dir) != 0) {
+    fs::remove_all(dir);
+    return state.SkipWithError("tavok-tool asm failed");
+  }
+  const std::vector<std::string> args{"--headless", "--virtual-clock", "--max-frames", "2", "--frame-stats"};
+  double engineMs = 0;
+  for (auto _ : state) {
+    const FirstFrame f = TimeFirstFrame(bin + "/tavok", args, dir);
+    if (!f.seen) {
+      state.SkipWithError("tavok did not present a frame");
+      break;
+    }
+    state.SetIterationTime(f.wallMs / 1000.0);
+    engineMs += f.engineMs;
+  }
+  if (state.iterations() > 0) state.counters["engine_ms"] = engineMs / double(state.iterations());
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_EmptyGameStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // The demo's first four ticks (its first frame comes at the fourth), start to
 // exit: comparable across builds whether or not they say when the frame came.

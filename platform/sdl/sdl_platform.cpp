@@ -22,7 +22,9 @@
 #include "platform/sdl/virtual_pad.h"
 #include "platform/core/cp932.h"
 #include "platform/core/letterbox.h"
+#include "platform/core/window_module.h"
 #include "platform/core/window_scale.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/drop_down_view.h"
 #include "platform/sdl/menu_bar_view.h"
 #include "platform/sdl/modal_dialog_view.h"
@@ -70,7 +72,7 @@ class SdlPlatform final : public Platform {
     if (virtualPad_) virtualPad_->Apply(tick);
   }
   void DriveVirtualPad(std::vector<PadEvent> events) { virtualPad_ = std::make_unique<VirtualPad>(std::move(events)); }
-  void UseFaceResolver(std::shared_ptr<font::FaceResolver> faces) {
+  void ShareFaceResolver(std::shared_ptr<font::FaceResolver> faces) override {
     dropView_.reset();  // it finds its face again, through the new resolver
     faces_ = std::move(faces);
   }
@@ -87,6 +89,7 @@ class SdlPlatform final : public Platform {
  protected:
   void OnPresented(int x, int y, int w, int h) override;
   bool ProbeAudioDevice(std::string& why) override;
+  AudioDeviceOpener AudioOpener() const override { return &audio::OpenSdlAudioDevice; }
 
  private:
   // Where the 800x600 picture lands inside the renderer's drawable, in the
@@ -858,21 +861,6 @@ bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string
   }
   static_cast<SdlPlatform&>(sdlPlatform).DriveVirtualPad(std::move(events));
   return true;
-}
-
-bool ShareFaceResolver(Platform& platform, std::shared_ptr<font::FaceResolver> faces) {
-  auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
-  if (!sdl || !faces) return false;
-  sdl->UseFaceResolver(std::move(faces));
-  return true;
-}
-
-bool DisplayAvailable() {
-  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) return true;
-  }
-  return false;
 }
 
 namespace {

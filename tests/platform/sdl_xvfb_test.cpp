@@ -200,7 +200,7 @@ void RunMenuFaceInner() {
   std::string why;
   auto p = CreateSdlPlatform(MakeClock(false), &why);
   ASSERT_NE(p, nullptr) << why;
-  EXPECT_TRUE(ShareFaceResolver(*p, faces));
+  p->ShareFaceResolver(faces);
   ASSERT_TRUE(p->CreateMainWindow());
   ASSERT_TRUE(p->BuildMenuBar({{"File", {{1, "Quit"}}}}, "ＭＳ ゴシック"));
   p.reset();
