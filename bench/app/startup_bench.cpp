@@ -94,6 +94,23 @@ class DemoCopy {
   std::string dir_;
 };
 
+// Each iteration one run from fork to its first presented frame, timed by
+// the wall clock; the engine's own share is kept as a counter.
+void TimeFirstFrames(benchmark::State& state, const std::string& tavok, const std::vector<std::string>& args,
+                     const std::string& dir) {
+  double engineMs = 0;
+  for (auto _ : state) {
+    const FirstFrame f = TimeFirstFrame(tavok, args, dir);
+    if (!f.seen) {
+      state.SkipWithError("tavok did not present a frame");
+      break;
+    }
+    state.SetIterationTime(f.wallMs / 1000.0);
+    engineMs += f.engineMs;
+  }
+  if (state.iterations() > 0) state.counters["engine_ms"] = engineMs / double(state.iterations());
+}
+
 void BM_DemoStartToFirstFrame(benchmark::State& state) {
   DemoCopy demo;
   if (demo.dir().empty()) {
@@ -103,17 +120,7 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
   const std::string tavok = bench::BinDir() + "/tavok";
   // The first frame is a movie frame, at the fourth tick; a few more leave room.
   const std::vector<std::string> args{"--headless", "--virtual-clock", "--max-frames", "8", "--frame-stats"};
-  double engineMs = 0;
-  for (auto _ : state) {
-    const FirstFrame f = TimeFirstFrame(tavok, args, demo.dir());
-    if (!f.seen) {
-      state.SkipWithError("tavok did not present a frame");
-      break;
-    }
-    state.SetIterationTime(f.wallMs / 1000.0);
-    engineMs += f.engineMs;
-  }
-  if (state.iterations() > 0) state.counters["engine_ms"] = engineMs / double(state.iterations());
+  TimeFirstFrames(state, tavok, args, demo.dir());
 }
 BENCHMARK(BM_DemoStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
@@ -136,17 +143,7 @@ void BM_EmptyGameStartToFirstFrame(benchmark::State& state) {
     return state.SkipWithError("tavok-tool asm failed");
   }
   const std::vector<std::string> args{"--headless", "--virtual-clock", "--max-frames", "2", "--frame-stats"};
-  double engineMs = 0;
-  for (auto _ : state) {
-    const FirstFrame f = TimeFirstFrame(bin + "/tavok", args, dir);
-    if (!f.seen) {
-      state.SkipWithError("tavok did not present a frame");
-      break;
-    }
-    state.SetIterationTime(f.wallMs / 1000.0);
-    engineMs += f.engineMs;
-  }
-  if (state.iterations() > 0) state.counters["engine_ms"] = engineMs / double(state.iterations());
+  TimeFirstFrames(state, bin + "/tavok", args, dir);
   fs::remove_all(dir);
 }
 BENCHMARK(BM_EmptyGameStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
