@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/engine_context.h"
+#include "script/character_table.h"
+#include "script/config_state.h"
 #include "script/config_commands.h"
 
 namespace tavok {
@@ -19,9 +20,8 @@ bool IsSingleByte(uint8_t c) { return c < 0x80 || (c >= 0xA1 && c <= 0xDF); }
 
 }  // namespace
 
-int AddCharacter(EngineContext& ctx, const std::string& displayName, const std::string& names,
+int AddCharacter(CharacterTable& table, const std::string& displayName, const std::string& names,
                  const std::string& testVoice) {
-  CharacterTable& table = ctx.script.characters;
   if (table.characterCount >= kMaxCharacters) return 0;
   Character& c = table.characters[size_t(table.characterCount)];
   c = Character{};
@@ -50,8 +50,8 @@ int AddCharacter(EngineContext& ctx, const std::string& displayName, const std::
   return 1;
 }
 
-void AppendEmphasisMarks(EngineContext& ctx, const std::string& marks) {
-  std::vector<std::string>& out = ctx.script.config.emphasisMarks;
+void AppendEmphasisMarks(ScriptConfig& config, const std::string& marks) {
+  std::vector<std::string>& out = config.emphasisMarks;
   for (size_t i = 0; i < marks.size() && out.size() < 80;) {
     const size_t n = IsSingleByte(uint8_t(marks[i])) || i + 1 >= marks.size() ? 1 : 2;
     out.push_back(marks.substr(i, n));

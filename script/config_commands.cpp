@@ -7,11 +7,9 @@
 #include "archive/archive_set.h"
 #include "archive/write_folder.h"
 #include "common/log.h"
-#include "engine/engine_context.h"
-#include "script/dispatcher.h"
-#include "script/loader.h"
 #include "script/command_checks.h"
 #include "script/command_rows.h"
+#include "script/config_command_view.h"
 #include "script/font_chooser.h"
 
 namespace tavok {
@@ -22,9 +20,8 @@ constexpr int kScriptNameOfK[11] = {0, 1, 2, 3, 6, 4, 5, 8, 9, 10, 11};
 
 constexpr CommandRefusal Fail{"vm", "configuration"};
 
-// Most configuration commands set the game's configuration record alone.
-ScriptConfig& ConfigOf(EngineContext& ctx) { return ctx.script.config; }
 using ConfigCall = StateCall<ScriptConfig>;
+using ViewedCall = ViewCall<ConfigCommandView>;
 
 template <size_t N>
 void Store(std::array<char, N>& dest, const std::string& s) {
@@ -33,15 +30,15 @@ void Store(std::array<char, N>& dest, const std::string& s) {
 }
 
 // Loads a mode script named by sub-command 1 and runs it one turn at once.
-int LoadAndRun(EngineContext& ctx, int thread, const ScriptName& name) {
-  ScriptThread& t = ctx.script.threads[size_t(thread)];
-  if (!LoadScript(ctx, name.data(), t)) return 0;
-  RunThread(ctx, t, 0);
+int LoadAndRun(const ConfigCommandView& v, int thread, const ScriptName& name) {
+  ScriptThread& t = v.script.threads[size_t(thread)];
+  if (!v.runner.Load(name.data(), t)) return 0;
+  v.runner.RunOneTurn(t);
   return 1;
 }
 
-int ScriptNameCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int ScriptNameCommand(ViewedCall& cmd) {
+  const ConfigCommandView& v = cmd.state;
   ScriptThread& t = cmd.t;
   const int k = cmd.in.Byte();
   if (cmd.in.Overran()) return 0;
@@ -49,24 +46,24 @@ int ScriptNameCommand(CommandCall& cmd) {
   ScriptName name{};
   cmd.in.String(name);
   if (cmd.in.Overran()) return 0;
-  ScriptState& s = ctx.script;
+  ScriptState& s = v.script;
   s.scriptNames[size_t(kScriptNameOfK[k])] = name;
   switch (k) {
     case 2:
       s.config.nameLayer = s.config.nameLayer2 = -1;
-      if (!LoadAndRun(ctx, 2, name)) return Fail(t, 1, "game script cannot be loaded", k);
-      if (ctx.modes.engineState == kModeGame && !ctx.modes.jumpToUnread && (ctx.modes.autoMode || ctx.modes.skipMode))
-        ctx.services.eventHooks.rearmAutoSkipHooks(ctx);
+      if (!LoadAndRun(v, 2, name)) return Fail(t, 1, "game script cannot be loaded", k);
+      if (v.modes.engineState == kModeGame && !v.modes.jumpToUnread && (v.modes.autoMode || v.modes.skipMode))
+        v.link.services.eventHooks.rearmAutoSkipHooks(v.link.engine);
       return 1;
-    case 3: return LoadAndRun(ctx, 3, name) ? 1 : Fail(t, 1, "system-menu script cannot be loaded", k);
-    case 10: return LoadAndRun(ctx, 10, name) ? 1 : Fail(t, 1, "settings script cannot be loaded", k);
+    case 3: return LoadAndRun(v, 3, name) ? 1 : Fail(t, 1, "system-menu script cannot be loaded", k);
+    case 10: return LoadAndRun(v, 10, name) ? 1 : Fail(t, 1, "settings script cannot be loaded", k);
     default: return 1;
   }
 }
 
 // 5, 6, 7: layer range of overlay group 2, 3 or 4.
-int GroupRange(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int GroupRange(ViewedCall& cmd) {
+  const ConfigCommandView& v = cmd.state;
   ScriptThread& t = cmd.t;
   const int sub = cmd.sub;
   const int32_t a = cmd.in.Number();
@@ -75,8 +72,8 @@ int GroupRange(CommandCall& cmd) {
   const int32_t b = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   if (!In(b, 1, kLayerCount)) return Fail(t, sub, "layer outside 1..310", b);
-  ctx.script.config.groupRanges[size_t(sub - 5)] = {a, b};
-  ctx.services.display.setGroupRange(ctx, sub - 3, a, b);  // groups 2, 3, 4
+  v.script.config.groupRanges[size_t(sub - 5)] = {a, b};
+  v.link.services.display.setGroupRange(v.link.engine, sub - 3, a, b);  // groups 2, 3, 4
   return 1;
 }
 
@@ -168,13 +165,13 @@ int BacklogRowCommand(ConfigCall& cmd) {
 // 21 k 0: the save folder exists afterwards. It is made inside the game
 // folder, or in the player's own data folder when the name would leave the
 // game folder or cannot be written there.
-void EnsureFolder(EngineContext& ctx, const std::array<char, 64>& folder) {
+void EnsureFolder(ArchiveState& archives, const std::array<char, 64>& folder) {
   if (!folder[0]) return;
-  ResolveWriteFolder("", folder.data(), ctx.archives.writeFolders);
+  ResolveWriteFolder("", folder.data(), archives.writeFolders);
 }
 
-int Folder(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int Folder(ViewedCall& cmd) {
+  const ConfigCommandView& v = cmd.state;
   ScriptThread& t = cmd.t;
   const int k = cmd.in.Byte();
   if (cmd.in.Overran()) return 0;
@@ -182,10 +179,10 @@ int Folder(CommandCall& cmd) {
   std::array<char, 64> name{};
   cmd.in.String(name);
   if (cmd.in.Overran()) return 0;
-  ScriptConfig& c = ctx.script.config;
+  ScriptConfig& c = v.script.config;
   if (k == 0) {
     c.saveFolder = name;
-    EnsureFolder(ctx, name);
+    EnsureFolder(v.archives, name);
   } else {
     (k == 1 ? c.thumbnailFolder : c.gaijiFolder) = name;
   }
@@ -201,33 +198,31 @@ bool LabelOffset(OperandCursor& in, const ScriptThread& t, int sub, uint32_t& of
   return true;
 }
 
-int TitleCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
-  ScriptConfig& c = ctx.script.config;
+int TitleCommand(ViewedCall& cmd) {
+  const ConfigCommandView& v = cmd.state;
+  ScriptConfig& c = v.script.config;
   cmd.in.String(c.windowTitle);
   if (cmd.in.Overran()) return 0;
-  ctx.services.app.setWindowTitle(ctx, c.windowTitle.data());
+  v.link.services.app.setWindowTitle(v.link.engine, c.windowTitle.data());
   return 1;
 }
 
-int Var1101Command(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int Var1101Command(ViewedCall& cmd) {
   ScriptThread& t = cmd.t;
   const int32_t n = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   if (!In(n, 1, kLayerCount)) return Fail(t, 2, "value outside 1..310", n);
-  ctx.script.sceneVars[kSceneVarCount - 1] = n;
+  cmd.state.script.sceneVars[kSceneVarCount - 1] = n;
   return 1;
 }
 
-int CharacterCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int CharacterCommand(ViewedCall& cmd) {
   ScriptThread& t = cmd.t;
   const std::string display = cmd.in.String(59);
   const std::string names = cmd.in.String(0xFFFFFFFFu);
   const std::string voice = cmd.in.String(59);
   if (cmd.in.Overran()) return 0;
-  return AddCharacter(ctx, display, names, voice) ? 1 : Fail(t, 3, "character table full", 64);
+  return AddCharacter(cmd.state.script.characters, display, names, voice) ? 1 : Fail(t, 3, "character table full", 64);
 }
 
 int TestSoundCommand(ConfigCall& cmd) {
@@ -276,15 +271,14 @@ int KinsokuCommand(ConfigCall& cmd) {
   return cmd.in.Overran() ? 0 : 1;
 }
 
-int SysmenuEntryCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int SysmenuEntryCommand(ViewedCall& cmd) {
   ScriptThread& t = cmd.t;
   const int r = cmd.in.Byte();
   if (cmd.in.Overran()) return 0;
   if (r > 7) return Fail(t, 12, "system-menu routine above 7", r);
   uint32_t offset = 0;
   if (!LabelOffset(cmd.in, cmd.t, 12, offset)) return 0;
-  ctx.ui.systemMenuEntries[size_t(r)] = offset;
+  cmd.state.systemMenuEntries[size_t(r)] = offset;
   return 1;
 }
 
@@ -312,22 +306,22 @@ int SlotLayerCommand(ConfigCall& cmd) {
   return 1;
 }
 
-int SlotPageCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int SlotPageCommand(ViewedCall& cmd) {
+  const ConfigCommandView& v = cmd.state;
   ScriptThread& t = cmd.t;
   const int32_t p = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   if (!In(p, 1, 12)) return Fail(t, 17, "page outside 1..12", p);
-  ctx.script.slotPage = p - 1;
-  ctx.services.save.drawSlotList(ctx);
+  v.script.slotPage = p - 1;
+  v.link.services.save.drawSlotList(v.link.engine);
   return 1;
 }
 
-int BacklogScrollCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int BacklogScrollCommand(ViewedCall& cmd) {
+  const ServiceLink& link = cmd.state.link;
   const int32_t d = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
-  ctx.services.text.scrollBacklog(ctx, d);  // without a backlog: kept pending
+  link.services.text.scrollBacklog(link.engine, d);  // without a backlog: kept pending
   return 1;
 }
 
@@ -341,37 +335,37 @@ int SampleColourCommand(ConfigCall& cmd) {
   return 1;
 }
 
-int ArchiveCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int ArchiveCommand(ViewedCall& cmd) {
+  const ConfigCommandView& v = cmd.state;
   ScriptThread& t = cmd.t;
-  ScriptConfig& c = ctx.script.config;
+  ScriptConfig& c = v.script.config;
   std::array<char, 64> folder{}, file{};
   cmd.in.String(folder);
   cmd.in.String(file);
   if (cmd.in.Overran()) return 0;
-  if (!OpenArchive(file.data(), ctx.archives, folder.data())) {
+  if (!OpenArchive(file.data(), v.archives, folder.data())) {
     c.archiveOpenFailed = 1;
     TV_DEBUG("vm", "%s: archive \"%s\" for \"%s\" not opened", t.traceName, file.data(), folder.data());
   }
   return 1;
 }
 
-int EmphasisCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int EmphasisCommand(ConfigCall& cmd) {
   const std::string marks = cmd.in.String(199);
   if (cmd.in.Overran()) return 0;
-  AppendEmphasisMarks(ctx, marks);
+  AppendEmphasisMarks(cmd.state, marks);
   return 1;
 }
 
-int WallpaperCommand(CommandCall& cmd) {
-  ScriptConfig& c = cmd.ctx.script.config;
+int WallpaperCommand(ViewedCall& cmd) {
+  const ServiceLink& link = cmd.state.link;
+  ScriptConfig& c = cmd.state.script.config;
   std::string file = cmd.in.String(255);
   const int32_t style = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
   c.wallpaperFile = std::move(file);
   c.wallpaperStyle = style;
-  cmd.ctx.services.desktop.setWallpaper(cmd.ctx, c.wallpaperFile.c_str(), style);
+  link.services.desktop.setWallpaper(link.engine, c.wallpaperFile.c_str(), style);
   return 1;
 }
 
@@ -399,23 +393,22 @@ int SettingsScreenCommand(ConfigCall& cmd) {
   return 1;
 }
 
-int SettingCommand(CommandCall& cmd) {
-  EngineContext& ctx = cmd.ctx;
+int SettingCommand(ViewCall<SettingsView>& cmd) {
   const int k = cmd.in.Byte();
   const int32_t i = cmd.in.Number();
   const int32_t v = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
-  ChangeSetting(ctx, k, i, v);
+  ChangeSetting(cmd.state, k, i, v);
   return 1;
 }
 
-int FontChooserCommand(CommandCall& cmd) {
+int FontChooserCommand(ViewCall<FontChooserView>& cmd) {
   const int k = cmd.in.Byte();
   const int32_t x = cmd.in.Number();
   const int32_t y = cmd.in.Number();
   if (cmd.in.Overran()) return 0;
-  DestroyFontChooser(cmd.ctx);
-  if (k != 0) ShowFontChooser(cmd.ctx, x, y);
+  DestroyFontChooser(cmd.state);
+  if (k != 0) ShowFontChooser(cmd.state, x, y);
   return 1;
 }
 
@@ -433,8 +426,9 @@ int GaijiCommand(ConfigCall& cmd) {
   return 1;
 }
 
-int EventSoundCommand(CommandCall& cmd) {
-  ScriptConfig& c = cmd.ctx.script.config;
+int EventSoundCommand(ViewedCall& cmd) {
+  const ServiceLink& link = cmd.state.link;
+  ScriptConfig& c = cmd.state.script.config;
   std::string event = cmd.in.String(51);
   std::string file = cmd.in.String(51);
   std::string folder = cmd.in.String(51);
@@ -442,23 +436,25 @@ int EventSoundCommand(CommandCall& cmd) {
   c.eventSoundEvent = std::move(event);
   c.eventSoundFile = std::move(file);
   c.eventSoundFolder = std::move(folder);
-  cmd.ctx.services.desktop.setEventSound(cmd.ctx, c.eventSoundEvent.c_str(), c.eventSoundFile.c_str(),
-                                         c.eventSoundFolder.c_str());
+  link.services.desktop.setEventSound(link.engine, c.eventSoundEvent.c_str(), c.eventSoundFile.c_str(),
+                                      c.eventSoundFolder.c_str());
   return 1;
 }
 
-constexpr CommandRow kRows[] = {
-#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) \
-  {sub, mnemonic, signature, BindHandler<&ConfigOf, &handler>()},
-#include "script/commands/config_commands.inc"
-#undef TAVOK_COMMAND
-};
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+// Each row's selector, from the state its handler takes.
+constexpr auto SelectorFor(int (*)(ConfigCall&)) { return &ConfigOf; }
+constexpr auto SelectorFor(int (*)(ViewedCall&)) { return &ConfigViewOf; }
+constexpr auto SelectorFor(int (*)(ViewCall<SettingsView>&)) { return &SettingsViewOf; }
+constexpr auto SelectorFor(int (*)(ViewCall<FontChooserView>&)) { return &FontChooserViewOf; }
 
 }  // namespace
 
-int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "configuration");
-}
+constexpr CommandRow kConfigRows[] = {
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) \
+  {sub, mnemonic, signature, BindHandler<SelectorFor(&handler), &handler>()},
+#include "script/commands/config_commands.inc"
+#undef TAVOK_COMMAND
+};
+constexpr CommandRowIndex kConfigCommandRows = IndexRows(kConfigRows);
 
 }  // namespace tavok

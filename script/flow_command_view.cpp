@@ -29,10 +29,4 @@ int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot) {
   return RunCommandRow(ctx, t, slot, kFlowCommandRows, "flow", &ctx.script.flowCommands);
 }
 
-int ScriptRunner::Load(const char* name, ScriptThread& thread) const { return LoadScript(engine, name, thread); }
-
-int ScriptRunner::StartSlot(int slot, int32_t entry, int loop, int stepAlways) const {
-  return StartParallelSlot(engine, slot, entry, loop, stepAlways);
-}
-
 }  // namespace tavok

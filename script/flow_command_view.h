@@ -20,6 +20,7 @@
 #include "script/command_rows.h"
 #include "save/system_data.h"
 #include "script/script_state.h"
+#include "script/script_runner.h"
 #include "script/services/service_link.h"
 #include "script/variable_banks.h"
 
@@ -35,16 +36,6 @@ struct FlowCommandView {
 
   // True when t is the scene thread itself (not a copy of it in a slot).
   bool IsScene(const ScriptThread& t) const { return &t == &sceneThread; }
-};
-
-// Loading a script and starting or stopping a parallel slot are VM
-// operations on the whole engine (a load exports the file's entries, a slot
-// that stops runs its thread to its end); a handler asks for them here.
-struct ScriptRunner {
-  EngineContext& engine;
-
-  int Load(const char* name, ScriptThread& thread) const;
-  int StartSlot(int slot, int32_t entry, int loop, int stepAlways) const;
 };
 
 struct FlowScriptView {

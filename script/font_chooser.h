@@ -6,15 +6,17 @@
 namespace tavok {
 
 struct EngineContext;
+struct FontChooserView;
 
 // (Re)creates the chooser at picture point (x, y), filled with the face list
 // and showing the player's face when it is one of them. The game keeps the
 // keys until the player clicks the chooser (or presses Tab).
-void ShowFontChooser(EngineContext& ctx, int x, int y);
-void DestroyFontChooser(EngineContext& ctx);
+void ShowFontChooser(const FontChooserView& v, int x, int y);
+void DestroyFontChooser(const FontChooserView& v);
+void DestroyFontChooser(EngineContext& ctx);  // the engine's own chooser
 
 // The player's face becomes the chooser's selected line. False, changing
 // nothing, when no chooser is shown or no line is selected.
-bool TakeChosenFace(EngineContext& ctx);
+bool TakeChosenFace(const FontChooserView& v);
 
 }  // namespace tavok

@@ -10,6 +10,7 @@
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
 #include "script/loader.h"
+#include "script/services/service_link.h"
 
 namespace tavok {
 
@@ -18,12 +19,14 @@ const char* SystemScriptName(const EngineContext& ctx) {
   return s.s || s.p || s.e ? "system_edit.msc" : "Scenario\\system.msc";
 }
 
-void ApplyFrameRate(EngineContext& ctx) {
-  const bool light = ctx.systemData.screenEffect == 1;
-  ctx.modes.framesPerSecond = light ? 16 : 30;
-  ctx.services.display.setSmoothing(ctx, light ? 0 : 1);
-  ctx.services.app.setFramePeriod(ctx, ctx.modes.framesPerSecond);
+void ApplyFrameRate(const SystemData& settings, ModeFlags& modes, const ServiceLink& link) {
+  const bool light = settings.screenEffect == 1;
+  modes.framesPerSecond = light ? 16 : 30;
+  link.services.display.setSmoothing(link.engine, light ? 0 : 1);
+  link.services.app.setFramePeriod(link.engine, modes.framesPerSecond);
 }
+
+void ApplyFrameRate(EngineContext& ctx) { ApplyFrameRate(ctx.systemData, ctx.modes, {ctx.services, ctx}); }
 
 int LoadScenario(EngineContext& ctx, std::string* why) {
   ScriptState& s = ctx.script;

@@ -123,7 +123,9 @@ TEST(IncludeOrder, NarrowedCommandGroupsNeverReachTheEngineContext) {
   const char* narrowed[] = {
       "graphics/display/layer_commands.cpp",  "graphics/display/transition_commands.cpp",
       "script/flow_commands.cpp",             "script/flow_save_commands.cpp",
-      "sound/sound_commands.cpp",
+      "sound/sound_commands.cpp",             "script/config_commands.cpp",
+      "script/config_settings.cpp",           "script/config_characters.cpp",
+      "script/font_chooser.cpp",
   };
   for (const char* file : narrowed) {
     ASSERT_TRUE(fs::exists(root / file)) << file;
