@@ -6,7 +6,9 @@ namespace tavok {
 
 struct EngineContext;
 struct ScriptThread;
-struct CommandCall;
+struct ServiceLink;
+template <typename View>
+struct ViewCall;
 
 // The group handler (install as group 3); slot is the issuing parallel slot
 // 1..8 or 0. Returns 0, stopping the thread, for an unknown sub-command or a
@@ -14,7 +16,7 @@ struct CommandCall;
 int RunTransitionCommand(EngineContext& ctx, ScriptThread& t, int slot);
 
 // Sub-command 3: reads its operands and hands them to the movie player
-// (ctx.services.movie.playMovie); without one the thread stops.
-int PlayMovieCommand(CommandCall& c);
+// (services.movie.playMovie); without one the thread stops.
+int PlayMovieCommand(ViewCall<ServiceLink>& c);
 
 }  // namespace tavok
