@@ -59,7 +59,6 @@ TEST_F(LayerUpdate, ZOrderFollowsTheLayerNumber) {
   WriteSolidPack("blue.mgr", 20, 10, kBlue);
   Run(Load(5, "red.mgr"));
   Run(Load(2, "blue.mgr"));
-  EXPECT_TRUE(Layer(1).pack->Damaged()) << "the decoder read on into the lost pages";
   Frame();
   EXPECT_EQ(window.At(5, 5), kRed);
 }
@@ -353,6 +352,7 @@ TEST_F(LayerUpdate, APackCutShortAfterLoadingRefusesTheLostCellOnly) {
   log::SetLevel(log::Level::Off);
   ASSERT_FALSE(warnings.empty());
   EXPECT_NE(warnings.back().find("cell 2 of \"two.mgr\""), std::string::npos) << warnings.back();
+  EXPECT_TRUE(Layer(1).pack->Damaged()) << "the decoder read on into the lost pages";
   Frame();
   EXPECT_EQ(window.At(5, 5), kRed);
 }
