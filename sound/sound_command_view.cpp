@@ -46,7 +46,12 @@ void InstallSoundCommands(EngineContext& ctx) {
   s.releaseChannel = [](EngineContext& c, int slot) { ReleaseChannel(c, slot); };
   s.pausePlayingEffects = [](EngineContext& c) { PausePlayingEffects(c); };
   s.isVoicePlaying = [](EngineContext& c) { return IsVoicePlaying(c); };
-  s.stopVoice = [](EngineContext& c) { StopVoice(c); };
+  // Stopped from outside the voice commands, the voice ends the queue that
+  // ran by itself too; otherwise its next voice would start a frame later.
+  s.stopVoice = [](EngineContext& c) {
+    StopVoice(c);
+    c.soundSystem.autoVoiceQueue = 0;
+  };
   s.setMessageSpeaker = &SetMessageSpeaker;
   s.startMessageVoice = &StartMessageVoice;
   s.playNextQueuedVoice = &PlayNextQueuedVoice;

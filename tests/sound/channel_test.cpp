@@ -374,6 +374,20 @@ TEST_F(ChannelTest, VoiceQueuePlaysInOrderAtClicksAndByItself) {
   EXPECT_EQ(ctx_->soundSystem.voiceQueuePos, 2);
   EXPECT_GE(frames, 15) << "the next voice waits for the first to end";
 
+  // Stopped from outside (a mode change, the jump to unread text), the voice
+  // takes the running queue with it: no further voice starts by itself.
+  while (!IsVoicePlaying(*ctx_) && frames < 200) {  // past the missing file
+    Frame();
+    ++frames;
+  }
+  ASSERT_TRUE(IsVoicePlaying(*ctx_));
+  const int32_t reached = ctx_->soundSystem.voiceQueuePos;
+  ctx_->services.sound.stopVoice(*ctx_);
+  EXPECT_EQ(ctx_->soundSystem.autoVoiceQueue, 0);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(IsVoicePlaying(*ctx_));
+  EXPECT_EQ(ctx_->soundSystem.voiceQueuePos, reached);
+
   ASSERT_EQ(ctx_->soundSystem.channelOn[kVoiceSlot], 1);
   ASSERT_EQ(Run(Code(3)), 1);
   EXPECT_EQ(ctx_->soundSystem.channelOn[kVoiceSlot], 0);
