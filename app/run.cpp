@@ -134,6 +134,7 @@ int RunTavok(int argc, char** argv) {
   ctx->soundSystem.recording = std::move(recording);  // recorded from the moment the sound opens
   AppState app;
   ctx->app = &app;
+  ShareFaceResolver(*platform, ctx->text.raster.Fonts().Faces());  // the window's menus: the engine's fonts
   int status = kExitNormal;
   if (!StartEngine(*ctx, *platform, cl, why)) {
     status = Fail(why);

@@ -17,11 +17,8 @@
 
 namespace tavok {
 
-int reportMissingFiles = 0;
-
 namespace {
 
-MissingFileReporter g_reporter;
 
 // Why the last OpenResource or ReadWholeResource of this thread failed.
 thread_local std::string g_lastFailure;
@@ -106,13 +103,11 @@ FileRef& FileRef::operator=(FileRef&& other) noexcept {
 
 FileRef::~FileRef() { CloseFile(*this); }
 
-void SetMissingFileReporter(MissingFileReporter reporter) { g_reporter = std::move(reporter); }
-
-void ReportMissingFile(const char* name, int reportMissing) {
-  if (!reportMissingFiles || !reportMissing || !name || !name[0]) return;
+void ReportMissingFile(const ArchiveState* archives, const char* name, int reportMissing) {
+  if (!archives || !archives->missingFiles.enabled || !reportMissing || !name || !name[0]) return;
   std::string caption = cp932::NameForDisplay(name);
-  if (g_reporter) {
-    g_reporter(kMissingFileText, caption.c_str());
+  if (const MissingFileReporter& show = archives->missingFiles.show) {
+    show(kMissingFileText, caption.c_str());
   } else {
     TV_WARN("file", "%s: %s", caption.c_str(), kMissingFileText);
   }
@@ -213,7 +208,7 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
   if (!g_lastFailure.empty()) return 0;  // there, but unreadable (logged above)
   g_lastFailure = "not found";
   TV_DEBUG("file", "not found: %s", cp932::NameForDisplay(name).c_str());
-  ReportMissingFile(name, reportMissing);
+  ReportMissingFile(archives, name, reportMissing);
   return 0;
 }
 

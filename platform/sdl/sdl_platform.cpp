@@ -70,6 +70,10 @@ class SdlPlatform final : public Platform {
     if (virtualPad_) virtualPad_->Apply(tick);
   }
   void DriveVirtualPad(std::vector<PadEvent> events) { virtualPad_ = std::make_unique<VirtualPad>(std::move(events)); }
+  void UseFaceResolver(std::shared_ptr<font::FaceResolver> faces) {
+    dropView_.reset();  // it finds its face again, through the new resolver
+    faces_ = std::move(faces);
+  }
 
   void ShowMessageBox(std::string_view title, std::string_view text) override;
 
@@ -141,6 +145,9 @@ class SdlPlatform final : public Platform {
   int savedW_ = kScreenWidth, savedH_ = kScreenHeight;
   bool havePending_ = false;
   SDL_Event pending_{};
+  // Finds the faces of the menus, the dialogs and the drop-down list: the
+  // engine's own resolver once it is shared, until then one of the window's.
+  std::shared_ptr<font::FaceResolver> faces_ = std::make_shared<font::FaceResolver>();
   std::unique_ptr<MenuBarView> menu_;
   bool barAttached_ = false;
   bool barShown_ = false;  // full screen: the bar shows over the picture
@@ -333,7 +340,7 @@ void SdlPlatform::FitWindowToClient(int w, int h) {
 bool SdlPlatform::BuildMenuBar(const std::vector<MenuPopupSpec>& popups, std::string_view faceUtf8) {
   if (!window_ || menu_) return false;
   auto menu = std::make_unique<MenuBarView>();
-  if (!menu->Create(window_, renderer_, popups, faceUtf8)) {
+  if (!menu->Create(window_, renderer_, popups, faceUtf8, *faces_)) {
     TV_WARN("platform", "the menu bar could not be made; the window has none");
     return false;
   }
@@ -430,7 +437,7 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
   if (!renderer_) return false;
   ModalDialogView view;
   // The dialog's face, proportional as dialogs are.
-  if (!view.Create(window_, renderer_, "ＭＳ Ｐゴシック")) return false;
+  if (!view.Create(window_, renderer_, "ＭＳ Ｐゴシック", *faces_)) return false;
   std::vector<SDL_Event> later;  // the close request waits for the engine
   bool going = true;
   int quickFrames = 3;
@@ -542,7 +549,7 @@ void SdlPlatform::FlushPresent() {
 void SdlPlatform::DrawDropDown() {
   drawnDropVersion_ = dropDown_.Version();
   if (!dropDown_.Shown()) return;
-  if (!dropView_) dropView_ = std::make_unique<DropDownView>(renderer_);
+  if (!dropView_) dropView_ = std::make_unique<DropDownView>(renderer_, *faces_);
   dropView_->Draw(dropDown_, Picture());
 }
 
@@ -850,6 +857,13 @@ bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string
     return false;
   }
   static_cast<SdlPlatform&>(sdlPlatform).DriveVirtualPad(std::move(events));
+  return true;
+}
+
+bool ShareFaceResolver(Platform& platform, std::shared_ptr<font::FaceResolver> faces) {
+  auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+  if (!sdl || !faces) return false;
+  sdl->UseFaceResolver(std::move(faces));
   return true;
 }
 

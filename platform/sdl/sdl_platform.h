@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/font/face_resolver.h"
 #include "platform/platform.h"
 
 namespace tavok {
@@ -16,6 +17,11 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::s
 // Plugs in a virtual game controller (platform/sdl/virtual_pad.h) driven by
 // the pad script of `path`, for a platform CreateSdlPlatform made.
 bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string* why);
+
+// Lets the windows' menus and dialogs of a platform CreateSdlPlatform made
+// find faces through `faces` (the engine's own resolver), so one engine loads
+// one fontconfig configuration. False for any other platform.
+bool ShareFaceResolver(Platform& platform, std::shared_ptr<font::FaceResolver> faces);
 
 // True when an X11 or Wayland display is named in the environment.
 bool DisplayAvailable();
