@@ -73,7 +73,6 @@ void OpenMovie(EngineContext& ctx, const char* name) {
   m.drawToggle = 1;
   m.name = name;
   m.paintedSerial = 0;
-  m.frameBits.clear();
   m.startedAt = ctx.platform ? ctx.platform->clock().TimeMs() : 0;
 
   auto input = OpenMovieFile(name, &ctx.archives);
@@ -84,6 +83,12 @@ void OpenMovie(EngineContext& ctx, const char* name) {
   video::MovieOptions options;
   options.sound = ctx.soundSystem.device.get();
   options.callerClock = ctx.platform && ctx.platform->clock().IsVirtual();
+  // The decoder's side stretches each frame to layer 0's size ahead of its
+  // time, so a repaint only copies it.
+  if (const CNxSurface* surface = ctx.display.layers[0].surface.get(); surface && surface->HasPixels()) {
+    options.showWidth = surface->GetWidth();
+    options.showHeight = surface->GetHeight();
+  }
   std::string why;
   m.player = video::MoviePlayer::Open(std::move(input), options, why);
   if (!m.player) {
@@ -108,7 +113,6 @@ void CloseMovie(EngineContext& ctx) {
   MovieState& m = ctx.movie;
   if (!m.player) return;
   m.player.reset();
-  m.frameBits.clear();
 }
 
 void PlayMovie(EngineContext& ctx, ScriptThread& t, const char* name, int skippable) {
@@ -140,13 +144,14 @@ int PrepareMovieRepaint(EngineContext& ctx) {
     m.drawToggle ^= 1;
     if (m.drawToggle) return 0;
   }
-  int64_t frameMs = 0;
-  if (!m.player->CopyLatestFrame(m.frameBits, &frameMs)) return 1;
   CNxSurface* surface = ctx.display.layers[0].surface.get();
   if (!surface || !surface->HasPixels()) return 1;
-  if (!m.stretcher.Stretch(m.frameBits.data(), m.player->Width(), m.player->Height(), surface->GetRow(0),
-                           surface->GetPitch(), surface->GetWidth(), surface->GetHeight())) {
-    TV_DEBUG("movie", "\"%s\": the frame of %lld ms cannot be stretched", m.name.c_str(), (long long)frameMs);
+  int64_t frameMs = 0;
+  if (!m.player->ShowLatestFrame(surface->GetRow(0), surface->GetPitch(), surface->GetWidth(), surface->GetHeight(),
+                                 &frameMs)) {
+    if (m.player->FrameSerial() != 0)
+      TV_DEBUG("movie", "\"%s\": no frame made for a %dx%d layer", m.name.c_str(), surface->GetWidth(),
+               surface->GetHeight());
     return 1;
   }
   TV_DEBUG("movie", "tick %u at %u ms shows the frame of %lld ms", m.tick, MovieTime(ctx),

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/video/frame_stretch.h"
 #include "platform/video/movie_decoder.h"
 
 namespace tavok {
@@ -23,8 +22,6 @@ struct MovieState {
   uint32_t tick = 0;          // the tick of the last movie step, for the debug log
   bool announced = false;     // the open movie has been logged with its tick
   std::array<int32_t, kSavedMenuWords> savedMenuState{};
-  std::vector<uint8_t> frameBits;  // the frame being shown, 24-bit RGB
-  video::FrameStretcher stretcher;
 };
 
 }  // namespace tavok

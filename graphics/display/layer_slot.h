@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "archive/resource_bytes.h"
 #include "graphics/display/layer_surface.h"
 #include "graphics/nx/nx_surface.h"
 #include "graphics/sprite/sprite_rect.h"
@@ -35,8 +36,9 @@ struct ScalarAnimation {
 
 struct LayerSlot {
   int32_t group = 0;                 // 0 empty, 1 main, 2..4 overlay groups
-  // The whole image pack file, one copy shared by every layer that loaded it.
-  std::shared_ptr<const std::vector<uint8_t>> pack;
+  // The whole image pack file, one mapping (or copy) shared by every layer
+  // that loaded it.
+  std::shared_ptr<const ResourceBytes> pack;
   int32_t cellCount = 0;
   std::array<uint32_t, kMaxLayerCells> cellOffsets{};
   LayerSurface surface;              // the decoded current cell, maybe shared

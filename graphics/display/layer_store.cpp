@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/file_access.h"
+#include "archive/resource_bytes.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
@@ -28,26 +29,25 @@ void SyncGroupRanges(EngineContext& ctx) {
   }
 }
 
-// One copy of a pack file for every layer that loaded it: layers hold it
-// shared, this index only weakly, so it goes with the last layer. A file read
-// again is shared only when its bytes are the same (a loose file may have
-// changed in between).
-std::shared_ptr<const std::vector<uint8_t>> SharedPackCopy(SharedLayerCells& shared, const char* name,
-                                                         std::vector<uint8_t>&& file) {
-  auto& copies = shared.packCopies;
-  std::erase_if(copies, [](const auto& entry) { return entry.second.expired(); });
-  std::weak_ptr<const std::vector<uint8_t>>& entry = copies[name];
-  if (auto existing = entry.lock(); existing && *existing == file) return existing;
-  auto fresh = std::make_shared<const std::vector<uint8_t>>(std::move(file));
-  entry = fresh;
-  return fresh;
+// One mapping (or copy) of a pack file for every layer that loaded it:
+// layers hold it shared, this index only weakly, so it goes with the last
+// layer. A file opened again is shared only when it is still the same file
+// (a loose file may have changed in between).
+std::shared_ptr<const ResourceBytes> SharedPack(SharedLayerCells& shared, const char* name,
+                                                std::shared_ptr<const ResourceBytes> file) {
+  auto& packs = shared.packs;
+  std::erase_if(packs, [](const auto& entry) { return entry.second.expired(); });
+  std::weak_ptr<const ResourceBytes>& entry = packs[name];
+  if (auto existing = entry.lock(); existing && existing->SameAs(*file)) return existing;
+  entry = file;
+  return file;
 }
 
 // Decoded cells shared by the layers showing them: one picture per pack copy
 // and cell, which each such layer views (its own surface, copied before the
 // layer draws on it).
 std::unique_ptr<CNxSurface> ViewOfDecodedCell(SharedLayerCells& shared,
-                                              const std::shared_ptr<const std::vector<uint8_t>>& pack, uint32_t cell,
+                                              const std::shared_ptr<const ResourceBytes>& pack, uint32_t cell,
                                               int& bits) {
   using DecodedCell = SharedLayerCells::DecodedCell;
   std::vector<DecodedCell>& decoded = shared.decoded;
@@ -60,8 +60,12 @@ std::unique_ptr<CNxSurface> ViewOfDecodedCell(SharedLayerCells& shared,
     break;
   }
   if (!picture) {
-    picture = nx::DecodePackCell(*pack, cell, &bits);
+    picture = nx::DecodePackCell(pack->Bytes(), cell, &bits);
     if (!picture) return nullptr;
+    if (pack->Damaged()) {  // part of it read as zeros: the file shrank under its mapping
+      TV_WARN("display", "cell %u: its pack file shrank while it was read; not shown", cell);
+      return nullptr;
+    }
     decoded.push_back({pack, cell, bits, picture});
   }
   auto view = std::make_unique<CNxSurface>(picture->GetBitCount());
@@ -110,8 +114,9 @@ int DecodeLayerCell(EngineContext& ctx, int i, int32_t n) {
 int LoadLayer(EngineContext& ctx, int i) {
   DisplayState& d = ctx.display;
   LayerSlot& slot = d.layers[size_t(i)];
-  std::vector<uint8_t> file;
-  if (slot.name[0] == 0 || !ReadWholeResource(slot.name.data(), &ctx.archives, file, 1)) {
+  std::shared_ptr<const ResourceBytes> file;
+  if (slot.name[0] != 0) file = OpenResourceBytes(slot.name.data(), &ctx.archives, 1);
+  if (!file) {
     if (slot.name[0] != 0) TV_WARN("display", "layer %d: picture \"%s\" not found; layer emptied", i + 1, slot.name.data());
     ClearLayer(d, i);
     return 1;
@@ -119,14 +124,14 @@ int LoadLayer(EngineContext& ctx, int i) {
   for (DrawRequest& r : d.drawHistory)
     if (r.layer == i && !LayerNameEmpty(r.name)) r = DrawRequest{};
   std::vector<uint32_t> offsets;
-  if (!nx::ReadPackIndex(file, offsets)) {
+  if (!nx::ReadPackIndex(file->Bytes(), offsets) || file->Damaged()) {
     TV_WARN("display", "layer %d: \"%s\" is not an image pack", i + 1, slot.name.data());
     offsets.clear();
   }
   slot.cellCount = int32_t(std::min<size_t>(offsets.size(), kMaxLayerCells));
   slot.cellOffsets.fill(0);
   std::copy_n(offsets.begin(), slot.cellCount, slot.cellOffsets.begin());
-  slot.pack = SharedPackCopy(d.sharedCells, slot.name.data(), std::move(file));
+  slot.pack = SharedPack(d.sharedCells, slot.name.data(), std::move(file));
 
   if (slot.sprite) DestroySprite(slot.sprite);
   slot.sprite = nullptr;

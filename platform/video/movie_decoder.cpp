@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/log.h"
+#include "platform/video/frame_stretch.h"
 #include "platform/video/movie_sound.h"
 #include "platform/video/video_library.h"
 
@@ -25,6 +26,10 @@ constexpr int64_t kSoundLeadMs = 1500;
 // A time stamp further than this past the previous one is damage, not a
 // pause: the frame follows on from the last one instead.
 constexpr int64_t kMaxGapMs = 10000;
+// How far the decoder may work ahead of the caller: frames queued (being
+// stretched or made) beyond one per stretch worker, and items of either kind.
+constexpr int kFramesAhead = 3;
+constexpr size_t kReadyItems = 256;
 
 int64_t ToMs(int64_t ts, AVRational base) {
   if (base.den <= 0 || base.num <= 0) return 0;
@@ -41,6 +46,19 @@ struct SoundChunk {
   uint64_t firstFrame = 0;
   std::vector<int16_t> pcm;
   size_t done = 0;  // frames already written to the ring
+};
+
+// A picture or sound chunk waiting for its time, in file order. A frame
+// still being stretched by a worker is not finished; it holds back the
+// items behind it.
+struct ReadyItem {
+  int64_t dueMs = 0;
+  bool isFrame = false;
+  bool finished = true;
+  bool failed = false;          // the stretch failed: handed over as nothing
+  std::vector<uint8_t> rgb;     // the converted picture a worker stretches
+  std::vector<uint8_t> pixels;  // a frame as it is handed over
+  SoundChunk sound;
 };
 
 }  // namespace
@@ -61,10 +79,14 @@ struct MoviePlayer::Impl {
   bool callerClock = false;
   std::chrono::steady_clock::time_point started;
 
+  int32_t showWidth = 0, showHeight = 0;  // 0: frames stay 24-bit RGB
+  size_t frameBytes = 0;                   // one handed-over frame
+
   // Decoder thread only.
   SwsContext* toRgb = nullptr;
   SwrContext* resampler = nullptr;
-  std::vector<uint8_t> pending;
+  std::vector<uint8_t> converted;  // RGB of the movie's size, with the scaler's slack
+  std::unique_ptr<FrameStretcher> stretcher;  // with a show size and no workers
   int64_t lastFrameMs = -1;
   int64_t videoEndMs = 0, soundEndMs = 0;
   bool soundStarted = false;
@@ -78,13 +100,20 @@ struct MoviePlayer::Impl {
 
   // Shared, under `lock`.
   mutable std::mutex lock;
-  std::condition_variable clockMoved;  // the decoder waits on it
+  std::condition_variable roomMade;    // the decoder waits on it when far enough ahead
   std::condition_variable progressed;  // Advance waits on it
   bool stop = false;
-  bool done = false;
-  int64_t nowMs = 0;       // caller clock
-  int64_t waitingFor = -1;  // the time the decoder waits for, -1 while it works
+  bool decoded = false;  // the decoder has queued everything it will
+  int64_t nowMs = 0;     // caller clock
   int64_t endMs = 0;
+  std::deque<ReadyItem> ready;  // references stay valid while items are added and taken
+  int readyFrames = 0;
+  std::vector<std::vector<uint8_t>> spare, spareRgb;  // buffers to use again
+  // Stretch workers: each takes the oldest frame nobody stretches yet, so
+  // several frames are made at once; hand-over keeps the file's order.
+  std::deque<ReadyItem*> jobs;
+  std::condition_variable jobWaiting;
+  std::vector<std::thread> stretchers;
   std::vector<uint8_t> latest;
   int64_t latestMs = 0;
   std::atomic<uint64_t> serial{0};
@@ -96,7 +125,11 @@ struct MoviePlayer::Impl {
   bool OpenStreams(std::string& why);
   AVCodecContext* OpenDecoder(int index, std::string& why);
   int64_t Now() const;  // under lock in caller-clock mode
-  bool WaitUntil(int64_t ms);
+  bool Ended() const { return decoded && ready.empty(); }  // under lock
+  std::vector<uint8_t> SpareFrame();
+  bool Enqueue(ReadyItem item);
+  void StretchFrames();  // a stretch worker's loop
+  void HandOverDue();  // under lock
   void Run();
   void Drain(AVCodecContext* codec, const AVPacket* packet, AVFrame* frame);
   void TakePicture(const AVFrame* frame);
@@ -138,8 +171,10 @@ MoviePlayer::Impl::~Impl() {
     std::lock_guard g(lock);
     stop = true;
   }
-  clockMoved.notify_all();
+  roomMade.notify_all();
+  jobWaiting.notify_all();
   if (worker.joinable()) worker.join();
+  for (std::thread& t : stretchers) t.join();
   mixer.reset();
   if (!av) return;
   if (toRgb) av->sws_freeContext(toRgb);
@@ -220,7 +255,18 @@ bool MoviePlayer::Impl::OpenStreams(std::string& why) {
     sound = OpenDecoder(soundIndex, soundWhy);
     if (!sound) TV_WARN("movie", "the movie's sound is left out: %s", soundWhy.c_str());
   }
-  pending.resize(size_t(width) * size_t(height) * 3);
+  converted.resize(size_t(width) * size_t(height) * 3 + kScalerSlack);
+  if (showWidth > 0 && showHeight > 0) {
+    // One thread: the decoder's own stretches on libswscale's single-call
+    // path; more: that many workers, each stretching whole frames alone.
+    const int threads = DefaultStretchThreads();
+    if (threads == 1) stretcher = std::make_unique<FrameStretcher>(1);
+    for (int i = 0; i < threads && threads > 1; ++i) stretchers.emplace_back([this] { StretchFrames(); });
+    frameBytes = size_t(showWidth) * size_t(showHeight) * 4;
+  } else {
+    showWidth = showHeight = 0;
+    frameBytes = size_t(width) * size_t(height) * 3;
+  }
   return true;
 }
 
@@ -229,17 +275,80 @@ int64_t MoviePlayer::Impl::Now() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
 }
 
-bool MoviePlayer::Impl::WaitUntil(int64_t ms) {
-  std::unique_lock g(lock);
-  if (callerClock) {
-    waitingFor = ms;
-    progressed.notify_all();
-    clockMoved.wait(g, [&] { return stop || nowMs >= ms; });
-    waitingFor = -1;
-  } else {
-    clockMoved.wait_until(g, started + std::chrono::milliseconds(ms), [&] { return stop; });
+std::vector<uint8_t> MoviePlayer::Impl::SpareFrame() {
+  std::vector<uint8_t> pixels;
+  {
+    std::lock_guard g(lock);
+    if (!spare.empty()) {
+      pixels = std::move(spare.back());
+      spare.pop_back();
+    }
   }
-  return !stop;
+  pixels.resize(frameBytes);
+  return pixels;
+}
+
+// Waits while the decoder is far enough ahead; false once stopped.
+bool MoviePlayer::Impl::Enqueue(ReadyItem item) {
+  std::unique_lock g(lock);
+  const int framesAllowed = kFramesAhead + int(stretchers.size());
+  roomMade.wait(g, [&] { return stop || (readyFrames < framesAllowed && ready.size() < kReadyItems); });
+  if (stop) return false;
+  if (item.isFrame) ++readyFrames;
+  ready.push_back(std::move(item));
+  if (!ready.back().finished) {
+    jobs.push_back(&ready.back());
+    jobWaiting.notify_one();
+  }
+  progressed.notify_all();
+  return true;
+}
+
+void MoviePlayer::Impl::StretchFrames() {
+  FrameStretcher own(1);  // this worker is the parallelism: no slice threads
+  std::unique_lock g(lock);
+  for (;;) {
+    jobWaiting.wait(g, [&] { return stop || !jobs.empty(); });
+    if (stop) return;
+    ReadyItem& item = *jobs.front();  // not handed over before it is finished
+    jobs.pop_front();
+    g.unlock();
+    const bool ok = own.Stretch(item.rgb.data(), width, height, item.pixels.data(), showWidth * 4, showWidth,
+                                showHeight);
+    if (!ok)
+      TV_DEBUG("movie", "stretch worker: the frame of %lld ms cannot be stretched to %dx%d",
+               (long long)item.dueMs, showWidth, showHeight);
+    g.lock();
+    spareRgb.push_back(std::move(item.rgb));
+    item.failed = !ok;
+    item.finished = true;
+    progressed.notify_all();
+  }
+}
+
+// Items go over strictly in file order, each once its time has come: the
+// same cut of the queue for the same clock, however far the decoder got.
+void MoviePlayer::Impl::HandOverDue() {
+  const int64_t now = Now();
+  bool moved = false;
+  while (!ready.empty() && ready.front().dueMs <= now && ready.front().finished) {
+    ReadyItem& item = ready.front();
+    if (item.isFrame && item.failed) {
+      spare.push_back(std::move(item.pixels));
+      --readyFrames;
+    } else if (item.isFrame) {
+      if (!latest.empty()) spare.push_back(std::move(latest));
+      latest = std::move(item.pixels);
+      latestMs = item.dueMs;
+      --readyFrames;
+      serial.fetch_add(1, std::memory_order_release);
+    } else {
+      chunks.push_back(std::move(item.sound));
+    }
+    ready.pop_front();
+    moved = true;
+  }
+  if (moved) roomMade.notify_all();
 }
 
 void MoviePlayer::Impl::TakePicture(const AVFrame* frame) {
@@ -256,19 +365,39 @@ void MoviePlayer::Impl::TakePicture(const AVFrame* frame) {
     TV_DEBUG("movie", "frame at %lld ms: no conversion from pixel format %d", (long long)ms, frame->format);
     return;
   }
-  uint8_t* dst[4] = {pending.data(), nullptr, nullptr, nullptr};
+  std::vector<uint8_t>* target = &converted;
+  ReadyItem item;
+  item.isFrame = true;
+  item.dueMs = ms;
+  if (!stretchers.empty()) {  // converted into a buffer of the frame's own, for its worker
+    {
+      std::lock_guard g(lock);
+      if (!spareRgb.empty()) {
+        item.rgb = std::move(spareRgb.back());
+        spareRgb.pop_back();
+      }
+    }
+    item.rgb.resize(converted.size());
+    target = &item.rgb;
+  }
+  uint8_t* dst[4] = {target->data(), nullptr, nullptr, nullptr};
   const int dstStride[4] = {width * 3, 0, 0, 0};
   if (av->sws_scale(toRgb, frame->data, frame->linesize, 0, frame->height, dst, dstStride) != height) return;
+  item.pixels = SpareFrame();
+  if (!stretchers.empty()) {
+    item.finished = false;
+  } else if (stretcher) {
+    if (!stretcher->Stretch(converted.data(), width, height, item.pixels.data(), showWidth * 4, showWidth,
+                            showHeight)) {
+      TV_DEBUG("movie", "the frame of %lld ms cannot be stretched to %dx%d", (long long)ms, showWidth, showHeight);
+      return;
+    }
+  } else {
+    std::memcpy(item.pixels.data(), converted.data(), frameBytes);
+  }
   lastFrameMs = ms;
   videoEndMs = std::max(videoEndMs, ms + frameMs);
-  if (!WaitUntil(ms)) return;
-  {
-    std::lock_guard g(lock);
-    latest.swap(pending);
-    latestMs = ms;
-    serial.fetch_add(1, std::memory_order_release);
-  }
-  if (pending.size() != latest.size()) pending.resize(latest.size());
+  Enqueue(std::move(item));
 }
 
 void MoviePlayer::Impl::TakeSound(const AVFrame* frame) {
@@ -308,9 +437,10 @@ void MoviePlayer::Impl::TakeSound(const AVFrame* frame) {
   nextSoundFrame += uint64_t(n);
   const int64_t chunkMs = int64_t(chunk.firstFrame * 1000 / soundRate);
   soundEndMs = int64_t(nextSoundFrame * 1000 / soundRate);
-  if (!WaitUntil(chunkMs - kSoundLeadMs)) return;
-  std::lock_guard g(lock);
-  chunks.push_back(std::move(chunk));
+  ReadyItem item;
+  item.dueMs = chunkMs - kSoundLeadMs;
+  item.sound = std::move(chunk);
+  Enqueue(std::move(item));
 }
 
 void MoviePlayer::Impl::Drain(AVCodecContext* codec, const AVPacket* packet, AVFrame* frame) {
@@ -361,7 +491,7 @@ void MoviePlayer::Impl::Run() {
   if (frame) av->av_frame_free(&frame);
   if (packet) av->av_packet_free(&packet);
   std::lock_guard g(lock);
-  done = true;
+  decoded = true;
   endMs = std::max(videoEndMs, soundEndMs);
   progressed.notify_all();
 }
@@ -397,6 +527,8 @@ std::unique_ptr<MoviePlayer> MoviePlayer::Open(std::unique_ptr<MovieInput> input
   }
   impl->input = std::move(input);
   impl->callerClock = options.callerClock;
+  impl->showWidth = std::clamp(options.showWidth, 0, kMaxSide);
+  impl->showHeight = std::clamp(options.showHeight, 0, kMaxSide);
   if (!impl->OpenStreams(why)) return nullptr;
   if (impl->sound && options.sound) {
     const int channels = std::min(impl->sound->ch_layout.nb_channels, 2);
@@ -417,20 +549,26 @@ int32_t MoviePlayer::Height() const { return impl_->height; }
 
 void MoviePlayer::Advance(uint32_t ms) {
   Impl& m = *impl_;
-  if (m.callerClock) {
+  {
     std::unique_lock g(m.lock);
-    m.nowMs = std::max<int64_t>(m.nowMs, ms);
-    m.clockMoved.notify_all();
-    m.progressed.wait(g, [&] { return m.done || m.stop || m.waitingFor > m.nowMs; });
+    if (m.callerClock) m.nowMs = std::max<int64_t>(m.nowMs, ms);
+    for (;;) {
+      m.HandOverDue();
+      // On the caller's clock, wait until the next item is known to lie past
+      // now (or there is none): only then is every due frame handed over.
+      if (!m.callerClock || m.stop || m.Ended() || (!m.ready.empty() && m.ready.front().dueMs > m.nowMs)) break;
+      m.progressed.wait(g);
+    }
   }
   m.FeedMixer();
 }
 
 void MoviePlayer::GetPositions(int64_t& current, int64_t& stop) const {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   std::lock_guard g(m.lock);
+  m.HandOverDue();
   const int64_t now = m.Now();
-  if (m.done) {
+  if (m.Ended()) {
     stop = m.endMs;
     current = std::min(now, stop);
   } else {
@@ -442,12 +580,26 @@ void MoviePlayer::GetPositions(int64_t& current, int64_t& stop) const {
 uint64_t MoviePlayer::FrameSerial() const { return impl_->serial.load(std::memory_order_acquire); }
 
 bool MoviePlayer::CopyLatestFrame(std::vector<uint8_t>& rgb, int64_t* timeMs) const {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   std::lock_guard g(m.lock);
-  if (m.latest.empty()) return false;
+  m.HandOverDue();
+  if (m.latest.empty() || m.showWidth) return false;
   // The scaler's vector loads read a little past the last row.
   rgb.resize(m.latest.size() + kScalerSlack);
   std::memcpy(rgb.data(), m.latest.data(), m.latest.size());
+  if (timeMs) *timeMs = m.latestMs;
+  return true;
+}
+
+bool MoviePlayer::ShowLatestFrame(uint8_t* dest, int32_t pitch, int32_t width, int32_t height,
+                                  int64_t* timeMs) const {
+  Impl& m = *impl_;
+  std::lock_guard g(m.lock);
+  m.HandOverDue();
+  if (m.latest.empty() || !m.showWidth || width != m.showWidth || height != m.showHeight) return false;
+  const size_t rowBytes = size_t(width) * 4;
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(dest + int64_t(pitch) * y, m.latest.data() + rowBytes * size_t(y), rowBytes);
   if (timeMs) *timeMs = m.latestMs;
   return true;
 }

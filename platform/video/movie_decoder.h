@@ -1,9 +1,12 @@
 #pragma once
 // A movie file decoded on a thread of its own. The thread demuxes and
-// decodes, converts each picture to 24-bit RGB of the movie's size, waits
-// until the picture's time has come and then hands it over: the latest
-// frame is kept under a lock, earlier ones are dropped. The sound goes to
-// the process's mixer at full level (MovieSound).
+// decodes, converts each picture to 24-bit RGB of the movie's size (or, with
+// a show size, stretches it further to the 32-bit picture the caller shows)
+// and queues it, a few frames ahead of their time. The caller's Advance hands
+// over, in the file's order, every queued frame and sound chunk whose time
+// has come: the latest frame is kept, earlier ones are dropped. So the
+// caller only copies a finished picture. The sound goes to the process's
+// mixer at full level (MovieSound).
 //
 // Time runs on the wall clock from Open, or, with `callerClock`, only as the
 // caller says (Advance): Advance(t) then returns once every frame due by t
@@ -22,6 +25,10 @@ namespace tavok::video {
 struct MovieOptions {
   audio::AudioDevice* sound = nullptr;  // none: the movie plays silent
   bool callerClock = false;
+  // Nonzero: frames are handed over stretched to this size as 32-bit
+  // pixels (B, G, R, 255), made on the decoder's side (ShowLatestFrame);
+  // zero: as 24-bit RGB of the movie's size (CopyLatestFrame).
+  int32_t showWidth = 0, showHeight = 0;
 };
 
 class MoviePlayer {
@@ -51,8 +58,14 @@ class MoviePlayer {
   uint64_t FrameSerial() const;
   // Copies the latest frame (Width() * 3 bytes a row, top row first) into
   // `rgb`, followed by a few spare bytes so FrameStretcher may read past the
-  // last row; false before the first. `timeMs` receives the frame's time.
+  // last row; false before the first and with a show size. `timeMs`
+  // receives the frame's time.
   bool CopyLatestFrame(std::vector<uint8_t>& rgb, int64_t* timeMs) const;
+  // With a show size: copies the latest stretched frame into `width` x
+  // `height` 32-bit pixels at `dest`, rows `pitch` bytes apart (negative:
+  // bottom-up); only each row's pixels are written. False before the first
+  // frame, without a show size, or when the size is not the show size.
+  bool ShowLatestFrame(uint8_t* dest, int32_t pitch, int32_t width, int32_t height, int64_t* timeMs) const;
 
   struct Impl;
 

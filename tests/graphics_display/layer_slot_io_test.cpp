@@ -19,7 +19,7 @@ double F64At(const uint8_t* p) {
 LayerSlot Distinct() {
   LayerSlot s;
   s.group = 2;
-  s.pack = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+  s.pack = std::make_shared<const ResourceBytes>(std::vector<uint8_t>{1, 2, 3});
   s.cellCount = 3;
   for (size_t i = 0; i < s.cellOffsets.size(); ++i) s.cellOffsets[i] = 0x1000u + uint32_t(i);
   s.surface = std::make_unique<CNxSurface>(32);

@@ -2,6 +2,8 @@
 #include "tests/graphics_display/display_fixture.h"
 
 #include "graphics/display/layer_wait.h"
+#include "graphics/display/layer_store.h"
+#include "common/log.h"
 
 #include <utility>
 
@@ -340,8 +342,11 @@ TEST_F(LayerUpdate, LayersShareOneCopyOfAPackFile) {
   Frame();
   ASSERT_TRUE(Layer(1).pack);
   EXPECT_EQ(Layer(1).pack.get(), Layer(2).pack.get());
-  std::weak_ptr<const std::vector<uint8_t>> first = Layer(1).pack;
-  WriteSolidPack("red.mgr", 20, 10, kWhite);
+  std::weak_ptr<const ResourceBytes> first = Layer(1).pack;
+  // Saved as editors save, a new file under the old name (a file rewritten
+  // in place is the same file to a mapping, whose pages show its new bytes).
+  WriteSolidPack("red.new", 20, 10, kWhite);
+  std::filesystem::rename(dir_ / "red.new", dir_ / "red.mgr");
   Run(Load(3, "red.mgr"));
   Frame();
   ASSERT_TRUE(Layer(3).pack);
@@ -349,6 +354,33 @@ TEST_F(LayerUpdate, LayersShareOneCopyOfAPackFile) {
   EXPECT_EQ(window.At(5, 5), kWhite);  // layer 3, on top, shows the new file
   UnloadAllLayers(*ctx);
   EXPECT_TRUE(first.expired());
+}
+
+// A pack cut short on disk after it was loaded: the cell whose bytes went is
+// refused with a warning, the layer keeps the cell it shows, nothing crashes.
+TEST_F(LayerUpdate, APackCutShortAfterLoadingRefusesTheLostCellOnly) {
+  auto noise = [](int x, int y) { return 0xff000000u | uint32_t((x * 2654435761u) ^ (y * 40503u)); };
+  const std::vector<uint8_t> file = Pack({SolidBitmap(64, 64, kRed), PictureBitmap(300, 300, noise)});
+  const uint32_t secondAt = LoadU32(file.data() + 2 + 4);
+  ASSERT_GT(file.size(), secondAt + 3 * 4096u) << "the second cell must span pages of its own";
+  WriteFile("two.mgr", file);
+  Run(Load(1, "two.mgr"));
+  Frame();
+  ASSERT_EQ(window.At(5, 5), kRed);
+  ASSERT_TRUE(Layer(1).pack);
+  // The second cell's sizes and its first pages stay; the rest is gone.
+  ASSERT_EQ(::truncate((dir_ / "two.mgr").c_str(), off_t(secondAt + 2 * 4096)), 0);
+  std::vector<std::string> warnings;
+  log::SetLevel(log::Level::Warn);
+  log::SetSink([&](log::Level, const std::string& line) { warnings.push_back(line); });
+  EXPECT_EQ(DecodeLayerCell(*ctx, 0, 2), 0);
+  log::SetSink({});
+  log::SetLevel(log::Level::Off);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings.back().find("cell 2 of \"two.mgr\""), std::string::npos) << warnings.back();
+  EXPECT_TRUE(Layer(1).pack->Damaged()) << "the decoder read on into the lost pages";
+  Frame();
+  EXPECT_EQ(window.At(5, 5), kRed);
 }
 
 TEST_F(LayerUpdate, SceneFilterRequestTurnsThePictureGrey) {

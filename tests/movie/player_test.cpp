@@ -11,6 +11,7 @@
 
 #include "movie_test_util.h"
 #include "platform/audio/audio_device.h"
+#include "platform/video/frame_stretch.h"
 #include "platform/video/movie_decoder.h"
 
 namespace tavok::movietest {
@@ -117,6 +118,53 @@ TEST(MoviePlayer, CallerClockChoosesFramesByTheirTimesAndRepeatsExactly) {
   };
   const auto first = run();
   EXPECT_EQ(first, run());
+}
+
+// Frames stretched on the decoder's side (by its workers or by itself alone)
+// are the caller's own stretch of the same frame, byte for byte, and arrive
+// at the same steps of the caller's clock.
+TEST(MoviePlayer, AShowSizeHandsOverTheSameFramesReadyStretched) {
+  TempFolder tmp;
+  const MovieKind& kind = kMovieKinds[2];  // VP8 in WebM
+  if (std::string why = MissingEncoder(kind); !why.empty()) GTEST_SKIP() << why;
+  const std::string path = tmp / "clip.webm";
+  ASSERT_EQ(MakeMovie(path, kind, 160, 120, 25, 1.0), "");
+  constexpr int32_t kW = 203, kH = 151;  // odd sizes: no row is a multiple of anything
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(std::string("TAVOK_MOVIE_THREADS=") + threads);
+    ::setenv("TAVOK_MOVIE_THREADS", threads, 1);
+    std::string why;
+    auto plain = OpenFile(path, nullptr, true, why);
+    video::MovieOptions options;
+    options.callerClock = true;
+    options.showWidth = kW;
+    options.showHeight = kH;
+    auto shown = MoviePlayer::Open(video::MemoryMovieInput(ReadFile(path)), options, why);
+    ::unsetenv("TAVOK_MOVIE_THREADS");
+    ASSERT_TRUE(plain && shown) << why;
+    video::FrameStretcher reference(1);
+    std::vector<uint8_t> rgb, expected(size_t(kW) * kH * 4), got(expected.size(), 0xcd);
+    int compared = 0;
+    for (uint32_t t = 0; t < 1300 && !(Ended(*plain) && Ended(*shown)); t += 33) {
+      plain->Advance(t);
+      shown->Advance(t);
+      ASSERT_EQ(plain->FrameSerial(), shown->FrameSerial()) << "at " << t << " ms";
+      int64_t plainMs = -1, shownMs = -1;
+      std::vector<uint8_t> unused;
+      EXPECT_FALSE(shown->CopyLatestFrame(unused, nullptr)) << "no 24-bit frames with a show size";
+      if (!plain->CopyLatestFrame(rgb, &plainMs)) continue;
+      // Written bottom-up, as layer surfaces are stored.
+      ASSERT_TRUE(shown->ShowLatestFrame(got.data() + size_t(kW) * 4 * (kH - 1), -kW * 4, kW, kH, &shownMs));
+      EXPECT_FALSE(shown->ShowLatestFrame(got.data(), kW * 4, kW + 1, kH, nullptr)) << "another size is refused";
+      ASSERT_TRUE(reference.Stretch(rgb.data(), 160, 120, expected.data() + size_t(kW) * 4 * (kH - 1), -kW * 4,
+                                    kW, kH));
+      EXPECT_EQ(plainMs, shownMs);
+      ASSERT_TRUE(got == expected) << "the frame of " << shownMs << " ms differs";
+      ++compared;
+    }
+    EXPECT_TRUE(Ended(*shown));
+    EXPECT_GE(compared, 25);
+  }
 }
 
 TEST(MoviePlayer, WallClockPlaysInRealTime) {
