@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/engine_context.h"
+#include "script/command_rows.h"
 #include "script/commands/command_table.h"
 #include "script/flow_commands.h"
 
@@ -15,6 +16,19 @@ GroupHandlerTable DefaultGroupHandlers() {
   table[0] = &RunFlowCommand;
   table[1] = &RunConfigCommand;
   return table;
+}
+
+CommandRowGroupTable DefaultCommandRowGroups() {
+  CommandRowGroupTable table{};
+  table[0] = &kFlowCommandRows;
+  table[1] = &kConfigCommandRows;
+  return table;
+}
+
+bool InstallCommandRows(EngineContext& ctx, int group, const CommandRowGroup& rows) {
+  if (!InstallGroupHandler(ctx, group, rows.entry)) return false;
+  ctx.script.groupRows[size_t(group)] = &rows;
+  return true;
 }
 
 bool InstallGroupHandler(EngineContext& ctx, int group, GroupHandler handler) {
@@ -30,7 +44,8 @@ bool InstallFlowCommand(EngineContext& ctx, int subop, FlowCommand command) {
   return true;
 }
 
-ScriptState::ScriptState() : groupHandlers(DefaultGroupHandlers()), flowCommands(DefaultFlowCommands()) {
+ScriptState::ScriptState()
+    : groupHandlers(DefaultGroupHandlers()), groupRows(DefaultCommandRowGroups()), flowCommands(DefaultFlowCommands()) {
   static const char* const kNames[kThreadCount] = {"T0", "T1", "T2", "T3", "T4", "T5",
                                                    "T6", "T7", "T8", "T9", "T10"};
   static const char* const kSlotNames[kSlotCount] = {"slot 1", "slot 2", "slot 3", "slot 4",

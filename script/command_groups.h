@@ -20,6 +20,11 @@ inline constexpr int kGroupCount = 7;
 using GroupHandler = int (*)(EngineContext&, ScriptThread&, int slot);
 using GroupHandlerTable = std::array<GroupHandler, kGroupCount>;
 
+// The groups whose commands are all table rows (script/command_rows.h), by
+// group byte; null for the others.
+struct CommandRowGroup;
+using CommandRowGroupTable = std::array<const CommandRowGroup*, kGroupCount>;
+
 // One flow command (group 0): a command row's handler (script/command_rows.h).
 struct CommandCall;
 using FlowCommand = int (*)(CommandCall&);
@@ -30,9 +35,18 @@ int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot);
 
 // The table a fresh script state starts with: groups 0 and 1, others empty.
 GroupHandlerTable DefaultGroupHandlers();
+CommandRowGroupTable DefaultCommandRowGroups();
+
+// The VM's own row groups.
+extern const CommandRowGroup kFlowCommandRows;
+extern const CommandRowGroup kConfigCommandRows;
 
 // Installs (or with nullptr removes) the handler of a group 0..6.
 bool InstallGroupHandler(EngineContext& ctx, int group, GroupHandler handler);
+
+// Installs a group whose commands are all rows: its entry as the group's
+// handler, and its rows for the dispatcher to run directly.
+bool InstallCommandRows(EngineContext& ctx, int group, const CommandRowGroup& rows);
 
 // Replaces the handler of one flow sub-command that has a row, for subsystems
 // that build the commands the VM leaves as "not built yet" (12, 13-20, 23,

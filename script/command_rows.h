@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "script/command_groups.h"
 #include "script/commands/operand_tags.h"
 #include "script/operands.h"
 #include "script/script_thread.h"
@@ -285,15 +286,43 @@ constexpr CommandRowIndex IndexRows(std::span<const CommandRow> rows) {
   return index;
 }
 
+using CommandHandlerTable = std::array<CommandHandler, 256>;
+
 // Reads the sub-opcode (the group byte is already consumed), then runs its
 // row's handler with a cursor over the row's signature; `handlers`, when
 // given, replaces the rows' handlers by sub-opcode (a null entry: undefined).
 // An undefined sub-opcode fails; so does a handler that reports success with
 // operands of its signature left unread, since the next command would start
 // inside them.
-// Inline: every command of a turn passes here.
 inline int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows,
-                         const char* group, const std::array<CommandHandler, 256>* handlers = nullptr);
+                         const char* group, const CommandHandlerTable* handlers = nullptr);
+
+// The same with the sub-opcode at `start`, inside t's code `bytes`, already
+// known to be there: the dispatcher, which has read it for the turn's
+// budget, runs a row group's command this way. Inline: every command of a
+// turn passes here.
+[[gnu::always_inline]] inline int RunCommandRowAt(EngineContext& ctx, ScriptThread& t, int slot,
+                                                  const CommandRowIndex& rows, const char* group,
+                                                  const CommandHandlerTable* handlers, const uint8_t* bytes,
+                                                  uint32_t start);
+
+// A command group all of whose commands are rows, installed with
+// InstallCommandRows. While `entry` is the group's installed handler the
+// dispatcher runs the rows itself rather than call `entry` to read the
+// sub-opcode again; a handler installed over it (a test's or the fuzzer's
+// wrapper) is called like any other.
+struct ScriptState;
+struct CommandRowGroup {
+  GroupHandler entry;  // RunCommandRows over this group
+  const CommandRowIndex* index;
+  const char* name;  // for the log: "flow", "layer"...
+  // Handlers kept in the script state that replace the rows' (the flow
+  // commands other subsystems build); null: the rows' own.
+  CommandHandlerTable ScriptState::* handlers = nullptr;
+};
+
+// `group`'s entry: RunCommandRow over its index with its name and handlers.
+int RunCommandRows(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowGroup& group);
 
 namespace command_rows_detail {
 int Undefined(const ScriptThread& t, uint32_t start, const char* group, int sub);
@@ -301,10 +330,15 @@ int LeftUnread(const ScriptThread& t, uint32_t start, const OperandCursor& in);
 }  // namespace command_rows_detail
 
 inline int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows,
-                         const char* group, const std::array<CommandHandler, 256>* handlers) {
+                         const char* group, const CommandHandlerTable* handlers) {
   const uint32_t start = t.cursor;
   if (start >= t.codeSize) return ReadByte(t), 0;  // cut off before the sub-opcode
-  const uint8_t* bytes = t.Bytes();
+  return RunCommandRowAt(ctx, t, slot, rows, group, handlers, t.Bytes(), start);
+}
+
+inline int RunCommandRowAt(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows,
+                           const char* group, const CommandHandlerTable* handlers, const uint8_t* bytes,
+                           uint32_t start) {
   const int sub = bytes[start];
   t.cursor = start + 1;
   const CommandRowIndex::Entry& entry = rows.bySub[size_t(sub)];

@@ -458,7 +458,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows);
 }  // namespace
 
 int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "configuration");
+  return RunCommandRows(ctx, t, slot, kConfigCommandRows);
 }
+
+const CommandRowGroup kConfigCommandRows{&RunConfigCommand, &kIndex, "configuration"};
 
 }  // namespace tavok

@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/quit_signal.h"
 #include "engine/engine_context.h"
+#include "script/command_rows.h"
 #include "script/trace.h"
 
 namespace tavok {
@@ -16,20 +17,24 @@ namespace {
 // The budget of the turn running now; a turn nested in it draws from it.
 TurnBudget* g_activeBudget = nullptr;
 
-// Every command's cost, so the lookup in the loop is a single load.
-using CostTable = std::array<uint16_t, kCostedGroups * 256>;
+// Every command's cost by group byte and sub-opcode: a row per group, and one
+// row of plain costs shared by the group bytes that have no heavy commands,
+// so the lookup in the loop is two loads and no compare.
+using CostRow = std::array<uint16_t, 256>;
 static_assert(kHeavyCommandCost <= 0xFFFF);
-constexpr CostTable MakeCostTable() {
-  CostTable costs{};
-  for (int g = 0; g < kCostedGroups; ++g)
-    for (int s = 0; s < 256; ++s) costs[size_t(g * 256 + s)] = uint16_t(CommandCost(uint8_t(g), uint8_t(s)));
-  return costs;
+constexpr std::array<CostRow, kCostedGroups + 1> MakeCostRows() {
+  std::array<CostRow, kCostedGroups + 1> rows{};
+  for (int g = 0; g <= kCostedGroups; ++g)
+    for (int s = 0; s < 256; ++s) rows[size_t(g)][size_t(s)] = uint16_t(CommandCost(uint8_t(g), uint8_t(s)));
+  return rows;
 }
-constexpr CostTable kCosts = MakeCostTable();
-
-uint32_t CostOf(uint8_t group, uint8_t subop) {
-  return group < kCostedGroups ? kCosts[size_t(group) * 256 + subop] : 1;
+constexpr std::array<CostRow, kCostedGroups + 1> kCostRows = MakeCostRows();
+constexpr std::array<const uint16_t*, 256> MakeCostRowOfGroup() {
+  std::array<const uint16_t*, 256> rowOf{};
+  for (int g = 0; g < 256; ++g) rowOf[size_t(g)] = kCostRows[size_t(g < kCostedGroups ? g : kCostedGroups)].data();
+  return rowOf;
 }
+constexpr std::array<const uint16_t*, 256> kCostRowOfGroup = MakeCostRowOfGroup();
 
 // Returns true while the thread must keep waiting this turn.
 bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
@@ -64,6 +69,17 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
   return false;
 }
 
+// Runs the command whose group byte is at `start` - 1: a row group's row
+// directly, the sub-opcode being already at hand, or else the group's
+// handler, which reads it itself.
+[[gnu::always_inline]] inline int RunGroup(EngineContext& ctx, ScriptThread& t, int slot, GroupHandler handler,
+                                           const CommandRowGroup* rows, const uint8_t* code, uint32_t start,
+                                           bool subInCode) {
+  if (!rows || rows->entry != handler || !subInCode) return handler(ctx, t, slot);
+  return RunCommandRowAt(ctx, t, slot, *rows->index, rows->name,
+                         rows->handlers ? &(ctx.script.*rows->handlers) : nullptr, code, start);
+}
+
 // A turn ends at a wait, so a script that loops without one ("L: jump L", or
 // "L: wait 100; jump L" in a thread run to completion, which drops its waits)
 // would never give control back and the frame would never end. Every command
@@ -95,7 +111,8 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
     const uint32_t at = t.cursor;
     const uint8_t* code = t.Bytes();
     const uint8_t group = code[at];
-    const uint32_t cost = CostOf(group, at + 1 < t.codeSize ? code[at + 1] : 0);
+    const bool subInCode = at + 1 < t.codeSize;
+    const uint32_t cost = kCostRowOfGroup[group][subInCode ? code[at + 1] : 0];
     if (cost > budget.left) {
       t.running = 0;
       TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, at,
@@ -107,11 +124,16 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
     ++commands;
     if (tracing) TraceCommand(t, at);
     t.cursor = at + 1;
-    GroupHandler handler = group < kGroupCount ? ctx.script.groupHandlers[group] : nullptr;
+    GroupHandler handler = nullptr;
+    const CommandRowGroup* rows = nullptr;
+    if (group < kGroupCount) {
+      handler = ctx.script.groupHandlers[group];
+      rows = ctx.script.groupRows[group];
+    }
     if (!handler) {
       t.running = 0;
       TraceStop(t, at, group < kGroupCount ? "command group not built yet" : "unknown command group");
-    } else if (!handler(ctx, t, slot)) {
+    } else if (!RunGroup(ctx, t, slot, handler, rows, code, at + 1, subInCode)) {
       t.running = 0;
       TraceStop(t, at, t.Overran() ? "command cut off by the end of the code" : "command failed");
       break;

@@ -333,8 +333,10 @@ std::array<FlowCommand, 256> DefaultFlowCommands() {
   return t;
 }
 
+const CommandRowGroup kFlowCommandRows{&RunFlowCommand, &kIndex, "flow", &ScriptState::flowCommands};
+
 int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "flow", &ctx.script.flowCommands);
+  return RunCommandRows(ctx, t, slot, kFlowCommandRows);
 }
 
 }  // namespace tavok

@@ -57,6 +57,7 @@ struct ScriptState {
   std::array<MusicWakeup, kMusicWakeupCount> musicWakeups{};
 
   GroupHandlerTable groupHandlers;
+  CommandRowGroupTable groupRows;  // the dispatcher's shortcut past groupHandlers
   std::array<FlowCommand, kFlowSubops> flowCommands;
 
   CharacterTable characters;  // shared with the sound commands' voice levels

@@ -289,11 +289,13 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows);
 }  // namespace
 
 int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "sound");
+  return RunCommandRows(ctx, t, slot, kSoundCommandRows);
 }
 
+const CommandRowGroup kSoundCommandRows{&RunSoundCommand, &kIndex, "sound"};
+
 void InstallSoundCommands(EngineContext& ctx) {
-  InstallGroupHandler(ctx, 6, &RunSoundCommand);
+  InstallCommandRows(ctx, 6, kSoundCommandRows);
   SoundServices& s = ctx.services.sound;
   s.soundChannelPlaying = &ChannelPlayingHook;
   s.stopSoundChannel = &StopChannelHook;

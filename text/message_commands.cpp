@@ -168,7 +168,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows);
 }  // namespace
 
 int RunMessageCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "message");
+  return RunCommandRows(ctx, t, slot, kMessageCommandRows);
 }
+
+const CommandRowGroup kMessageCommandRows{&RunMessageCommand, &kIndex, "message"};
 
 }  // namespace tavok

@@ -376,7 +376,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows);
 }  // namespace
 
 int RunLayerCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "layer");
+  return RunCommandRows(ctx, t, slot, kLayerCommandRows);
 }
+
+const CommandRowGroup kLayerCommandRows{&RunLayerCommand, &kIndex, "layer"};
 
 }  // namespace tavok

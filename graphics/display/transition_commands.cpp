@@ -129,7 +129,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows);
 }  // namespace
 
 int RunTransitionCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "transition");
+  return RunCommandRows(ctx, t, slot, kTransitionCommandRows);
 }
+
+const CommandRowGroup kTransitionCommandRows{&RunTransitionCommand, &kIndex, "transition"};
 
 }  // namespace tavok

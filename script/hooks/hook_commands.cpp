@@ -78,7 +78,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows);
 }  // namespace
 
 int RunHookCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "hook");
+  return RunCommandRows(ctx, t, slot, kHookCommandRows);
 }
+
+const CommandRowGroup kHookCommandRows{&RunHookCommand, &kIndex, "hook"};
 
 }  // namespace tavok
