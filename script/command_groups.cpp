@@ -18,16 +18,10 @@ GroupHandlerTable DefaultGroupHandlers() {
   return table;
 }
 
-CommandRowGroupTable DefaultCommandRowGroups() {
-  CommandRowGroupTable table{};
-  table[0] = &kFlowCommandRows;
-  table[1] = &kConfigCommandRows;
-  return table;
-}
-
 bool InstallCommandRows(EngineContext& ctx, int group, const CommandRowGroup& rows) {
-  if (!InstallGroupHandler(ctx, group, rows.entry)) return false;
-  ctx.script.groupRows[size_t(group)] = &rows;
+  // The rows' costs are those of the group they were indexed for.
+  if (rows.index->group != group || !InstallGroupHandler(ctx, group, rows.entry)) return false;
+  ctx.script.groupRows[size_t(group)] = {&rows, rows.handlers ? &(ctx.script.*rows.handlers) : &rows.index->handlers};
   return true;
 }
 
@@ -44,8 +38,9 @@ bool InstallFlowCommand(EngineContext& ctx, int subop, FlowCommand command) {
   return true;
 }
 
-ScriptState::ScriptState()
-    : groupHandlers(DefaultGroupHandlers()), groupRows(DefaultCommandRowGroups()), flowCommands(DefaultFlowCommands()) {
+ScriptState::ScriptState() : groupHandlers(DefaultGroupHandlers()), flowCommands(DefaultFlowCommands()) {
+  groupRows[0] = {&kFlowCommandRows, &flowCommands};
+  groupRows[1] = {&kConfigCommandRows, &kConfigCommandRows.index->handlers};
   static const char* const kNames[kThreadCount] = {"T0", "T1", "T2", "T3", "T4", "T5",
                                                    "T6", "T7", "T8", "T9", "T10"};
   static const char* const kSlotNames[kSlotCount] = {"slot 1", "slot 2", "slot 3", "slot 4",

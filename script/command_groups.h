@@ -20,14 +20,22 @@ inline constexpr int kGroupCount = 7;
 using GroupHandler = int (*)(EngineContext&, ScriptThread&, int slot);
 using GroupHandlerTable = std::array<GroupHandler, kGroupCount>;
 
-// The groups whose commands are all table rows (script/command_rows.h), by
-// group byte; null for the others.
-struct CommandRowGroup;
-using CommandRowGroupTable = std::array<const CommandRowGroup*, kGroupCount>;
-
-// One flow command (group 0): a command row's handler (script/command_rows.h).
+// One command of a group of table rows (script/command_rows.h).
 struct CommandCall;
-using FlowCommand = int (*)(CommandCall&);
+using CommandHandler = int (*)(CommandCall&);  // nonzero: done; 0 stops the thread
+using CommandHandlerTable = std::array<CommandHandler, 256>;
+
+// A group whose commands are all rows as installed in one script state,
+// with the handlers it runs; the groups by group byte, empty for the others.
+struct CommandRowGroup;
+struct InstalledRows {
+  const CommandRowGroup* group = nullptr;
+  const CommandHandlerTable* handlers = nullptr;
+};
+using CommandRowGroupTable = std::array<InstalledRows, kGroupCount>;
+
+// One flow command (group 0): a command row's handler.
+using FlowCommand = CommandHandler;
 
 // The VM's own group handlers.
 int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot);
@@ -35,9 +43,9 @@ int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot);
 
 // The table a fresh script state starts with: groups 0 and 1, others empty.
 GroupHandlerTable DefaultGroupHandlers();
-CommandRowGroupTable DefaultCommandRowGroups();
 
 // The VM's own row groups.
+struct CommandRowGroup;
 extern const CommandRowGroup kFlowCommandRows;
 extern const CommandRowGroup kConfigCommandRows;
 

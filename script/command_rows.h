@@ -14,7 +14,9 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "script/command_cost.h"
 #include "script/command_groups.h"
+#include "script/commands/command_table.h"
 #include "script/commands/operand_tags.h"
 #include "script/operands.h"
 #include "script/script_thread.h"
@@ -213,7 +215,6 @@ struct CommandCall {
   OperandCursor in;
 };
 
-using CommandHandler = int (*)(CommandCall&);  // nonzero: done; 0 stops the thread
 
 // A handler that touches one subsystem's state alone takes that state
 // instead of the whole context, as PollInput takes the input record:
@@ -271,22 +272,31 @@ struct CommandRow {
   CommandHandler handler;
 };
 
-// A group's rows by sub-opcode, each with its signature packed.
+// A group's rows by sub-opcode, each with its signature packed and what it
+// costs the turn, and their handlers, so the dispatcher finds all it needs
+// for a command in two places.
 struct CommandRowIndex {
   struct Entry {
-    const CommandRow* row = nullptr;
+    const CommandRow* row = nullptr;  // null: no such command
     uint64_t classes = 0;
+    uint32_t cost = 1;
   };
+  int group = -1;  // the group byte the costs are for
   std::array<Entry, 256> bySub{};
+  CommandHandlerTable handlers{};
 };
 
-constexpr CommandRowIndex IndexRows(std::span<const CommandRow> rows) {
+constexpr CommandRowIndex IndexRows(std::span<const CommandRow> rows, int group) {
   CommandRowIndex index;
-  for (const CommandRow& row : rows) index.bySub[row.sub] = {&row, PackSignature(row.signature)};
+  index.group = group;
+  for (int s = 0; s < 256; ++s) index.bySub[size_t(s)].cost = CommandCost(uint8_t(group), uint8_t(s));
+  for (const CommandRow& row : rows) {
+    index.bySub[row.sub].row = &row;
+    index.bySub[row.sub].classes = PackSignature(row.signature);
+    index.handlers[row.sub] = row.handler;
+  }
   return index;
 }
-
-using CommandHandlerTable = std::array<CommandHandler, 256>;
 
 // Reads the sub-opcode (the group byte is already consumed), then runs its
 // row's handler with a cursor over the row's signature; `handlers`, when
@@ -297,14 +307,13 @@ using CommandHandlerTable = std::array<CommandHandler, 256>;
 inline int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows,
                          const char* group, const CommandHandlerTable* handlers = nullptr);
 
-// The same with the sub-opcode at `start`, inside t's code `bytes`, already
-// known to be there: the dispatcher, which has read it for the turn's
-// budget, runs a row group's command this way. Inline: every command of a
-// turn passes here.
-[[gnu::always_inline]] inline int RunCommandRowAt(EngineContext& ctx, ScriptThread& t, int slot,
-                                                  const CommandRowIndex& rows, const char* group,
-                                                  const CommandHandlerTable* handlers, const uint8_t* bytes,
-                                                  uint32_t start);
+// The same once the sub-opcode at `start` (inside t's code `bytes`) is read
+// and looked up: the dispatcher, which reads it for the turn's budget, runs
+// a row group's command this way. Inline: every command of a turn passes
+// here.
+[[gnu::always_inline]] inline int RunCommandEntry(EngineContext& ctx, ScriptThread& t, int slot,
+                                                  const CommandRowIndex::Entry& entry, CommandHandler handler,
+                                                  int sub, const uint8_t* bytes, uint32_t start, const char* group);
 
 // A command group all of whose commands are rows, installed with
 // InstallCommandRows. While `entry` is the group's installed handler the
@@ -333,19 +342,19 @@ inline int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const Co
                          const char* group, const CommandHandlerTable* handlers) {
   const uint32_t start = t.cursor;
   if (start >= t.codeSize) return ReadByte(t), 0;  // cut off before the sub-opcode
-  return RunCommandRowAt(ctx, t, slot, rows, group, handlers, t.Bytes(), start);
+  const uint8_t* bytes = t.Bytes();
+  const int sub = bytes[start];
+  return RunCommandEntry(ctx, t, slot, rows.bySub[size_t(sub)], (handlers ? *handlers : rows.handlers)[size_t(sub)],
+                         sub, bytes, start, group);
 }
 
-inline int RunCommandRowAt(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows,
-                           const char* group, const CommandHandlerTable* handlers, const uint8_t* bytes,
-                           uint32_t start) {
-  const int sub = bytes[start];
+inline int RunCommandEntry(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex::Entry& entry,
+                           CommandHandler handler, int sub, const uint8_t* bytes, uint32_t start,
+                           const char* group) {
   t.cursor = start + 1;
-  const CommandRowIndex::Entry& entry = rows.bySub[size_t(sub)];
-  const CommandRow* row = entry.row;
-  const CommandHandler handler = !row ? nullptr : handlers ? (*handlers)[size_t(sub)] : row->handler;
-  if (!handler) return command_rows_detail::Undefined(t, start, group, sub);
-  CommandCall call{ctx, t, slot, sub, OperandCursor(ctx, t, bytes, *row, entry.classes)};
+  // A handler put in for a sub-opcode without a row has no signature to read by.
+  if (!handler || !entry.row) return command_rows_detail::Undefined(t, start, group, sub);
+  CommandCall call{ctx, t, slot, sub, OperandCursor(ctx, t, bytes, *entry.row, entry.classes)};
   const int result = handler(call);
   if (result && !call.in.Done() && !t.Overran()) return command_rows_detail::LeftUnread(t, start, call.in);
   return result;

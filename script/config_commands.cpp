@@ -453,7 +453,7 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/config_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupConfig);
 
 }  // namespace
 

@@ -69,17 +69,6 @@ bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
   return false;
 }
 
-// Runs the command whose group byte is at `start` - 1: a row group's row
-// directly, the sub-opcode being already at hand, or else the group's
-// handler, which reads it itself.
-[[gnu::always_inline]] inline int RunGroup(EngineContext& ctx, ScriptThread& t, int slot, GroupHandler handler,
-                                           const CommandRowGroup* rows, const uint8_t* code, uint32_t start,
-                                           bool subInCode) {
-  if (!rows || rows->entry != handler || !subInCode) return handler(ctx, t, slot);
-  return RunCommandRowAt(ctx, t, slot, *rows->index, rows->name,
-                         rows->handlers ? &(ctx.script.*rows->handlers) : nullptr, code, start);
-}
-
 // A turn ends at a wait, so a script that loops without one ("L: jump L", or
 // "L: wait 100; jump L" in a thread run to completion, which drops its waits)
 // would never give control back and the frame would never end. Every command
@@ -109,37 +98,57 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
       break;
     }
     const uint32_t at = t.cursor;
-    const uint8_t* code = t.Bytes();
+    const uint8_t* code = t.code->data();  // there is code: the cursor is inside it
     const uint8_t group = code[at];
-    const bool subInCode = at + 1 < t.codeSize;
-    const uint32_t cost = kCostRowOfGroup[group][subInCode ? code[at + 1] : 0];
-    if (cost > budget.left) {
-      t.running = 0;
-      TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, at,
-              commands, ctx.modes.instantRun ? " (run to completion)" : "");
-      budget.left = 0;
-      break;
+    // A row group still installed as such is run here: its index has the
+    // command's cost, its row and handler. Any other group's handler is
+    // called, and reads the sub-opcode itself.
+    const GroupHandler handler = group < kGroupCount ? ctx.script.groupHandlers[group] : nullptr;
+    const InstalledRows* rows = nullptr;
+    uint8_t sub = 0;
+    if (at + 1 < t.codeSize) {
+      sub = code[at + 1];
+      if (group < kGroupCount) {
+        const InstalledRows& installed = ctx.script.groupRows[group];
+        if (installed.group && installed.group->entry == handler) rows = &installed;
+      }
     }
-    budget.left -= cost;
-    ++commands;
-    if (tracing) TraceCommand(t, at);
-    t.cursor = at + 1;
-    GroupHandler handler = nullptr;
-    const CommandRowGroup* rows = nullptr;
-    if (group < kGroupCount) {
-      handler = ctx.script.groupHandlers[group];
-      rows = ctx.script.groupRows[group];
+    // Spends the command's cost, or stops the thread when the budget cannot
+    // pay it.
+    const auto pay = [&](uint32_t cost) {
+      if (cost > budget.left) {
+        t.running = 0;
+        TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, at,
+                commands, ctx.modes.instantRun ? " (run to completion)" : "");
+        budget.left = 0;
+        return false;
+      }
+      budget.left -= cost;
+      ++commands;
+      if (tracing) TraceCommand(t, at);
+      t.cursor = at + 1;
+      return true;
+    };
+    int done;
+    if (rows) {
+      const CommandRowIndex::Entry& entry = rows->group->index->bySub[sub];
+      if (!pay(entry.cost)) break;
+      done = RunCommandEntry(ctx, t, slot, entry, (*rows->handlers)[sub], sub, code, at + 1, rows->group->name);
+    } else {
+      if (!pay(kCostRowOfGroup[group][sub])) break;
+      if (!handler) {
+        t.running = 0;
+        TraceStop(t, at, group < kGroupCount ? "command group not built yet" : "unknown command group");
+        break;
+      }
+      done = handler(ctx, t, slot);
     }
-    if (!handler) {
-      t.running = 0;
-      TraceStop(t, at, group < kGroupCount ? "command group not built yet" : "unknown command group");
-    } else if (!RunGroup(ctx, t, slot, handler, rows, code, at + 1, subInCode)) {
+    if (!done) {
       t.running = 0;
       TraceStop(t, at, t.Overran() ? "command cut off by the end of the code" : "command failed");
       break;
-    } else if (!t.running) {
-      TraceStop(t, at, "ended by its command");
     }
+    if (!t.running) TraceStop(t, at, "ended by its command");
     if (t.cursor > t.codeSize) {
       t.running = 0;
       TraceStop(t, at, "command cut off by the end of the code");

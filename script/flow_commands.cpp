@@ -305,7 +305,7 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/flow_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupFlow);
 
 }  // namespace
 

@@ -284,7 +284,7 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/sound_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupSound);
 
 }  // namespace
 

@@ -163,7 +163,7 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/message_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupMessage);
 
 }  // namespace
 

@@ -371,7 +371,7 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/layer_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupLayer);
 
 }  // namespace
 

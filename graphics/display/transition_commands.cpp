@@ -124,7 +124,7 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/transition_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupTransition);
 
 }  // namespace
 

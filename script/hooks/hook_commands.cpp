@@ -73,7 +73,7 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/hook_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupHook);
 
 }  // namespace
 

@@ -47,7 +47,7 @@ constexpr CommandRow kRows[] = {
     {3, "t.kind", "bns", &ReadsTheWrongKind},
     {4, "t.skip", "bns", &SkipsAll},
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, 2);
 
 struct Ran {
   int result;
@@ -109,7 +109,7 @@ TEST(CommandRows, AHandlerThatStopsEarlyLeavesTheRestUnread) {
   ASSERT_TRUE(vm.Load(b, t));
   t.cursor = 1;
   static constexpr CommandRow rows[] = {{3, "t.stop", "bns", [](CommandCall& c) { return c.in.Byte() ? 0 : 1; }}};
-  static constexpr CommandRowIndex index = IndexRows(rows);
+  static constexpr CommandRowIndex index = IndexRows(rows, 2);
   EXPECT_EQ(RunCommandRow(*vm, t, 0, index, "test"), 0);
   EXPECT_EQ(t.cursor, afterByte);
 }
@@ -149,7 +149,7 @@ constexpr CommandRow kMoreRows[] = {
     {4, "t.hook_skip", "nh", &SkipsAll},
     {5, "t.hook_number", "nh", &ReadsAHookKindAsANumber},
 };
-constexpr CommandRowIndex kMoreIndex = IndexRows(kMoreRows);
+constexpr CommandRowIndex kMoreIndex = IndexRows(kMoreRows, 2);
 
 TEST(CommandRows, BatchedReadsAndHookKindsFollowTheSignature) {
   struct Case {
@@ -239,6 +239,12 @@ TEST(CommandRows, TheDispatcherRunsARowGroupAsItsEntryWould) {
       {"cut off", [](ScriptBuilder& b) { b.Op(2, 1).Byte(1).Const(42); }, false},
       {"cut off before the sub-opcode", [](ScriptBuilder& b) { b.Byte(2); }, false},
   };
+  {
+    VmContext vm;
+    EXPECT_FALSE(InstallCommandRows(*vm, 3, kTestRows)) << "indexed with group 2's costs";
+    EXPECT_FALSE(InstallCommandRows(*vm, 7, kTestRows));
+    EXPECT_EQ(vm->script.groupRows[3].group, nullptr);
+  }
   const log::Level saved = log::GetLevel();
   log::SetLevel(log::Level::Debug);
   std::vector<std::string> lines;
