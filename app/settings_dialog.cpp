@@ -235,8 +235,10 @@ class SettingsDialog final : public DialogBody {
   void StartTest(int kind) {
     int a, b, c;
     TestLevels(kind, a, b, c);
-    if (kind == kCharacterTest) PlayCharacterTestVoice(ctx_, ctx_.ui.characterSelection + 1, a, b, c);
-    else PlayTestSound(ctx_, kind - 1, a, b);
+    if (kind == kCharacterTest)
+      PlayCharacterTestVoice(ctx_, ctx_.script.characters, ctx_.ui.characterSelection + 1, a, b, c);
+    else
+      PlayTestSound(ctx_, ctx_.script.config.testSoundNames, kind - 1, a, b);
     testKind_ = kind;
     ctx_.ui.testSoundKind = kind;
   }

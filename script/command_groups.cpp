@@ -39,8 +39,8 @@ bool InstallFlowCommand(EngineContext& ctx, int subop, FlowCommand command) {
 }
 
 ScriptState::ScriptState() : groupHandlers(DefaultGroupHandlers()), flowCommands(DefaultFlowCommands()) {
-  groupRows[0] = {&kFlowCommandRows, &flowCommands};
-  groupRows[1] = {&kConfigCommandRows, &kConfigCommandRows.index->handlers};
+  groupRows[0] = {&kFlowRowGroup, &flowCommands};
+  groupRows[1] = {&kConfigRowGroup, &kConfigRowGroup.index->handlers};
   static const char* const kNames[kThreadCount] = {"T0", "T1", "T2", "T3", "T4", "T5",
                                                    "T6", "T7", "T8", "T9", "T10"};
   static const char* const kSlotNames[kSlotCount] = {"slot 1", "slot 2", "slot 3", "slot 4",

@@ -46,8 +46,8 @@ GroupHandlerTable DefaultGroupHandlers();
 
 // The VM's own row groups.
 struct CommandRowGroup;
-extern const CommandRowGroup kFlowCommandRows;
-extern const CommandRowGroup kConfigCommandRows;
+extern const CommandRowGroup kFlowRowGroup;
+extern const CommandRowGroup kConfigRowGroup;
 
 // Installs (or with nullptr removes) the handler of a group 0..6.
 bool InstallGroupHandler(EngineContext& ctx, int group, GroupHandler handler);

@@ -458,9 +458,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupConfig);
 }  // namespace
 
 int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRows(ctx, t, slot, kConfigCommandRows);
+  return RunCommandRows(ctx, t, slot, kConfigRowGroup);
 }
 
-const CommandRowGroup kConfigCommandRows{&RunConfigCommand, &kIndex, "configuration"};
+const CommandRowGroup kConfigRowGroup{&RunConfigCommand, &kIndex, "configuration"};
 
 }  // namespace tavok

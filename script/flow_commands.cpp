@@ -3,23 +3,33 @@
 #include "script/flow_commands.h"
 
 #include "common/log.h"
-#include "engine/engine_context.h"
-#include "script/loader.h"
 #include "script/command_checks.h"
 #include "script/command_rows.h"
-#include "script/operands.h"
+#include "script/flow_command_view.h"
 #include "script/flow_save_commands.h"
-#include "script/parallel_slots.h"
 
 namespace tavok {
 namespace {
 
 // Waits are not kept while a thread runs to its end, nor by the scene thread
 // while skipping or with screen effects cut.
-bool DropsWaits(const EngineContext& ctx, const ScriptThread& t) {
-  if (ctx.modes.instantRun) return true;
-  return IsSceneThread(ctx, t) && (ctx.modes.skipMode || ctx.systemData.screenEffect == 2);
+bool DropsWaits(const FlowCommandView& v, const ScriptThread& t) {
+  if (v.modes.instantRun) return true;
+  return v.IsScene(t) && (v.modes.skipMode || v.settings.screenEffect == 2);
 }
+
+// After a scene jump or load: skip mode comes back if the last scene ended
+// while skipping and skipping after choices is on.
+void ResumeSkipAfterScene(const FlowCommandView& v) {
+  if (!v.modes.resumeSkipAfterScene) return;
+  v.modes.resumeSkipAfterScene = 0;
+  if (!v.settings.skipAfterChoice) return;
+  v.modes.skipMode = 1;
+  v.link.services.eventHooks.triggerSkipHook(v.link.engine);
+}
+
+using FlowCall = ViewCall<FlowCommandView>;
+using ScriptCall = ViewCall<FlowScriptView>;
 
 constexpr CommandRefusal Fail{"vm", "flow"};
 
@@ -43,12 +53,11 @@ int Return(ScriptThread& t) {
 }
 
 // 0: bank, number, operation, value.
-int Assign(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int Assign(ViewCall<VariableBanks>& c) {
   ScriptThread& t = c.t;
   const auto [bank, number, op, value] = c.in.Read<"bibn">();
   if (c.in.Overran()) return 0;
-  int32_t* var = VariableRef(ctx, bank, number);
+  int32_t* var = c.state.Find(bank, number);
   if (!var) return Fail(t, "assignment to a variable outside its bank", number);
   switch (op) {
     case 0: *var = value; return 1;
@@ -84,15 +93,15 @@ int Conditional(CommandCall& c) {
 }
 
 // 2: label.
-int Jump(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int Jump(FlowCall& c) {
+  const FlowCommandView& v = c.state;
   ScriptThread& t = c.t;
   const int32_t label = c.in.Number();
   if (c.in.Overran()) return 0;
   if (!JumpToLabel(t, label)) return Fail(t, "jump to a label outside 1..2048", label);
-  if (IsSceneThread(ctx, t)) {
-    ctx.services.save.clearSaveSummary(ctx);
-    ResumeSkipAfterScene(ctx);
+  if (v.IsScene(t)) {
+    v.link.services.save.clearSaveSummary(v.link.engine);
+    ResumeSkipAfterScene(v);
   }
   return 1;
 }
@@ -110,183 +119,167 @@ int CallCommand(CommandCall& c) {
 int ReturnCommand(CommandCall& c) { return Return(c.t); }
 
 // 5: milliseconds, click-skips.
-int WaitTime(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int WaitTime(FlowCall& c) {
   ScriptThread& t = c.t;
   const int32_t ms = c.in.Number();
   const int click = c.in.Byte();
   if (c.in.Overran()) return 0;
   t.waiting = 1;
-  t.waitFrames = ctx.modes.FramesFor(ms);
+  t.waitFrames = c.state.modes.FramesFor(ms);
   t.clickSkipsWait = click;
-  if (DropsWaits(ctx, t)) t.waiting = 0;  // waitFrames keeps its value
+  if (DropsWaits(c.state, t)) t.waiting = 0;  // waitFrames keeps its value
   return 1;
 }
 
 // 6: end. The scene thread stays on this command, so it ends again if restarted.
-int End(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int End(FlowCall& c) {
   ScriptThread& t = c.t;
   t.running = 0;
-  if (IsSceneThread(ctx, t)) t.cursor -= 2;
+  if (c.state.IsScene(t)) t.cursor -= 2;
   return 1;
 }
 
 // 7: mode.
-int ChangeMode(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int ChangeMode(ScriptCall& c) {
+  ScriptState& s = c.state.script;
+  const FlowCommandView& v = c.state.flow;
   const int mode = c.in.Byte();
   if (c.in.Overran()) return 0;
-  if (mode == 2 && ctx.script.backlogMode) {
-    ctx.script.backlogClosePending = 1;  // the in-window backlog closes first
+  if (mode == 2 && s.backlogMode) {
+    s.backlogClosePending = 1;  // the in-window backlog closes first
     return 1;
   }
-  if (mode == 100 && ctx.modes.screenReturnMode != 0)
-    ctx.services.modes.enterMode(ctx, ctx.modes.screenReturnMode, 0);
+  if (mode == 100 && v.modes.screenReturnMode != 0)
+    v.link.services.modes.enterMode(v.link.engine, v.modes.screenReturnMode, 0);
   else
-    ctx.services.modes.enterMode(ctx, mode, 0);
+    v.link.services.modes.enterMode(v.link.engine, mode, 0);
   return 1;
 }
 
 // 8: scene script name. T7 may replace its own code here: nothing of the old
 // buffer is read after the load.
-int LoadScene(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int LoadScene(ScriptCall& c) {
   ScriptThread& t = c.t;
-  ScriptState& s = ctx.script;
+  ScriptState& s = c.state.script;
+  const FlowCommandView& v = c.state.flow;
   ScriptName name{};
   c.in.String(name);
   if (c.in.Overran()) return 0;
   s.scriptNames[kSceneThread] = name;
-  if (!LoadScript(ctx, name.data(), s.threads[kSceneThread]))
+  if (!c.state.runner.Load(name.data(), s.threads[kSceneThread]))
     return Fail(t, "scene script cannot be loaded", 0);
-  ctx.services.save.clearSaveSummary(ctx);
+  v.link.services.save.clearSaveSummary(v.link.engine);
   t.waiting = 1;
-  ResumeSkipAfterScene(ctx);
+  ResumeSkipAfterScene(v);
   return 1;
 }
 
-int Quit(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
-  ctx.modes.engineState = kModeQuit;
+int Quit(FlowCall& c) {
+  c.state.modes.engineState = kModeQuit;
   return 1;
 }
-
-}  // namespace
 
 // 12: hide the message window while a message shows (the text subsystem hides it).
-int HideMessageWindowCommand(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
-  if (ctx.modes.engineState == kModeGame && ctx.modes.messageActive) ctx.services.text.hideMessageWindow(ctx);
+int HideMessageWindow(FlowCall& c) {
+  const FlowCommandView& v = c.state;
+  if (v.modes.engineState == kModeGame && v.modes.messageActive) v.link.services.text.hideMessageWindow(v.link.engine);
   return 1;
 }
-
-namespace {
 
 // 15: the text settings; the dialog runs modally, so the thread goes on after it.
-int OpenTextSettingsCommand(CommandCall& c) {
-  c.ctx.services.app.openSettingsPage(c.ctx, 0);
+int OpenTextSettingsCommand(FlowCall& c) {
+  c.state.link.services.app.openSettingsPage(c.state.link.engine, 0);
   return 1;
 }
 
-int FrameSkip(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int FrameSkip(FlowCall& c) {
   const int allowed = c.in.Byte();
   if (c.in.Overran()) return 0;
-  ctx.modes.frameSkipAllowed = allowed;
+  c.state.modes.frameSkipAllowed = allowed;
   return 1;
 }
 
-}  // namespace
-
 // 23: wait for a layer's cell animation (the display answers whether it runs).
-int WaitLayerCommand(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int WaitLayer(FlowCall& c) {
   ScriptThread& t = c.t;
   const int32_t layer = c.in.Number();
   if (c.in.Overran()) return 0;
   if (layer < 1 || layer > kLayerCount) return Fail(t, "layer outside 1..310", layer);
   t.waiting = 1;
   t.waitLayer = layer;
-  if (DropsWaits(ctx, t)) t.waiting = 0;
+  if (DropsWaits(c.state, t)) t.waiting = 0;
   return 1;
 }
 
-namespace {
-
 // 32: slot, entry, loop, step-always.
-int ParallelSlotCommand(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int ParallelSlotCommand(ScriptCall& c) {
   ScriptThread& t = c.t;
   const int32_t slot = c.in.Number();
   const int32_t entry = c.in.Number();
   const int loop = c.in.Byte();
   const int stepAlways = c.in.Byte();
   if (c.in.Overran()) return 0;
-  if (!StartParallelSlot(ctx, slot, entry, loop, stepAlways)) return Fail(t, "slot outside 1..8", slot);
+  if (!c.state.runner.StartSlot(slot, entry, loop, stepAlways)) return Fail(t, "slot outside 1..8", slot);
   return 1;
 }
 
 int Nothing(CommandCall&) { return 1; }
 
 // 10: open a system-menu routine; 11: close the system menu and resume.
-int OpenSystemMenuCommand(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int OpenSystemMenuCommand(FlowCall& c) {
   const int routine = c.in.Byte();
   if (c.in.Overran()) return 0;
-  ctx.services.modes.openSystemMenu(ctx, routine);
+  c.state.link.services.modes.openSystemMenu(c.state.link.engine, routine);
   return 1;
 }
 
-int CloseSystemMenuCommand(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
-  ctx.services.modes.closeSystemMenu(ctx, 1);
+int CloseSystemMenuCommand(FlowCall& c) {
+  c.state.link.services.modes.closeSystemMenu(c.state.link.engine, 1);
   return 1;
 }
 
 // 51: jump when the last additional archive could not be opened.
-int JumpIfArchiveFailed(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int JumpIfArchiveFailed(ScriptCall& c) {
   ScriptThread& t = c.t;
+  ScriptConfig& config = c.state.script.config;
   const int32_t label = c.in.Number();
   if (c.in.Overran()) return 0;
   if (label < 1 || label > kLabelCount) return Fail(t, "label outside 1..2048", label);
-  if (ctx.script.config.archiveOpenFailed) {
-    ctx.script.config.archiveOpenFailed = 0;
+  if (config.archiveOpenFailed) {
+    config.archiveOpenFailed = 0;
     t.cursor = t.labels[size_t(label - 1)];
   }
   return 1;
 }
 
-int RightClickLabel(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int RightClickLabel(ScriptCall& c) {
   const int32_t label = c.in.Number();
   if (c.in.Overran()) return 0;
-  ctx.script.rightClickLabel = label;
+  c.state.script.rightClickLabel = label;
   return 1;
 }
 
 // 53: wait for a click (in auto mode, one second instead).
-int WaitClick(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int WaitClick(FlowCall& c) {
+  const ModeFlags& modes = c.state.modes;
   ScriptThread& t = c.t;
   t.waiting = 1;
-  if (ctx.modes.autoMode)
-    t.waitFrames = ctx.modes.FramesFor(1000);
+  if (modes.autoMode)
+    t.waitFrames = modes.FramesFor(1000);
   else
     t.waitClick = 1;
   return 1;
 }
 
 // 54: skip barrier; the thread waits one turn.
-int SkipBarrier(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int SkipBarrier(FlowCall& c) {
+  ModeFlags& modes = c.state.modes;
   ScriptThread& t = c.t;
   const int barrier = c.in.Byte();
   if (c.in.Overran()) return 0;
-  ctx.modes.skipBarrier = barrier;
-  ctx.modes.fastForward = 0;
-  ctx.modes.clickHoldFrames = 0;
+  modes.skipBarrier = barrier;
+  modes.fastForward = 0;
+  modes.clickHoldFrames = 0;
   t.waiting = 1;
   return 1;
 }
@@ -300,18 +293,27 @@ int NotBuilt(CommandCall& c) {
   return 0;
 }
 
+// Each handler's view names the selector that binds it; a handler of the
+// whole call (one touching its thread alone) needs none.
+constexpr auto SelectorFor(int (*)(CommandCall&)) { return nullptr; }
+constexpr auto SelectorFor(int (*)(ViewCall<VariableBanks>&)) { return &VariablesOf; }
+constexpr auto SelectorFor(int (*)(FlowCall&)) { return &FlowViewOf; }
+constexpr auto SelectorFor(int (*)(ScriptCall&)) { return &FlowScriptViewOf; }
+constexpr auto SelectorFor(int (*)(SaveCall&)) { return &FlowSaveViewOf; }
+
 constexpr CommandRow kRows[] = {
-#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) \
+  {sub, mnemonic, signature, BindHandler<SelectorFor(&handler), &handler>()},
 #include "script/commands/flow_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupFlow);
 
 }  // namespace
 
-bool IsSceneThread(const EngineContext& ctx, const ScriptThread& t) {
-  return &t == &ctx.script.threads[kSceneThread];
-}
+constexpr CommandRowIndex kFlowCommandRows = IndexRows(kRows, commands::kGroupFlow);
+
+int HideMessageWindowCommand(CommandCall& c) { return CallWithState<&FlowViewOf, &HideMessageWindow>(c); }
+int WaitLayerCommand(CommandCall& c) { return CallWithState<&FlowViewOf, &WaitLayer>(c); }
 
 int JumpToLabel(ScriptThread& t, int32_t label) {
   if (label < 1 || label > kLabelCount) return 0;
@@ -319,24 +321,10 @@ int JumpToLabel(ScriptThread& t, int32_t label) {
   return 1;
 }
 
-void ResumeSkipAfterScene(EngineContext& ctx) {
-  if (!ctx.modes.resumeSkipAfterScene) return;
-  ctx.modes.resumeSkipAfterScene = 0;
-  if (!ctx.systemData.skipAfterChoice) return;
-  ctx.modes.skipMode = 1;
-  ctx.services.eventHooks.triggerSkipHook(ctx);
-}
-
 std::array<FlowCommand, 256> DefaultFlowCommands() {
   std::array<FlowCommand, 256> t{};
   for (const CommandRow& row : kRows) t[row.sub] = row.handler;
   return t;
-}
-
-const CommandRowGroup kFlowCommandRows{&RunFlowCommand, &kIndex, "flow", &ScriptState::flowCommands};
-
-int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRows(ctx, t, slot, kFlowCommandRows);
 }
 
 }  // namespace tavok

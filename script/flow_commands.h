@@ -7,7 +7,6 @@
 
 namespace tavok {
 
-struct EngineContext;
 struct ScriptThread;
 
 // The table a fresh script state starts with (undefined sub-ops fail).
@@ -19,14 +18,7 @@ std::array<FlowCommand, 256> DefaultFlowCommands();
 int HideMessageWindowCommand(CommandCall& c);
 int WaitLayerCommand(CommandCall& c);
 
-// True when t is the scene thread T7 itself (not a copy of it).
-bool IsSceneThread(const EngineContext& ctx, const ScriptThread& t);
-
 // Jumps to label id 1..2048 of the thread's own file; 0 for any other id.
 int JumpToLabel(ScriptThread& t, int32_t label);
-
-// After a scene jump or load: resume skip mode if the last scene ended while
-// skipping and skipping after choices is on.
-void ResumeSkipAfterScene(EngineContext& ctx);
 
 }  // namespace tavok

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/log.h"
-#include "engine/engine_context.h"
 
 namespace tavok {
 namespace {
@@ -14,74 +13,77 @@ constexpr int kOverwriteRoutine = 3;
 
 void FileName(char (&out)[32], int32_t number) { std::snprintf(out, sizeof out, "scene%03d.dat", number); }
 
-void Save(EngineContext& ctx, const char* name) {
-  ctx.services.save.saveGame(ctx, name);
-  ctx.services.save.drawSlotList(ctx);
+void Save(const ServiceLink& link, const char* name) {
+  link.services.save.saveGame(link.engine, name);
+  link.services.save.drawSlotList(link.engine);
 }
 
 // A slot command outside its own screen does nothing but stop the thread.
-bool InScreen(const CommandCall& c, int mode) {
-  if (c.ctx.modes.engineState == mode) return true;
+bool InScreen(const SaveCall& c, int mode) {
+  if (c.state.modes.engineState == mode) return true;
   TV_DEBUG("vm", "%s: flow command %d outside its screen (mode %d)", c.t.traceName, c.sub,
-           c.ctx.modes.engineState);
+           c.state.modes.engineState);
   return false;
 }
 
 }  // namespace
 
 // An occupied slot asks first.
-int SaveToSlot(CommandCall& c) {
+int SaveToSlot(SaveCall& c) {
   const int32_t slot = c.in.Number();
   if (c.in.Overran() || !InScreen(c, kModeSave)) return 0;
-  EngineContext& ctx = c.ctx;
-  ScriptState& s = ctx.script;
-  if (s.slotPage >= 10) return 1;
-  ctx.systemData.lastSavePage = s.slotPage;
-  ctx.systemData.lastSaveSlot = slot - 1;
+  const FlowSaveView& v = c.state;
+  if (v.slotPage >= 10) return 1;
+  v.lastSavePage = v.slotPage;
+  v.lastSaveSlot = slot - 1;
   char name[32];
-  FileName(name, s.slotPage * 10 + slot - 1);
-  if (ctx.services.save.loadGame(ctx, name, 0)) {
-    s.pendingSaveName.fill(0);
-    std::memcpy(s.pendingSaveName.data(), name, std::strlen(name));
-    ctx.services.modes.openSystemMenu(ctx, kOverwriteRoutine);
+  FileName(name, v.slotPage * 10 + slot - 1);
+  if (v.link.services.save.loadGame(v.link.engine, name, 0)) {
+    v.pendingSaveName.fill(0);
+    std::memcpy(v.pendingSaveName.data(), name, std::strlen(name));
+    v.link.services.modes.openSystemMenu(v.link.engine, kOverwriteRoutine);
     return 1;
   }
-  Save(ctx, name);
+  Save(v.link, name);
   return 1;
 }
 
-int LoadFromSlot(CommandCall& c) {
+int LoadFromSlot(SaveCall& c) {
   const int32_t slot = c.in.Number();
   if (c.in.Overran() || !InScreen(c, kModeLoad)) return 0;
+  const ServiceLink& link = c.state.link;
   char name[32];
-  FileName(name, c.ctx.script.slotPage * 10 + slot - 1);
-  if (!c.ctx.services.save.loadGame(c.ctx, name, 1)) TV_DEBUG("vm", "%s: %s does not load", c.t.traceName, name);
+  FileName(name, c.state.slotPage * 10 + slot - 1);
+  if (!link.services.save.loadGame(link.engine, name, 1)) TV_DEBUG("vm", "%s: %s does not load", c.t.traceName, name);
   return 1;
 }
 
-int SavePending(CommandCall& c) {
-  Save(c.ctx, c.ctx.script.pendingSaveName.data());
+int SavePending(SaveCall& c) {
+  Save(c.state.link, c.state.pendingSaveName.data());
   return 1;
 }
 
-int QuickSave(CommandCall& c) {
-  if (c.ctx.modes.engineState != kModeGame) return 1;
-  char name[32];
-  FileName(name, kQuickSave);
-  c.ctx.services.save.captureThumbnail(c.ctx);
-  c.ctx.services.save.saveGame(c.ctx, name);
-  return 1;
-}
-
-int QuickLoad(CommandCall& c) {
+int QuickSave(SaveCall& c) {
+  if (c.state.modes.engineState != kModeGame) return 1;
+  const ServiceLink& link = c.state.link;
   char name[32];
   FileName(name, kQuickSave);
-  if (!c.ctx.services.save.loadGame(c.ctx, name, 1)) TV_DEBUG("vm", "%s: no quick save to load", c.t.traceName);
+  link.services.save.captureThumbnail(link.engine);
+  link.services.save.saveGame(link.engine, name);
   return 1;
 }
 
-int RequestAutoSave(CommandCall& c) {
-  if (c.ctx.modes.engineState == kModeGame && !c.ctx.modes.jumpToUnread) c.ctx.modes.autoSaveRequest = 1;
+int QuickLoad(SaveCall& c) {
+  const ServiceLink& link = c.state.link;
+  char name[32];
+  FileName(name, kQuickSave);
+  if (!link.services.save.loadGame(link.engine, name, 1)) TV_DEBUG("vm", "%s: no quick save to load", c.t.traceName);
+  return 1;
+}
+
+int RequestAutoSave(SaveCall& c) {
+  ModeFlags& modes = c.state.modes;
+  if (modes.engineState == kModeGame && !modes.jumpToUnread) modes.autoSaveRequest = 1;
   return 1;
 }
 

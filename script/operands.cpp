@@ -8,6 +8,7 @@
 #include "common/bytes.h"
 #include "engine/engine_context.h"
 #include "script/commands/operand_tags.h"
+#include "script/variable_banks.h"
 
 namespace tavok {
 namespace {
@@ -131,11 +132,7 @@ std::string ReadStringValue(ScriptThread& t, size_t maxBytes) {
 }
 
 int32_t* VariableRef(EngineContext& ctx, int bank, int32_t number) {
-  if (bank == 1 && number >= 1 && number <= kSceneVarCount)
-    return &ctx.script.sceneVars[size_t(number - 1)];
-  if (bank == 2 && number >= 1 && number <= kGlobalVarCount)
-    return &ctx.systemData.globalVars[size_t(number - 1)];
-  return nullptr;
+  return VariableBanks{ctx.script.sceneVars, ctx.systemData.globalVars}.Find(bank, number);
 }
 
 }  // namespace tavok

@@ -66,9 +66,9 @@ void ClearParallelSlots(EngineContext& ctx) {
   }
 }
 
-void MarkLayerInSlots(EngineContext& ctx, int layer) {
+void MarkLayerInSlots(std::array<ParallelSlot, kSlotCount>& slots, int layer) {
   if (layer < 1 || layer > kLayerCount) return;
-  for (ParallelSlot& slot : ctx.script.parallelSlots) slot.layerMarks[size_t(layer - 1)] = 1;
+  for (ParallelSlot& slot : slots) slot.layerMarks[size_t(layer - 1)] = 1;
 }
 
 void RunParallelSlots(EngineContext& ctx) {

@@ -1,6 +1,9 @@
 #pragma once
 // Parallel script slots 1..8: copies of exporting threads run once per frame.
+#include <array>
 #include <cstdint>
+
+#include "script/script_state.h"
 
 namespace tavok {
 
@@ -23,6 +26,6 @@ void RunSlotsToEnd(EngineContext& ctx, bool onlyStepless);
 void ClearParallelSlots(EngineContext& ctx);
 
 // A non-slot thread loaded a picture into layer 1..310: mark it in all slots.
-void MarkLayerInSlots(EngineContext& ctx, int layer);
+void MarkLayerInSlots(std::array<ParallelSlot, kSlotCount>& slots, int layer);
 
 }  // namespace tavok

@@ -12,8 +12,8 @@
 namespace tavok {
 namespace {
 
-ISoundVoice* Voice(EngineContext& ctx, int slot) {
-  return slot >= 0 && slot < kSoundSlots ? ctx.soundSystem.voices[size_t(slot)].get() : nullptr;
+ISoundVoice* Voice(SoundSystem& s, int slot) {
+  return slot >= 0 && slot < kSoundSlots ? s.voices[size_t(slot)].get() : nullptr;
 }
 
 bool ValidEffect(int n) { return n >= 1 && n <= kEffectCount; }
@@ -26,6 +26,9 @@ void SetLevel(ISoundVoice* voice, float level) {
 }
 
 }  // namespace
+
+SoundChannels::SoundChannels(EngineContext& ctx)
+    : SoundChannels(ctx.soundSystem, ctx.systemData, ctx.archives, ctx.platform ? &ctx.platform->clock() : nullptr) {}
 
 bool OpenSoundSystem(EngineContext& ctx) {
   SoundOutput output = SoundOutput::Null;
@@ -53,18 +56,18 @@ void CloseSoundSystem(EngineContext& ctx) {
   }
 }
 
-uint32_t SoundClockNow(EngineContext& ctx) { return ctx.platform ? ctx.platform->clock().TickCount() : 0; }
+uint32_t SoundClockNow(SoundChannels ch) { return ch.clock ? ch.clock->TickCount() : 0; }
 
-bool ChannelHasVoice(const EngineContext& ctx, int slot) {
-  return slot >= 0 && slot < kSoundSlots && ctx.soundSystem.voices[size_t(slot)] != nullptr;
+bool ChannelHasVoice(SoundChannels ch, int slot) {
+  return slot >= 0 && slot < kSoundSlots && ch.sound.voices[size_t(slot)] != nullptr;
 }
 
-bool LoadChannel(EngineContext& ctx, int slot, const char* fileName) {
+bool LoadChannel(SoundChannels ch, int slot, const char* fileName) {
   if (slot < 0 || slot >= kSoundSlots || !fileName) return false;
-  ReleaseChannel(ctx, slot);
-  SoundSystem& s = ctx.soundSystem;
+  ReleaseChannel(ch, slot);
+  SoundSystem& s = ch.sound;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeResource(fileName, &ctx.archives, bytes, 1)) {
+  if (!ReadWholeResource(fileName, &ch.archives, bytes, 1)) {
     TV_DEBUG("sound", "channel %d: cannot read \"%s\"", slot, fileName);
     return false;
   }
@@ -75,96 +78,96 @@ bool LoadChannel(EngineContext& ctx, int slot, const char* fileName) {
   return true;
 }
 
-void ReleaseChannel(EngineContext& ctx, int slot) {
-  ISoundVoice* voice = Voice(ctx, slot);
+void ReleaseChannel(SoundChannels ch, int slot) {
+  ISoundVoice* voice = Voice(ch.sound, slot);
   if (!voice) return;
   voice->Stop();
-  ctx.soundSystem.voices[size_t(slot)].reset();  // the worker ends after the stop
-  ctx.soundSystem.data[size_t(slot)] = {};
+  ch.sound.voices[size_t(slot)].reset();  // the worker ends after the stop
+  ch.sound.data[size_t(slot)] = {};
 }
 
-void StopVoice(EngineContext& ctx) {
-  ReleaseChannel(ctx, kVoiceSlot);
-  ReleaseChannel(ctx, kReservedVoiceSlot);
+void StopVoice(SoundChannels ch) {
+  ReleaseChannel(ch, kVoiceSlot);
+  ReleaseChannel(ch, kReservedVoiceSlot);
 }
 
-void PlayVoice(EngineContext& ctx) {
-  if (ISoundVoice* v = Voice(ctx, kVoiceSlot)) v->Play(0, 0);
+void PlayVoice(SoundChannels ch) {
+  if (ISoundVoice* v = Voice(ch.sound, kVoiceSlot)) v->Play(0, 0);
 }
 
-bool IsVoicePlaying(EngineContext& ctx) {
-  ISoundVoice* v = Voice(ctx, kVoiceSlot);
+bool IsVoicePlaying(SoundChannels ch) {
+  ISoundVoice* v = Voice(ch.sound, kVoiceSlot);
   return v && v->IsPlaying();
 }
 
-void SetChannelVolume(EngineContext& ctx, int slot, int a, int b, int c, bool isVoice) {
-  ISoundVoice* voice = Voice(ctx, slot);
+void SetChannelVolume(SoundChannels ch, int slot, int a, int b, int c, bool isVoice) {
+  ISoundVoice* voice = Voice(ch.sound, slot);
   if (!voice) return;
   // 64-bit: the settings come from system.dat, which may be damaged.
   const float d = float(int64_t(a + 1LL) * (b + 1LL) * (c + 1LL)) * 0.001f;
   const float level = d == 0.0f ? 0.0f : (isVoice ? 65.0f + 35.0f * d : 55.0f + 45.0f * d);
-  ctx.soundSystem.volume[size_t(slot)] = level;
+  ch.sound.volume[size_t(slot)] = level;
   TV_TRACE("sound", "channel %d level %.2f", slot, double(level));
   SetLevel(voice, level);
 }
 
-void ApplyMusicVolume(EngineContext& ctx) {
-  SoundSystem& s = ctx.soundSystem;
-  const SystemData& set = ctx.systemData;
+void ApplyMusicVolume(SoundChannels ch) {
+  SoundSystem& s = ch.sound;
+  const SystemData& set = ch.settings;
   ClearFades(s);
   if (set.soundEnabled && set.musicEnabled) {
-    SetChannelVolume(ctx, kMusicSlot, set.musicVolume, set.masterVolume, 10, false);
-  } else if (ISoundVoice* v = Voice(ctx, kMusicSlot)) {
+    SetChannelVolume(ch, kMusicSlot, set.musicVolume, set.masterVolume, 10, false);
+  } else if (ISoundVoice* v = Voice(ch.sound, kMusicSlot)) {
     s.volume[kMusicSlot] = 0;
     SetLevel(v, 0);
   }
 }
 
-void ApplyEffectVolume(EngineContext& ctx, int n) {
+void ApplyEffectVolume(SoundChannels ch, int n) {
   if (!ValidEffect(n)) return;
-  const SystemData& set = ctx.systemData;
+  const SystemData& set = ch.settings;
   if (set.soundEnabled && set.effectEnabled)
-    SetChannelVolume(ctx, n + 3, set.effectVolume, set.masterVolume, 10, false);
+    SetChannelVolume(ch, n + 3, set.effectVolume, set.masterVolume, 10, false);
   else
-    SetChannelVolume(ctx, n + 3, -1, -1, -1, false);  // a disabled effect still plays, silently
+    SetChannelVolume(ch, n + 3, -1, -1, -1, false);  // a disabled effect still plays, silently
 }
 
-void ApplyVoiceVolume(EngineContext& ctx, int k) {
-  const SystemData& set = ctx.systemData;
+void ApplyVoiceVolume(SoundChannels ch, int k) {
+  const SystemData& set = ch.settings;
   const bool known = k >= 0 && k < kVoiceCharacters;
   const bool enabled = set.soundEnabled && set.voiceEnabled && (!known || set.characterVoiceEnabled[size_t(k)]);
   if (!enabled) {
-    StopVoice(ctx);  // a disabled voice does not play at all
+    StopVoice(ch);  // a disabled voice does not play at all
     return;
   }
   // A speaker outside the table plays as a character at the top setting would.
   const int character = known ? set.characterVoiceVolume[size_t(k)] : 10;
-  SetChannelVolume(ctx, kVoiceSlot, set.voiceVolume, set.masterVolume, character, true);
+  SetChannelVolume(ch, kVoiceSlot, set.voiceVolume, set.masterVolume, character, true);
 }
 
-void PlayEffect(EngineContext& ctx, int n, int loop) {
+void PlayEffect(SoundChannels ch, int n, int loop) {
   if (!ValidEffect(n)) return;
-  if (ISoundVoice* v = Voice(ctx, n + 3)) {
+  if (ISoundVoice* v = Voice(ch.sound, n + 3)) {
     if (loop) v->PlayLooped(-1, 0);
     else v->Play(0, 0);
   }
 }
 
-void StopEffect(EngineContext& ctx, int n) {
+void StopEffect(SoundChannels ch, int n) {
   if (!ValidEffect(n)) return;
-  if (ISoundVoice* v = Voice(ctx, n + 3)) v->Stop();
+  if (ISoundVoice* v = Voice(ch.sound, n + 3)) v->Stop();
 }
 
-bool IsEffectPlaying(EngineContext& ctx, int n) {
+bool IsEffectPlaying(SoundChannels ch, int n) {
   if (!ValidEffect(n)) return false;
-  ISoundVoice* v = Voice(ctx, n + 3);
+  ISoundVoice* v = Voice(ch.sound, n + 3);
   return v && v->IsPlaying();
 }
 
-void FadeInMusic(EngineContext& ctx, int frames, int loop) {
-  ISoundVoice* v = Voice(ctx, kMusicSlot);
+void FadeInMusic(SoundChannels ch, int frames, int loop) {
+  ISoundVoice* v = Voice(ch.sound, kMusicSlot);
   if (!v) return;
-  SoundSystem& s = ctx.soundSystem;
+  SoundSystem& s = ch.sound;
   ClearFades(s);
   if (frames > 0) {
     s.fadeInActive = 1;
@@ -178,13 +181,13 @@ void FadeInMusic(EngineContext& ctx, int frames, int loop) {
   if (loop) v->PlayLooped(-1, 0);
   else v->Play(0, 0);
   s.musicTime = 0;
-  s.musicLastTick = SoundClockNow(ctx);
+  s.musicLastTick = SoundClockNow(ch);
 }
 
-void FadeOutMusic(EngineContext& ctx, int frames) {
-  SoundSystem& s = ctx.soundSystem;
+void FadeOutMusic(SoundChannels ch, int frames) {
+  SoundSystem& s = ch.sound;
   ClearFades(s);
-  ISoundVoice* v = Voice(ctx, kMusicSlot);
+  ISoundVoice* v = Voice(ch.sound, kMusicSlot);
   if (frames > 0 && v) {
     s.fadeOutFrom = s.volume[kMusicSlot];
     s.fadeOutTo = kFadeFloor;
@@ -196,13 +199,13 @@ void FadeOutMusic(EngineContext& ctx, int frames) {
     if (!(kFadeFloor > s.fadeOutFrom)) return;  // the fade runs
   }
   s.fadeOutActive = 0;  // no fade, or the music is already quieter than the floor
-  ReleaseChannel(ctx, kMusicSlot);
+  ReleaseChannel(ch, kMusicSlot);
 }
 
-void StepMusicFades(EngineContext& ctx, bool finishNow) {
-  SoundSystem& s = ctx.soundSystem;
-  if (s.fadeInActive && Voice(ctx, kMusicSlot)) {
-    ISoundVoice* v = Voice(ctx, kMusicSlot);
+void StepMusicFades(SoundChannels ch, bool finishNow) {
+  SoundSystem& s = ch.sound;
+  if (s.fadeInActive && Voice(ch.sound, kMusicSlot)) {
+    ISoundVoice* v = Voice(ch.sound, kMusicSlot);
     if (s.fadeInCounter < s.fadeInFrames && !finishNow) {
       ++s.fadeInCounter;
       SetLevel(v, s.fadeInFrom + s.fadeInDelta * float(s.fadeInCounter) / float(s.fadeInFrames));
@@ -211,137 +214,138 @@ void StepMusicFades(EngineContext& ctx, bool finishNow) {
       s.fadeInActive = 0;
     }
   }
-  if (s.fadeOutActive && Voice(ctx, kMusicSlot)) {
+  if (s.fadeOutActive && Voice(ch.sound, kMusicSlot)) {
     if (s.fadeOutCounter < s.fadeOutFrames && !finishNow) {
       ++s.fadeOutCounter;
-      SetLevel(Voice(ctx, kMusicSlot),
+      SetLevel(Voice(ch.sound, kMusicSlot),
                s.fadeOutFrom + s.fadeOutDelta * float(s.fadeOutCounter) / float(s.fadeOutFrames));
     } else {
       s.fadeOutActive = 0;
-      ReleaseChannel(ctx, kMusicSlot);
+      ReleaseChannel(ch, kMusicSlot);
     }
   }
 }
 
-void PauseAllChannels(EngineContext& ctx, bool pause) {
+void PauseAllChannels(SoundChannels ch, bool pause) {
   for (int slot = 0; slot < kSoundSlots; ++slot) {
-    ISoundVoice* v = Voice(ctx, slot);
+    ISoundVoice* v = Voice(ch.sound, slot);
     if (!v || v->IsPaused() == pause) continue;
     v->TogglePause();
     v->WaitIdle();
   }
-  if (pause && Voice(ctx, kMusicSlot)) ctx.soundSystem.musicLastTick = SoundClockNow(ctx);
+  if (pause && Voice(ch.sound, kMusicSlot)) ch.sound.musicLastTick = SoundClockNow(ch);
 }
 
-void PausePlayingEffects(EngineContext& ctx) {
+void PausePlayingEffects(SoundChannels ch) {
   for (int slot = kFirstEffectSlot; slot < kFirstEffectSlot + kEffectCount; ++slot) {
-    ISoundVoice* v = Voice(ctx, slot);
+    ISoundVoice* v = Voice(ch.sound, slot);
     if (!v || !v->IsPlaying() || v->IsPaused()) continue;
     v->TogglePause();
     v->WaitIdle();
   }
 }
 
-void ResumeChannel(EngineContext& ctx, int slot) {
+void ResumeChannel(SoundChannels ch, int slot) {
   if (slot < 0 || slot >= kSoundSlots) return;
-  ISoundVoice* v = Voice(ctx, slot);
+  ISoundVoice* v = Voice(ch.sound, slot);
   if (!v || !v->IsPaused()) return;
   v->TogglePause();
   v->WaitIdle();
 }
 
-bool RestoreChannels(EngineContext& ctx) {
-  SoundSystem& s = ctx.soundSystem;
-  ReleaseChannel(ctx, kMusicSlot);
+bool RestoreChannels(SoundChannels ch) {
+  SoundSystem& s = ch.sound;
+  ReleaseChannel(ch, kMusicSlot);
   if (s.channelOn[kMusicSlot]) {
-    if (!LoadChannel(ctx, kMusicSlot, s.channelNames[kMusicSlot].data())) return false;
-    ApplyMusicVolume(ctx);
+    if (!LoadChannel(ch, kMusicSlot, s.channelNames[kMusicSlot].data())) return false;
+    ApplyMusicVolume(ch);
     ClearFades(s);
-    if (ISoundVoice* v = Voice(ctx, kMusicSlot)) {
+    if (ISoundVoice* v = Voice(ch.sound, kMusicSlot)) {
       if (s.channelLoop[kMusicSlot]) v->PlayLooped(-1, 0);
       else v->Play(0, 0);
     }
     s.musicTime = 0;
-    s.musicLastTick = SoundClockNow(ctx);
+    s.musicLastTick = SoundClockNow(ch);
   }
   for (int n = 1; n <= kEffectCount; ++n) {
     const int slot = n + 3;
-    StopEffect(ctx, n);
+    StopEffect(ch, n);
     if (s.channelNames[size_t(slot)][0] == 0) continue;
-    LoadChannel(ctx, slot, s.channelNames[size_t(slot)].data());
+    LoadChannel(ch, slot, s.channelNames[size_t(slot)].data());
     if (s.channelLoop[size_t(slot)]) {
-      ApplyEffectVolume(ctx, n);
-      PlayEffect(ctx, n, 1);
+      ApplyEffectVolume(ch, n);
+      PlayEffect(ch, n, 1);
     }
   }
   return true;
 }
 
-void PlayTestSound(EngineContext& ctx, int kind, int a, int b) {
+void PlayTestSound(SoundChannels ch, const std::array<ScriptName, 4>& files, int kind, int a, int b) {
   if (kind < 0 || kind > 3) return;
-  LoadChannel(ctx, kTestSlot, ctx.script.config.testSoundNames[size_t(kind)].data());
-  ISoundVoice* v = Voice(ctx, kTestSlot);
+  LoadChannel(ch, kTestSlot, files[size_t(kind)].data());
+  ISoundVoice* v = Voice(ch.sound, kTestSlot);
   if (!v) return;
-  if (kind == 0) SetChannelVolume(ctx, kTestSlot, a, 10, 10, false);
-  else SetChannelVolume(ctx, kTestSlot, a, b, 10, kind == 1);
+  if (kind == 0) SetChannelVolume(ch, kTestSlot, a, 10, 10, false);
+  else SetChannelVolume(ch, kTestSlot, a, b, 10, kind == 1);
   v->Play(0, 0);
 }
 
-void PlayCharacterTestVoice(EngineContext& ctx, int character, int x, int y, int z) {
+void PlayCharacterTestVoice(SoundChannels ch, const CharacterTable& characters, int character, int x, int y, int z) {
   if (character < 1 || character > kMaxCharacters) return;
-  LoadChannel(ctx, kTestSlot, ctx.script.characters.characters[size_t(character - 1)].testVoice.data());
-  ISoundVoice* v = Voice(ctx, kTestSlot);
+  LoadChannel(ch, kTestSlot, characters.characters[size_t(character - 1)].testVoice.data());
+  ISoundVoice* v = Voice(ch.sound, kTestSlot);
   if (!v) return;
-  SetChannelVolume(ctx, kTestSlot, x, y, z, true);
+  SetChannelVolume(ch, kTestSlot, x, y, z, true);
   v->Play(0, 0);
 }
 
-void PumpSoundOutput(EngineContext& ctx) {
-  audio::AudioDevice* device = ctx.soundSystem.device.get();
+void PumpSoundOutput(SoundChannels ch) {
+  audio::AudioDevice* device = ch.sound.device.get();
   if (!device || !device->IsNull()) return;
   // Every voice runs its queued commands before time moves and finishes what
   // the step woke it for after, so a run on the virtual clock sees the same
   // cursors and IsPlaying answers every time.
-  auto settle = [&ctx] {
-    for (const VoiceHandle& v : ctx.soundSystem.voices)
+  auto settle = [&ch] {
+    for (const VoiceHandle& v : ch.sound.voices)
       if (auto* voice = dynamic_cast<CSoundVoice*>(v.get())) voice->WaitSettled();
   };
   settle();
-  device->AdvanceToMillis(SoundClockNow(ctx));
+  device->AdvanceToMillis(SoundClockNow(ch));
   settle();
 }
 
-void UpdateMusicClock(EngineContext& ctx) {
-  SoundSystem& s = ctx.soundSystem;
-  ISoundVoice* v = Voice(ctx, kMusicSlot);
+void UpdateMusicClock(SoundChannels ch) {
+  SoundSystem& s = ch.sound;
+  ISoundVoice* v = Voice(ch.sound, kMusicSlot);
   if (!v) return;
-  const uint32_t now = SoundClockNow(ctx);
+  const uint32_t now = SoundClockNow(ch);
   if (!v->IsPaused() && v->IsPlaying()) s.musicTime += now - s.musicLastTick;
   s.musicLastTick = now;
 }
 
-void StopSceneEffects(EngineContext& ctx) {
+void StopSceneEffects(SoundChannels ch) {
   for (int n = 1; n <= kEffectCount; ++n)
-    if (ctx.soundSystem.channelOn[size_t(n + 3)] && !ctx.soundSystem.channelLoop[size_t(n + 3)]) StopEffect(ctx, n);
+    if (ch.sound.channelOn[size_t(n + 3)] && !ch.sound.channelLoop[size_t(n + 3)]) StopEffect(ch, n);
 }
 
 void StepVoiceQueues(EngineContext& ctx) {
-  SoundSystem& s = ctx.soundSystem;
-  if (ctx.modes.engineState == kModeGame && s.autoVoiceQueue && !IsVoicePlaying(ctx) && s.voiceQueuePos < s.voiceQueueCount) {
-    StopVoice(ctx);
-    if (LoadChannel(ctx, kVoiceSlot, s.voiceQueue[size_t(s.voiceQueuePos)].data())) {
-      ApplyVoiceVolume(ctx, s.speakerIndex);
-      PlayVoice(ctx);
+  const SoundChannels ch(ctx);
+  SoundSystem& s = ch.sound;
+  if (ctx.modes.engineState == kModeGame && s.autoVoiceQueue && !IsVoicePlaying(ch) && s.voiceQueuePos < s.voiceQueueCount) {
+    StopVoice(ch);
+    if (LoadChannel(ch, kVoiceSlot, s.voiceQueue[size_t(s.voiceQueuePos)].data())) {
+      ApplyVoiceVolume(ch, s.speakerIndex);
+      PlayVoice(ch);
     }
     ++s.voiceQueuePos;
   }
-  if (ctx.modes.engineState == kModeBacklog && s.backlogVoiceActive && !IsVoicePlaying(ctx) &&
+  if (ctx.modes.engineState == kModeBacklog && s.backlogVoiceActive && !IsVoicePlaying(ch) &&
       s.backlogVoicePos < s.backlogVoiceCount) {
-    StopVoice(ctx);
+    StopVoice(ch);
     const size_t i = size_t(s.backlogVoicePos);
-    if (i < s.backlogVoiceNames.size() && LoadChannel(ctx, kVoiceSlot, s.backlogVoiceNames[i].c_str())) {
-      ApplyVoiceVolume(ctx, s.backlogVoiceCharacter);
-      PlayVoice(ctx);
+    if (i < s.backlogVoiceNames.size() && LoadChannel(ch, kVoiceSlot, s.backlogVoiceNames[i].c_str())) {
+      ApplyVoiceVolume(ch, s.backlogVoiceCharacter);
+      PlayVoice(ch);
     }
     ++s.backlogVoicePos;
   }
@@ -349,7 +353,7 @@ void StepVoiceQueues(EngineContext& ctx) {
 
 void FireMusicWakeups(EngineContext& ctx) {
   SoundSystem& s = ctx.soundSystem;
-  ISoundVoice* music = Voice(ctx, kMusicSlot);
+  ISoundVoice* music = Voice(ctx.soundSystem, kMusicSlot);
   const int64_t m = music && music->IsPlaying() ? s.musicTime / 100 : 0;
   for (MusicWakeup& w : ctx.script.musicWakeups) {
     if (!w.active || m < w.time) continue;

@@ -10,11 +10,33 @@
 //               StepVoiceQueues after the message window,
 //               FireMusicWakeups at the end of the tick;
 //   shutdown:   CloseSoundSystem(ctx) (also run by the platform's audio hook).
+#include <array>
 #include <cstdint>
 
+#include "archive/archive_state.h"
+#include "save/system_data.h"
+#include "script/character_table.h"
+#include "script/config_state.h"
 #include "sound/sound_system.h"
 
 namespace tavok {
+
+class Clock;
+
+// What the channel operations touch: the channels, the settings their levels
+// follow, the files they load from and the clock the music time counts on.
+// A caller holding the whole engine passes it as it is (the conversion picks
+// these out); the sound commands pass their view's.
+struct SoundChannels {
+  SoundSystem& sound;
+  const SystemData& settings;
+  const ArchiveState& archives;
+  Clock* clock;  // none before the platform exists
+
+  SoundChannels(SoundSystem& sound, const SystemData& settings, const ArchiveState& archives, Clock* clock)
+      : sound(sound), settings(settings), archives(archives), clock(clock) {}
+  SoundChannels(EngineContext& ctx);  // not explicit: see above
+};
 
 // Opens the output the platform chose (the null device when headless, on the
 // virtual clock, or without a sound card). False only if it cannot open at all.
@@ -22,53 +44,53 @@ bool OpenSoundSystem(EngineContext& ctx);
 void CloseSoundSystem(EngineContext& ctx);
 
 // Milliseconds of the music clock.
-uint32_t SoundClockNow(EngineContext& ctx);
+uint32_t SoundClockNow(SoundChannels ch);
 
-bool LoadChannel(EngineContext& ctx, int slot, const char* fileName);
-void ReleaseChannel(EngineContext& ctx, int slot);
-bool ChannelHasVoice(const EngineContext& ctx, int slot);
+bool LoadChannel(SoundChannels ch, int slot, const char* fileName);
+void ReleaseChannel(SoundChannels ch, int slot);
+bool ChannelHasVoice(SoundChannels ch, int slot);
 
-void StopVoice(EngineContext& ctx);
-void PlayVoice(EngineContext& ctx);
-bool IsVoicePlaying(EngineContext& ctx);
+void StopVoice(SoundChannels ch);
+void PlayVoice(SoundChannels ch);
+bool IsVoicePlaying(SoundChannels ch);
 
 // Level 0 when d = (a+1)(b+1)(c+1)/1000 is 0, else 65 + 35d for voices and
 // 55 + 45d for everything else; stored in volume[slot] and applied.
-void SetChannelVolume(EngineContext& ctx, int slot, int a, int b, int c, bool isVoice);
-void ApplyMusicVolume(EngineContext& ctx);
-void ApplyEffectVolume(EngineContext& ctx, int n);  // effect 1..8
+void SetChannelVolume(SoundChannels ch, int slot, int a, int b, int c, bool isVoice);
+void ApplyMusicVolume(SoundChannels ch);
+void ApplyEffectVolume(SoundChannels ch, int n);  // effect 1..8
 // Character k 0..63, or -1 for a speaker matching no character: then only
 // the voice and master settings count.
-void ApplyVoiceVolume(EngineContext& ctx, int k);
+void ApplyVoiceVolume(SoundChannels ch, int k);
 
-void PlayEffect(EngineContext& ctx, int n, int loop);
-void StopEffect(EngineContext& ctx, int n);
-bool IsEffectPlaying(EngineContext& ctx, int n);
+void PlayEffect(SoundChannels ch, int n, int loop);
+void StopEffect(SoundChannels ch, int n);
+bool IsEffectPlaying(SoundChannels ch, int n);
 
-void FadeInMusic(EngineContext& ctx, int frames, int loop);
-void FadeOutMusic(EngineContext& ctx, int frames);
-void StepMusicFades(EngineContext& ctx, bool finishNow);
+void FadeInMusic(SoundChannels ch, int frames, int loop);
+void FadeOutMusic(SoundChannels ch, int frames);
+void StepMusicFades(SoundChannels ch, bool finishNow);
 
-void PauseAllChannels(EngineContext& ctx, bool pause);
+void PauseAllChannels(SoundChannels ch, bool pause);
 // The effects that are playing pause (the backlog screen); the music goes on.
 // PauseAllChannels(false) lets them play again.
-void PausePlayingEffects(EngineContext& ctx);
+void PausePlayingEffects(SoundChannels ch);
 // Lets one paused slot play again (the others stay as they are).
-void ResumeChannel(EngineContext& ctx, int slot);
+void ResumeChannel(SoundChannels ch, int slot);
 // After a saved game's channel state was restored (or a jump to unread text):
 // music and looping effects start again. False when the music marked on
 // cannot be loaded.
-bool RestoreChannels(EngineContext& ctx);
+bool RestoreChannels(SoundChannels ch);
 
 // Test sounds of the settings (slot 0): kind 0 master, 1 voice, 2 effect,
 // 3 music with the dialog's slider values; a character's test voice.
-void PlayTestSound(EngineContext& ctx, int kind, int a, int b);
-void PlayCharacterTestVoice(EngineContext& ctx, int character, int x, int y, int z);
+void PlayTestSound(SoundChannels ch, const std::array<ScriptName, 4>& files, int kind, int a, int b);
+void PlayCharacterTestVoice(SoundChannels ch, const CharacterTable& characters, int character, int x, int y, int z);
 
 // Per-frame steps.
-void PumpSoundOutput(EngineContext& ctx);  // the null device follows the clock
-void UpdateMusicClock(EngineContext& ctx);
-void StopSceneEffects(EngineContext& ctx);
+void PumpSoundOutput(SoundChannels ch);  // the null device follows the clock
+void UpdateMusicClock(SoundChannels ch);
+void StopSceneEffects(SoundChannels ch);
 void StepVoiceQueues(EngineContext& ctx);
 void FireMusicWakeups(EngineContext& ctx);
 

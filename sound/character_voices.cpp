@@ -8,8 +8,7 @@
 
 namespace tavok {
 
-int FindCharacter(const EngineContext& ctx, const char* speaker) {
-  const CharacterTable& table = ctx.script.characters;
+int FindCharacter(const CharacterTable& table, const char* speaker) {
   const char* who = speaker ? speaker : "";
   const int count = table.characterCount < 0 ? 0 : std::min(table.characterCount, kMaxCharacters);
   for (int i = 0; i < count; ++i) {
@@ -29,7 +28,7 @@ void SetMessageSpeaker(EngineContext& ctx, const char* voiceName) {
 int StartMessageVoice(EngineContext& ctx, const char* voiceName) {
   SoundSystem& s = ctx.soundSystem;
   SetMessageSpeaker(ctx, voiceName);
-  const int k = FindCharacter(ctx, s.messageVoiceName.c_str());
+  const int k = FindCharacter(ctx.script.characters, s.messageVoiceName.c_str());
   s.speakerIndex = k;
   if (LoadChannel(ctx, kVoiceSlot, s.channelNames[kVoiceSlot].data())) {
     const SystemData& set = ctx.systemData;
@@ -45,8 +44,7 @@ int StartMessageVoice(EngineContext& ctx, const char* voiceName) {
   return k;
 }
 
-void ClearSetVoice(EngineContext& ctx) {
-  SoundSystem& s = ctx.soundSystem;
+void ClearSetVoice(SoundSystem& s) {
   s.channelOn[kVoiceSlot] = 0;
   s.channelLoop[kVoiceSlot] = 0;
   s.channelNames[kVoiceSlot].fill(0);

@@ -5,11 +5,13 @@
 
 namespace tavok {
 
+struct CharacterTable;
 struct EngineContext;
+struct SoundSystem;
 
 // The first character whose name equals the speaker (or whose name is empty),
 // or one of whose aliases does; -1 when none matches.
-int FindCharacter(const EngineContext& ctx, const char* speaker);
+int FindCharacter(const CharacterTable& table, const char* speaker);
 
 // Records the current message's speaker for the sound commands (sub 7 uses
 // it) without starting anything.
@@ -22,7 +24,7 @@ int StartMessageVoice(EngineContext& ctx, const char* voiceName);
 
 // Forgets the voice set for the next message (a message without a speaker
 // does this too).
-void ClearSetVoice(EngineContext& ctx);
+void ClearSetVoice(SoundSystem& s);
 
 // At a click that moves on from a message: plays the next queued voice of the
 // message; false when none is left (or fast-forwarding).

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "common/log.h"
-#include "engine/engine_context.h"
-#include "script/command_groups.h"
 #include "script/command_rows.h"
-#include "sound/channels.h"
 #include "sound/character_voices.h"
+#include "sound/sound_command_view.h"
 
 namespace tavok {
 namespace {
+
+using SoundCall = ViewCall<SoundCommandView>;
 
 constexpr size_t kMaxNameOperand = 1024;  // longer names cannot be files anyway
 
@@ -21,101 +21,108 @@ void StoreName(ChannelName& dest, const std::string& name) {
   std::memcpy(dest.data(), name.data(), std::min(name.size(), dest.size() - 1));
 }
 
-bool MusicFadesAllowed(const EngineContext& ctx) {
-  return !ctx.modes.skipMode && !ctx.modes.fastForward && ctx.systemData.soundEnabled && ctx.systemData.musicEnabled;
+bool MusicFadesAllowed(const SoundCommandView& v) {
+  return !v.modes.skipMode && !v.modes.fastForward && v.channels.settings.soundEnabled &&
+         v.channels.settings.musicEnabled;
 }
 
-void ClearWakeups(EngineContext& ctx) {
-  for (MusicWakeup& w : ctx.script.musicWakeups) w = MusicWakeup{};
+void ClearWakeups(const SoundCommandView& v) {
+  for (MusicWakeup& w : v.musicWakeups) w = MusicWakeup{};
 }
 
-void PlayMusic(EngineContext& ctx, const std::string& name, int loop, int32_t duration) {
-  SoundSystem& s = ctx.soundSystem;
-  ClearWakeups(ctx);
+void PlayMusic(const SoundCommandView& v, const std::string& name, int loop, int32_t duration) {
+  SoundSystem& s = v.channels.sound;
+  ClearWakeups(v);
   s.channelOn[kMusicSlot] = 1;
   s.channelLoop[kMusicSlot] = loop;
   if (name == s.channelNames[kMusicSlot].data()) return;  // the current music goes on
   StoreName(s.channelNames[kMusicSlot], name);
-  const int frames = MusicFadesAllowed(ctx) ? ctx.modes.FramesFor(duration) : 0;
-  if (ctx.modes.jumpToUnread) return;
-  if (LoadChannel(ctx, kMusicSlot, name.c_str())) {
-    ApplyMusicVolume(ctx);
-    FadeInMusic(ctx, frames, loop);
+  const int frames = MusicFadesAllowed(v) ? v.modes.FramesFor(duration) : 0;
+  if (v.modes.jumpToUnread) return;
+  if (LoadChannel(v.channels, kMusicSlot, name.c_str())) {
+    ApplyMusicVolume(v.channels);
+    FadeInMusic(v.channels, frames, loop);
   }
 }
 
-void StopMusic(EngineContext& ctx, int32_t duration) {
-  SoundSystem& s = ctx.soundSystem;
-  ClearWakeups(ctx);
-  const int frames = MusicFadesAllowed(ctx) ? ctx.modes.FramesFor(duration) : 0;
-  if (!ctx.modes.jumpToUnread) FadeOutMusic(ctx, frames);
+void StopMusic(const SoundCommandView& v, int32_t duration) {
+  SoundSystem& s = v.channels.sound;
+  ClearWakeups(v);
+  const int frames = MusicFadesAllowed(v) ? v.modes.FramesFor(duration) : 0;
+  if (!v.modes.jumpToUnread) FadeOutMusic(v.channels, frames);
   s.channelNames[kMusicSlot].fill(0);
   s.channelOn[kMusicSlot] = 0;
   s.channelLoop[kMusicSlot] = 0;
 }
 
-void SetNextVoice(EngineContext& ctx, const std::string& name) {
-  SoundSystem& s = ctx.soundSystem;
+// In novel mode the message window keeps the voices with its page's text.
+void RecordNovelVoice(const ServiceLink& link, const std::string& name, int first) {
+  if (link.services.text.novelMode(link.engine)) link.services.text.recordNovelVoice(link.engine, name.c_str(), first);
+}
+
+void SetNextVoice(const SoundCommandView& v, const std::string& name) {
+  SoundSystem& s = v.channels.sound;
   s.channelOn[kVoiceSlot] = 1;
   s.channelLoop[kVoiceSlot] = 0;
   StoreName(s.channelNames[kVoiceSlot], name);
   s.voiceQueuePos = s.voiceQueueCount = 0;
   for (ChannelName& n : s.voiceQueue) n.fill(0);
-  if (ctx.services.text.novelMode(ctx)) ctx.services.text.recordNovelVoice(ctx, name.c_str(), 1);
+  RecordNovelVoice(v.link, name, 1);
 }
 
-void LoadEffect(EngineContext& ctx, int n, const std::string& name) {
+void LoadEffect(const SoundCommandView& v, int n, const std::string& name) {
   if (n < 1 || n > kEffectCount) return;
-  SoundSystem& s = ctx.soundSystem;
+  SoundSystem& s = v.channels.sound;
   StoreName(s.channelNames[size_t(n + 3)], name);
   s.channelOn[size_t(n + 3)] = 0;
   s.channelLoop[size_t(n + 3)] = 0;
-  if (!ctx.modes.jumpToUnread) LoadChannel(ctx, n + 3, name.c_str());
+  if (!v.modes.jumpToUnread) LoadChannel(v.channels, n + 3, name.c_str());
 }
 
-void StartEffect(EngineContext& ctx, int n, int loop) {
+void StartEffect(const SoundCommandView& v, int n, int loop) {
   if (n < 1 || n > kEffectCount) return;
-  SoundSystem& s = ctx.soundSystem;
+  SoundSystem& s = v.channels.sound;
   s.channelOn[size_t(n + 3)] = 1;
   s.channelLoop[size_t(n + 3)] = loop;
-  if (ctx.modes.jumpToUnread) return;
-  ApplyEffectVolume(ctx, n);
-  PlayEffect(ctx, n, loop);
+  if (v.modes.jumpToUnread) return;
+  ApplyEffectVolume(v.channels, n);
+  PlayEffect(v.channels, n, loop);
 }
 
-void EndEffect(EngineContext& ctx, int n) {
+void EndEffect(const SoundCommandView& v, int n) {
   if (n < 1 || n > kEffectCount) return;
-  if (!ctx.modes.jumpToUnread) StopEffect(ctx, n);
-  ctx.soundSystem.channelOn[size_t(n + 3)] = 0;
-  ctx.soundSystem.channelLoop[size_t(n + 3)] = 0;
+  if (!v.modes.jumpToUnread) StopEffect(v.channels, n);
+  v.channels.sound.channelOn[size_t(n + 3)] = 0;
+  v.channels.sound.channelLoop[size_t(n + 3)] = 0;
 }
 
-void PlaySetVoiceNow(EngineContext& ctx) {
-  SoundSystem& s = ctx.soundSystem;
-  const int k = FindCharacter(ctx, s.messageVoiceName.c_str());
-  StopVoice(ctx);
-  if (!LoadChannel(ctx, kVoiceSlot, s.channelNames[kVoiceSlot].data())) return;
-  ApplyVoiceVolume(ctx, k);
-  PlayVoice(ctx);
+void PlaySetVoiceNow(const SoundCommandView& v) {
+  SoundSystem& s = v.channels.sound;
+  const int k = FindCharacter(v.characters, s.messageVoiceName.c_str());
+  StopVoice(v.channels);
+  if (!LoadChannel(v.channels, kVoiceSlot, s.channelNames[kVoiceSlot].data())) return;
+  ApplyVoiceVolume(v.channels, k);
+  PlayVoice(v.channels);
   s.autoVoiceQueue = 1;
   s.voiceQueuePos = 0;
 }
 
-void ReplayBacklogVoices(EngineContext& ctx, int32_t row) {
-  SoundSystem& s = ctx.soundSystem;
+void ReplayBacklogVoices(const SoundCommandView& v, int32_t row) {
+  SoundSystem& s = v.channels.sound;
+  const ServiceLink& link = v.link;
   if (row < 1 || row > 11) return;
-  const int32_t entry = std::max(0, ctx.services.text.backlogFirstShownEntry(ctx)) + row - 1;
+  const int32_t entry = std::max(0, link.services.text.backlogFirstShownEntry(link.engine)) + row - 1;
   BacklogVoices voices;
-  if (!ctx.services.text.backlogEntryVoices(ctx, entry, voices)) return;
-  const int k = FindCharacter(ctx, voices.speaker.c_str());
-  StopVoice(ctx);
-  if (!LoadChannel(ctx, kVoiceSlot, voices.firstVoice.c_str())) {
+  if (!link.services.text.backlogEntryVoices(link.engine, entry, voices)) return;
+  const int k = FindCharacter(v.characters, voices.speaker.c_str());
+  StopVoice(v.channels);
+  if (!LoadChannel(v.channels, kVoiceSlot, voices.firstVoice.c_str())) {
     TV_DEBUG("sound", "backlog row %d: entry %d has no voice to replay (\"%s\")", row, entry,
              voices.firstVoice.c_str());
     return;
   }
-  ApplyVoiceVolume(ctx, k);
-  PlayVoice(ctx);
+  ApplyVoiceVolume(v.channels, k);
+  PlayVoice(v.channels);
   TV_DEBUG("sound", "backlog row %d: replaying entry %d, \"%s\" and %zu more", row, entry,
            voices.firstVoice.c_str(), voices.queued.size());
   s.backlogVoiceActive = 1;
@@ -126,27 +133,28 @@ void ReplayBacklogVoices(EngineContext& ctx, int32_t row) {
   s.backlogVoiceCount = int32_t(voices.queued.size());
 }
 
-void WaitForEffect(EngineContext& ctx, ScriptThread& t, int n) {
+void WaitForEffect(const SoundCommandView& v, ScriptThread& t, int n) {
+  const ModeFlags& modes = v.modes;
   t.waiting = 1;
   t.waitSoundChannel = n;
-  const bool sceneOrInstant = &t == &Thread(ctx.script, kSceneThread) || ctx.modes.instantRun;
-  const bool hurry = ctx.modes.instantRun || ctx.modes.skipMode || ctx.modes.fastForward || ctx.systemData.screenEffect == 2;
+  const bool sceneOrInstant = &t == &v.sceneThread || modes.instantRun;
+  const bool hurry = modes.instantRun || modes.skipMode || modes.fastForward || v.channels.settings.screenEffect == 2;
   if (sceneOrInstant && hurry) {
-    StopEffect(ctx, n);
-    if (n >= 1 && n <= kEffectCount) ctx.soundSystem.channelLoop[size_t(n + 3)] = 0;
+    StopEffect(v.channels, n);
+    if (n >= 1 && n <= kEffectCount) v.channels.sound.channelLoop[size_t(n + 3)] = 0;
     t.waitSoundChannel = 0;
   }
 }
 
-void QueueVoice(EngineContext& ctx, const std::string& name) {
-  SoundSystem& s = ctx.soundSystem;
+void QueueVoice(const SoundCommandView& v, const std::string& name) {
+  SoundSystem& s = v.channels.sound;
   if (s.voiceQueueCount < kVoiceQueueSize) StoreName(s.voiceQueue[size_t(s.voiceQueueCount++)], name);
-  if (ctx.services.text.novelMode(ctx)) ctx.services.text.recordNovelVoice(ctx, name.c_str(), 0);
+  RecordNovelVoice(v.link, name, 0);
 }
 
-void AddMusicWakeup(EngineContext& ctx, ScriptThread& t, int32_t time, int32_t label) {
+void AddMusicWakeup(const SoundCommandView& v, ScriptThread& t, int32_t time, int32_t label) {
   if (label < 1 || label > kLabelCount) return;
-  for (MusicWakeup& w : ctx.script.musicWakeups) {
+  for (MusicWakeup& w : v.musicWakeups) {
     if (w.active) continue;
     w.active = 1;
     w.thread = &t;
@@ -156,131 +164,119 @@ void AddMusicWakeup(EngineContext& ctx, ScriptThread& t, int32_t time, int32_t l
   }
 }
 
-// The VM's sound hooks.
-int ChannelPlayingHook(EngineContext& ctx, int n) { return IsEffectPlaying(ctx, n) ? 1 : 0; }
-void StopChannelHook(EngineContext& ctx, int n) { StopEffect(ctx, n); }
-void ClearLoopMarkHook(EngineContext& ctx, int n) {
-  if (n >= 1 && n <= kEffectCount) ctx.soundSystem.channelLoop[size_t(n + 3)] = 0;
-}
-void ApplyVolumesHook(EngineContext& ctx, int which) {
-  if (which & 1) ApplyMusicVolume(ctx);
-  if ((which & 2) && ChannelHasVoice(ctx, kVoiceSlot)) ApplyVoiceVolume(ctx, ctx.soundSystem.speakerIndex);
-  if (which & 4)
-    for (int n = 1; n <= kEffectCount; ++n) ApplyEffectVolume(ctx, n);
-}
-
 // The handlers: operands first, in their row's order; a command cut off does nothing.
-int PlayMusicCommand(CommandCall& c) {
+int PlayMusicCommand(SoundCall& c) {
   const std::string name = c.in.String(kMaxNameOperand);
   const int loop = c.in.Byte();
   const int32_t duration = c.in.Number();
   if (c.in.Overran()) return 0;
-  PlayMusic(c.ctx, name, loop, duration);
+  PlayMusic(c.state, name, loop, duration);
   return 1;
 }
 
-int StopMusicCommand(CommandCall& c) {
+int StopMusicCommand(SoundCall& c) {
   const int32_t duration = c.in.Number();
   if (c.in.Overran()) return 0;
-  StopMusic(c.ctx, duration);
+  StopMusic(c.state, duration);
   return 1;
 }
 
-int SetVoiceCommand(CommandCall& c) {
+int SetVoiceCommand(SoundCall& c) {
   const std::string name = c.in.String(kMaxNameOperand);
   if (c.in.Overran()) return 0;
-  SetNextVoice(c.ctx, name);
+  SetNextVoice(c.state, name);
   return 1;
 }
 
-int ClearVoiceCommand(CommandCall& c) {
-  ClearSetVoice(c.ctx);
+int ClearVoiceCommand(SoundCall& c) {
+  ClearSetVoice(c.state.channels.sound);
   return 1;
 }
 
-int LoadEffectCommand(CommandCall& c) {
+int LoadEffectCommand(SoundCall& c) {
   const int32_t n = c.in.Number();
   const std::string name = c.in.String(kMaxNameOperand);
   if (c.in.Overran()) return 0;
-  LoadEffect(c.ctx, n, name);
+  LoadEffect(c.state, n, name);
   return 1;
 }
 
-int PlayEffectCommand(CommandCall& c) {
+int PlayEffectCommand(SoundCall& c) {
   const int32_t n = c.in.Number();
   const int loop = c.in.Byte();
   if (c.in.Overran()) return 0;
-  StartEffect(c.ctx, n, loop);
+  StartEffect(c.state, n, loop);
   return 1;
 }
 
-int StopEffectCommand(CommandCall& c) {
+int StopEffectCommand(SoundCall& c) {
   const int32_t n = c.in.Number();
   if (c.in.Overran()) return 0;
-  EndEffect(c.ctx, n);
+  EndEffect(c.state, n);
   return 1;
 }
 
-int PlayVoiceCommand(CommandCall& c) {
-  PlaySetVoiceNow(c.ctx);
+int PlayVoiceCommand(SoundCall& c) {
+  PlaySetVoiceNow(c.state);
   return 1;
 }
 
-int BacklogVoiceCommand(CommandCall& c) {
+int BacklogVoiceCommand(SoundCall& c) {
   const int32_t row = c.in.Number();
   if (c.in.Overran()) return 0;
-  ReplayBacklogVoices(c.ctx, row);
+  ReplayBacklogVoices(c.state, row);
   return 1;
 }
 
-int WaitEffectCommand(CommandCall& c) {
+int WaitEffectCommand(SoundCall& c) {
   const int32_t n = c.in.Number();
   if (c.in.Overran()) return 0;
-  if (n >= 1 && n <= kEffectCount) WaitForEffect(c.ctx, c.t, n);
+  if (n >= 1 && n <= kEffectCount) WaitForEffect(c.state, c.t, n);
   return 1;
 }
 
-int QueueVoiceCommand(CommandCall& c) {
+int QueueVoiceCommand(SoundCall& c) {
   const std::string name = c.in.String(kMaxNameOperand);
   if (c.in.Overran()) return 0;
-  QueueVoice(c.ctx, name);
+  QueueVoice(c.state, name);
   return 1;
 }
 
-int TestSoundCommand(CommandCall& c) {
+int TestSoundCommand(SoundCall& c) {
   const int kind = c.in.Byte();
   const int32_t a = c.in.Number();
   const int32_t b = c.in.Number();
   if (c.in.Overran()) return 0;
-  PlayTestSound(c.ctx, kind, a, b);
+  PlayTestSound(c.state.channels, c.state.testSounds, kind, a, b);
   return 1;
 }
 
-int CharacterTestCommand(CommandCall& c) {
+int CharacterTestCommand(SoundCall& c) {
   const int32_t character = c.in.Number();
   const int32_t x = c.in.Number();
   const int32_t y = c.in.Number();
   const int32_t z = c.in.Number();
   if (c.in.Overran()) return 0;
-  PlayCharacterTestVoice(c.ctx, character, x, y, z);
+  PlayCharacterTestVoice(c.state.channels, c.state.characters, character, x, y, z);
   return 1;
 }
 
-int TestEndCommand(CommandCall& c) {
-  ReleaseChannel(c.ctx, kTestSlot);
+int TestEndCommand(SoundCall& c) {
+  ReleaseChannel(c.state.channels, kTestSlot);
   return 1;
 }
 
-int WakeupCommand(CommandCall& c) {
+int WakeupCommand(SoundCall& c) {
   const int32_t time = c.in.Number();
   const int32_t label = c.in.Number();
   if (c.in.Overran()) return 0;
-  AddMusicWakeup(c.ctx, c.t, time, label);
+  AddMusicWakeup(c.state, c.t, time, label);
   return 1;
 }
 
 constexpr CommandRow kRows[] = {
-#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) \
+  {sub, mnemonic, signature, BindHandler<&SoundCommandViewOf, &handler>()},
 #include "script/commands/sound_commands.inc"
 #undef TAVOK_COMMAND
 };
@@ -289,28 +285,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupSound);
 }  // namespace
 
 int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRows(ctx, t, slot, kSoundCommandRows);
+  return RunCommandRows(ctx, t, slot, kSoundRowGroup);
 }
 
-const CommandRowGroup kSoundCommandRows{&RunSoundCommand, &kIndex, "sound"};
-
-void InstallSoundCommands(EngineContext& ctx) {
-  InstallCommandRows(ctx, 6, kSoundCommandRows);
-  SoundServices& s = ctx.services.sound;
-  s.soundChannelPlaying = &ChannelPlayingHook;
-  s.stopSoundChannel = &StopChannelHook;
-  s.clearChannelLoopMark = &ClearLoopMarkHook;
-  s.applyVolumes = &ApplyVolumesHook;
-  s.pauseAllChannels = [](EngineContext& c, int pause) { PauseAllChannels(c, pause != 0); };
-  s.releaseChannel = &ReleaseChannel;
-  s.pausePlayingEffects = &PausePlayingEffects;
-  s.isVoicePlaying = &IsVoicePlaying;
-  s.stopVoice = &StopVoice;
-  s.setMessageSpeaker = &SetMessageSpeaker;
-  s.startMessageVoice = &StartMessageVoice;
-  s.playNextQueuedVoice = &PlayNextQueuedVoice;
-  s.cutVoiceOnClick = &CutVoiceOnClick;
-  s.restoreChannels = &RestoreChannels;
-}
+const CommandRowGroup kSoundRowGroup{&RunSoundCommand, &kIndex, "sound"};
 
 }  // namespace tavok

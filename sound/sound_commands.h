@@ -10,7 +10,7 @@ struct CommandRowGroup;
 // only for an unknown sub-command or a command cut off by the end of the code.
 int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int slot);
 // Its rows, installed with InstallCommandRows.
-extern const CommandRowGroup kSoundCommandRows;
+extern const CommandRowGroup kSoundRowGroup;
 
 // Installs group 6 and ctx.services.sound (the effect wait of the
 // dispatcher, level changes, the voices of the message window).

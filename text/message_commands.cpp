@@ -168,9 +168,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupMessage);
 }  // namespace
 
 int RunMessageCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRows(ctx, t, slot, kMessageCommandRows);
+  return RunCommandRows(ctx, t, slot, kMessageRowGroup);
 }
 
-const CommandRowGroup kMessageCommandRows{&RunMessageCommand, &kIndex, "message"};
+const CommandRowGroup kMessageRowGroup{&RunMessageCommand, &kIndex, "message"};
 
 }  // namespace tavok

@@ -10,6 +10,6 @@ struct CommandRowGroup;
 // it; 0 fails the command and stops the thread.
 int RunMessageCommand(EngineContext& ctx, ScriptThread& t, int slot);
 // Its rows, installed with InstallCommandRows.
-extern const CommandRowGroup kMessageCommandRows;
+extern const CommandRowGroup kMessageRowGroup;
 
 }  // namespace tavok

@@ -242,7 +242,7 @@ void ApplyTextSettings(EngineContext& ctx) {
 void InstallMessageWindow(EngineContext& ctx) {
   InstallTextDrawing(ctx);
   ApplyTextSettings(ctx);
-  InstallCommandRows(ctx, 5, kMessageCommandRows);
+  InstallCommandRows(ctx, 5, kMessageRowGroup);
   InstallFlowCommand(ctx, 12, &HideMessageWindowCommand);
   InstallReadingModes(ctx);
   InstallBacklog(ctx);

@@ -72,7 +72,7 @@ BENCHMARK(BM_MemcpyOfAFrame)->Unit(benchmark::kMicrosecond);
 void BM_TransitionFrame(benchmark::State& state) {
   const int kind = int(state.range(0));
   Scene scene;
-  StartTransition(*scene.ctx, kind, "", kFrames, 1);
+  StartTransition(scene.ctx->display.transition, scene.ctx->modes, kind, "", kFrames, 1);
   scene.Frame();  // set-up and step 1
   if (kind == 2 || kind == 46) {
     scene.ctx->display.transition.kind = kind;  // no rule pack here: ours instead
@@ -84,7 +84,7 @@ BENCHMARK(BM_TransitionFrame)->DenseRange(0, 46)->Unit(benchmark::kMicrosecond);
 
 void BM_ScreenEffectFrame(benchmark::State& state) {
   Scene scene;
-  StartScreenEffect(*scene.ctx, int32_t(state.range(0)), kFrames, 1);
+  StartScreenEffect(scene.ctx->display.transition, scene.ctx->modes, int32_t(state.range(0)), kFrames, 1);
   scene.Frame();
   for (auto _ : state) scene.Frame();
 }
@@ -93,7 +93,7 @@ BENCHMARK(BM_ScreenEffectFrame)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)
 // The step alone, without the repaint, for the kinds that redraw pictures.
 void BM_TransitionStepOnly(benchmark::State& state) {
   Scene scene;
-  StartTransition(*scene.ctx, int32_t(state.range(0)), "", kFrames, 1);
+  StartTransition(scene.ctx->display.transition, scene.ctx->modes, int32_t(state.range(0)), "", kFrames, 1);
   scene.Frame();
   TransitionRecord& r = scene.ctx->display.transition;
   for (auto _ : state) {

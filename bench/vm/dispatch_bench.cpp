@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bench/vm/script_file.h"
 #include "common/bytes.h"
 #include "engine/engine_context.h"
 #include "script/dispatcher.h"
@@ -22,14 +23,7 @@ std::vector<uint8_t> LoopScript() {
   code.U8(0); code.U8(0); code.U8(1); code.I32(2); code.U8(0); code.U8(1); code.I32(1);
   code.U8(0); code.U8(1); code.U8(1); code.I32(1); code.U8(2); constant(kIterations); code.U8(0); constant(1);
   code.U8(0); code.U8(6);
-  ByteWriter file;
-  file.U16(0);
-  file.U32(10 + 9 + 4);
-  file.U32(9);
-  file.U8(0); file.U32(1); file.U32(0);
-  file.U32(0);
-  file.Bytes(code.Data().data(), code.Size());
-  return file.Data();
+  return bench::ScriptFile(code);
 }
 
 void BM_DispatchLoop(benchmark::State& state) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/log.h"
-#include "engine/engine_context.h"
+#include "graphics/display/layer_command_view.h"
 #include "graphics/display/save_summary.h"
 #include "script/command_checks.h"
 #include "script/command_rows.h"
@@ -18,7 +18,7 @@ constexpr int32_t kLastScriptLayer = 310;  // sub 19..23 refuse the scratch laye
 
 // One command being run: the thread, the layer and the rules that apply to it.
 struct Command {
-  EngineContext& ctx;
+  const LayerCommandView& state;
   ScriptThread& t;
   int slot;
   int sub;
@@ -31,14 +31,14 @@ struct Command {
   // An apply request or an animation flag, unless the slot may not touch the layer.
   int32_t Request() const { return marked ? 0 : 1; }
   int32_t Frames(int32_t ms) const {
-    return atOnce ? 1 : ctx.modes.FramesFor(ms);
+    return atOnce ? 1 : state.modes.FramesFor(ms);
   }
 };
 
 constexpr CommandRefusal kRefusal{"layers", "layer command", log::Level::Warn};
 int Fail(const Command& c, const char* what, int32_t value) { return kRefusal(c.t, c.sub, what, value); }
 
-bool IsSceneThread(const Command& c) { return &c.t == &c.ctx.script.threads[size_t(kSceneThread)]; }
+bool IsSceneThread(const Command& c) { return &c.t == &c.state.sceneThread; }
 
 // Binds the command to layer `number`; false (thread stops) when out of range.
 bool BindLayer(Command& c, int32_t number, int32_t last) {
@@ -48,11 +48,12 @@ bool BindLayer(Command& c, int32_t number, int32_t last) {
     return false;
   }
   c.index = number - 1;
-  c.layer = &c.ctx.display.layers[size_t(c.index)];
+  c.layer = &c.state.layers[size_t(c.index)];
   c.marked = c.slot >= 1 && c.slot <= kSlotCount && c.index < kLayerCount &&
-             c.ctx.script.parallelSlots[size_t(c.slot - 1)].layerMarks[size_t(c.index)] != 0;
-  bool hurry = c.ctx.modes.skipMode || c.ctx.systemData.screenEffect == 2 || (c.sub == 12 && c.ctx.modes.jumpToUnread);
-  c.atOnce = (IsSceneThread(c) || c.ctx.modes.instantRun) && hurry;
+             c.state.parallelSlots[size_t(c.slot - 1)].layerMarks[size_t(c.index)] != 0;
+  const ModeFlags& modes = c.state.modes;
+  bool hurry = modes.skipMode || c.state.screenEffect == 2 || (c.sub == 12 && modes.jumpToUnread);
+  c.atOnce = (IsSceneThread(c) || modes.instantRun) && hurry;
   return true;
 }
 
@@ -82,18 +83,18 @@ int Load(Command& c) {
   LayerSlot& s = *c.layer;
   if (c.t.waitLayer == number) c.t.waitLayer = 0;
   if (c.slot > 0 && c.marked && s.reloadPending) return 1;  // the main script's load stands
-  c.ctx.services.eventHooks.clearLayerHook(c.ctx, c.index);
+  c.state.link.services.eventHooks.clearLayerHook(c.state.link.engine, c.index);
   s.reloadPending = 1;
   s.name = name;
   s.arc = s.easing = 0;
   ClearRequestsAndAnimations(s);
   s.linked = 0;
   s.cellAnimLoop = 0;
-  if (c.ctx.modes.jumpToUnread) {
-    for (DrawRequest& r : c.ctx.display.drawRequests)
+  if (c.state.modes.jumpToUnread) {
+    for (DrawRequest& r : c.state.drawRequests)
       if (r.layer == c.index) r = DrawRequest{};
   }
-  if (c.slot == 0) MarkLayerInSlots(c.ctx, number);
+  if (c.slot == 0) MarkLayerInSlots(c.state.parallelSlots, number);
   else if (c.marked) s.reloadPending = 0;
   return 1;
 }
@@ -271,7 +272,7 @@ int Text(Command& c) {
   if (!BindLayer(c, n, kLayerSlotCount)) return 0;
   if (colour < 1 || colour > 32) return Fail(c, "colour outside 1..32", colour);
   LayerSlot& s = *c.layer;
-  const ColourPair& pair = c.ctx.script.config.colourTable[size_t(colour - 1)];
+  const ColourPair& pair = c.state.colourTable[size_t(colour - 1)];
   s.textX = Coordinate(x);
   s.textY = Coordinate(y);
   s.textSize = size;
@@ -279,7 +280,7 @@ int Text(Command& c) {
   s.textShadow = int32_t(pair.shadow);
   s.text = text;
   s.textSet = c.Request();
-  AppendSaveSummaryLine(c.ctx.display.saveSummary, text.data());
+  AppendSaveSummaryLine(c.state.saveSummary, text.data());
   return 1;
 }
 
@@ -335,7 +336,7 @@ int Draw(Command& c) {
   int32_t sx = c.in.Number(), sy = c.in.Number();
   if (!BindLayer(c, n, kLastScriptLayer)) return 0;
   if (c.marked) return 1;
-  for (DrawRequest& r : c.ctx.display.drawRequests) {
+  for (DrawRequest& r : c.state.drawRequests) {
     if (!LayerNameEmpty(r.name)) continue;
     r.layer = c.index;
     r.name = name;
@@ -361,13 +362,14 @@ int Blend(Command& c) {
 
 // A row's handler: the layer command around the call.
 template <int (*Fn)(Command&)>
-int Layer(CommandCall& call) {
-  Command c{call.ctx, call.t, call.slot, call.sub, call.in};
+int Layer(ViewCall<LayerCommandView>& call) {
+  Command c{call.state, call.t, call.slot, call.sub, call.in};
   return Fn(c);
 }
 
 constexpr CommandRow kRows[] = {
-#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) \
+  {sub, mnemonic, signature, BindHandler<&LayerCommandViewOf, &handler>()},
 #include "script/commands/layer_commands.inc"
 #undef TAVOK_COMMAND
 };
@@ -376,9 +378,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupLayer);
 }  // namespace
 
 int RunLayerCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRows(ctx, t, slot, kLayerCommandRows);
+  return RunCommandRows(ctx, t, slot, kLayerRowGroup);
 }
 
-const CommandRowGroup kLayerCommandRows{&RunLayerCommand, &kIndex, "layer"};
+const CommandRowGroup kLayerRowGroup{&RunLayerCommand, &kIndex, "layer"};
 
 }  // namespace tavok

@@ -12,6 +12,6 @@ struct CommandRowGroup;
 // layer number or colour out of range or a command cut off by the code's end.
 int RunLayerCommand(EngineContext& ctx, ScriptThread& t, int slot);
 // Its rows, installed with InstallCommandRows.
-extern const CommandRowGroup kLayerCommandRows;
+extern const CommandRowGroup kLayerRowGroup;
 
 }  // namespace tavok

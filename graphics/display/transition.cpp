@@ -17,9 +17,8 @@ namespace {
 constexpr NxRect kScreenRect{0, 0, 800, 600};
 constexpr int32_t kOldZ = 11, kNewZ = 10;
 
-void Record(EngineContext& ctx, int32_t type, int32_t kind, int32_t frames, int32_t keepText) {
-  TransitionRecord& r = ctx.display.transition;
-  ctx.modes.transitionActive = 1;
+void Record(TransitionRecord& r, ModeFlags& modes, int32_t type, int32_t kind, int32_t frames, int32_t keepText) {
+  modes.transitionActive = 1;
   r.type = type;
   r.counter = 0;
   r.kind = kind;
@@ -96,15 +95,16 @@ void ShowLiveScene(DisplayState& d) {
   d.transition.sceneHidden = false;
 }
 
-void StartTransition(EngineContext& ctx, int32_t kind, const char* ruleImage, int32_t frames, int32_t keepText) {
-  Record(ctx, kTransitionScene, kind, frames, keepText);
-  auto& rule = ctx.display.transition.ruleImage;
+void StartTransition(TransitionRecord& r, ModeFlags& modes, int32_t kind, const char* ruleImage, int32_t frames,
+                     int32_t keepText) {
+  Record(r, modes, kTransitionScene, kind, frames, keepText);
+  auto& rule = r.ruleImage;
   rule.fill(0);
   if (ruleImage) std::strncpy(rule.data(), ruleImage, rule.size() - 1);
 }
 
-void StartScreenEffect(EngineContext& ctx, int32_t kind, int32_t frames, int32_t keepText) {
-  Record(ctx, kTransitionEffect, kind, frames, keepText);
+void StartScreenEffect(TransitionRecord& r, ModeFlags& modes, int32_t kind, int32_t frames, int32_t keepText) {
+  Record(r, modes, kTransitionEffect, kind, frames, keepText);
 }
 
 void TakeSnapshot(EngineContext& ctx, CNxSurface& surface) {

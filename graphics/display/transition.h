@@ -14,14 +14,18 @@ namespace tavok {
 class CNxSurface;
 struct DisplayState;
 struct EngineContext;
+struct ModeFlags;
+struct TransitionRecord;
 
 inline constexpr int kTransitionKindCount = 47;  // 0..46; others change nothing
 inline constexpr int kScreenEffectKindCount = 6; // 0..5; others freeze only
 
-// Records a request; nothing is drawn before the next UpdateDisplay. A request
-// made while another runs replaces it and starts over from the set-up.
-void StartTransition(EngineContext& ctx, int32_t kind, const char* ruleImage, int32_t frames, int32_t keepText);
-void StartScreenEffect(EngineContext& ctx, int32_t kind, int32_t frames, int32_t keepText);
+// Records a request in `r` (the display's transition record) and sets
+// modes.transitionActive; nothing is drawn before the next UpdateDisplay. A
+// request made while another runs replaces it and starts over from the set-up.
+void StartTransition(TransitionRecord& r, ModeFlags& modes, int32_t kind, const char* ruleImage, int32_t frames,
+                     int32_t keepText);
+void StartScreenEffect(TransitionRecord& r, ModeFlags& modes, int32_t kind, int32_t frames, int32_t keepText);
 
 // The frame's display work: the transition step, then the layer update.
 // Returns 0 when a picture could not be decoded (the frame's update is retried).

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/log.h"
-#include "engine/engine_context.h"
 #include "graphics/display/transition.h"
+#include "graphics/display/transition_command_view.h"
 #include "script/command_rows.h"
 
 namespace tavok {
@@ -15,26 +15,26 @@ namespace {
 constexpr size_t kRuleNameBytes = 255;
 constexpr size_t kMovieNameBytes = 67;
 
-bool IsSceneThread(EngineContext& ctx, const ScriptThread& t) {
-  return &t == &ctx.script.threads[size_t(kSceneThread)];
-}
+using TransitionCall = ViewCall<TransitionCommandView>;
+
+bool IsSceneThread(const TransitionCall& c) { return &c.t == &c.state.sceneThread; }
 
 // Skipping or "cut" effects: the request finishes within the frame.
-bool Hurry(const EngineContext& ctx) {
-  return ctx.modes.instantRun || ctx.modes.skipMode || ctx.systemData.screenEffect == 2;
+bool Hurry(const TransitionCommandView& v) {
+  return v.modes.instantRun || v.modes.skipMode || v.screenEffect == 2;
 }
 
-void ClearPage(EngineContext& ctx) {
-  if (ctx.modes.engineState != kModeSystemMenu)
-    ctx.services.text.clearPageSurface(ctx);
+void ClearPage(const TransitionCommandView& v) {
+  if (v.modes.engineState != kModeSystemMenu)
+    v.link.services.text.clearPageSurface(v.link.engine);
 }
 
-void ClearMessage(EngineContext& ctx) {
-  ctx.services.text.clearMessageText(ctx);
+void ClearMessage(const TransitionCommandView& v) {
+  v.link.services.text.clearMessageText(v.link.engine);
 }
 
-void HideMessageWindow(EngineContext& ctx) {
-  if (CNxSprite* window = ctx.display.overlayGroups[0]) window->Show(0);
+void HideMessageWindow(const TransitionCommandView& v) {
+  if (CNxSprite* window = v.messageWindow) window->Show(0);
 }
 
 void Wait(ScriptThread& t, int32_t frames) {
@@ -42,85 +42,89 @@ void Wait(ScriptThread& t, int32_t frames) {
   t.waitFrames = frames;
 }
 
-int Transition(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int Transition(TransitionCall& c) {
+  const TransitionCommandView& v = c.state;
   ScriptThread& t = c.t;
-  const int slot = c.slot;
   int32_t kind = c.in.Number();
   std::array<char, kRuleNameBytes + 1> rule{};
   c.in.String(rule);
   int32_t ms = c.in.Number();
   uint8_t keepText = c.in.Byte();
   if (c.in.Overran()) return 0;
-  ClearPage(ctx);
-  StartTransition(ctx, kind, rule.data(), ctx.modes.FramesFor(ms), keepText);
+  ClearPage(v);
+  StartTransition(v.transition, v.modes, kind, rule.data(), v.modes.FramesFor(ms), keepText);
   if (!keepText) {
-    if (ctx.modes.jumpToUnread) ctx.text.held = HeldMessage{};
-    else ClearMessage(ctx);
-    HideMessageWindow(ctx);
+    if (v.modes.jumpToUnread) v.dropHeldMessage(v.link.engine);
+    else ClearMessage(v);
+    HideMessageWindow(v);
   }
-  Wait(t, ctx.display.transition.frames);
-  const bool ownRun = IsSceneThread(ctx, t) || slot > 0 || ctx.modes.instantRun;
-  if (ownRun && Hurry(ctx)) {
+  Wait(t, v.transition.frames);
+  const bool ownRun = IsSceneThread(c) || c.slot > 0 || v.modes.instantRun;
+  if (ownRun && Hurry(v)) {
     // The prepared scene shows at the next frame, as a cut.
-    ctx.display.transition.kind = 1;
-    ctx.display.transition.frames = 0;
+    v.transition.kind = 1;
+    v.transition.frames = 0;
     t.waiting = 0;
-    ctx.display.shownPictureCount = 0;
+    v.shownPictureCount = 0;
   }
   return 1;
 }
 
-int Effect(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int Effect(TransitionCall& c) {
+  const TransitionCommandView& v = c.state;
   ScriptThread& t = c.t;
   int32_t kind = c.in.Number();
   int32_t ms = c.in.Number();
   uint8_t keepText = c.in.Byte();
   if (c.in.Overran()) return 0;
-  ClearPage(ctx);
-  StartScreenEffect(ctx, kind, ctx.modes.FramesFor(ms), keepText);
+  ClearPage(v);
+  StartScreenEffect(v.transition, v.modes, kind, v.modes.FramesFor(ms), keepText);
   if (!keepText) {
-    if (ctx.modes.jumpToUnread) {
-      ctx.text.held = HeldMessage{};
-      HideMessageWindow(ctx);
+    if (v.modes.jumpToUnread) {
+      v.dropHeldMessage(v.link.engine);
+      HideMessageWindow(v);
     } else {
-      ClearMessage(ctx);
+      ClearMessage(v);
     }
   }
-  Wait(t, ctx.display.transition.frames);
+  Wait(t, v.transition.frames);
   // Parallel slots keep their effects' length unless run to their end.
-  if ((IsSceneThread(ctx, t) || ctx.modes.instantRun) && Hurry(ctx)) {
-    ctx.modes.transitionActive = 0;
-    ctx.display.transition.type = kTransitionScene;
+  if ((IsSceneThread(c) || v.modes.instantRun) && Hurry(v)) {
+    v.modes.transitionActive = 0;
+    v.transition.type = kTransitionScene;
     t.waiting = 0;
   }
   return 1;
 }
 
-int Filter(CommandCall& c) {
-  EngineContext& ctx = c.ctx;
+int Filter(TransitionCall& c) {
   int32_t kind = c.in.Number();
   if (c.in.Overran()) return 0;
-  ctx.display.filterRequest = 1;
-  ctx.display.filterKind = kind;
+  c.state.filterRequest = 1;
+  c.state.filterKind = kind;
   return 1;
 }
 
 }  // namespace
 
-int PlayMovieCommand(CommandCall& c) {
+int PlayMovieCommand(ViewCall<ServiceLink>& c) {
   std::string name = c.in.String(kMovieNameBytes);
   uint8_t skippable = c.in.Byte();
   if (c.in.Overran()) return 0;
   // Without a movie player the thread stops (the fallback says so).
-  return c.ctx.services.movie.playMovie(c.ctx, c.t, name.c_str(), skippable != 0);
+  const ServiceLink& up = c.state;
+  return up.services.movie.playMovie(up.engine, c.t, name.c_str(), skippable != 0);
 }
 
 namespace {
 
+// Each handler's selector by the view it takes.
+constexpr auto SelectorFor(int (*)(TransitionCall&)) { return &TransitionCommandViewOf; }
+constexpr auto SelectorFor(int (*)(ViewCall<ServiceLink>&)) { return &MovieLinkOf; }
+
 constexpr CommandRow kRows[] = {
-#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) {sub, mnemonic, signature, &handler},
+#define TAVOK_COMMAND(sub, mnemonic, signature, summary, handler) \
+  {sub, mnemonic, signature, BindHandler<SelectorFor(&handler), &handler>()},
 #include "script/commands/transition_commands.inc"
 #undef TAVOK_COMMAND
 };
@@ -129,9 +133,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupTransition);
 }  // namespace
 
 int RunTransitionCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRows(ctx, t, slot, kTransitionCommandRows);
+  return RunCommandRows(ctx, t, slot, kTransitionRowGroup);
 }
 
-const CommandRowGroup kTransitionCommandRows{&RunTransitionCommand, &kIndex, "transition"};
+const CommandRowGroup kTransitionRowGroup{&RunTransitionCommand, &kIndex, "transition"};
 
 }  // namespace tavok

@@ -78,9 +78,9 @@ constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupHook);
 }  // namespace
 
 int RunHookCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRows(ctx, t, slot, kHookCommandRows);
+  return RunCommandRows(ctx, t, slot, kHookRowGroup);
 }
 
-const CommandRowGroup kHookCommandRows{&RunHookCommand, &kIndex, "hook"};
+const CommandRowGroup kHookRowGroup{&RunHookCommand, &kIndex, "hook"};
 
 }  // namespace tavok

@@ -9,6 +9,6 @@ struct CommandRowGroup;
 // Runs one group 4 command (the group byte is consumed); 0 stops the thread.
 int RunHookCommand(EngineContext& ctx, ScriptThread& t, int slot);
 // Its rows, installed with InstallCommandRows.
-extern const CommandRowGroup kHookCommandRows;
+extern const CommandRowGroup kHookRowGroup;
 
 }  // namespace tavok

@@ -339,7 +339,7 @@ TEST_F(MenuFixture, ActivationResumesWhatTheModeHad) {
 // The backlog screen pauses the playing effects; switching windows away and
 // back there gives back only the music, and leaving the screen everything.
 TEST_F(MenuFixture, TheBacklogScreenKeepsItsEffectsPausedUntilItCloses) {
-  ctx->services.sound.pausePlayingEffects = &PausePlayingEffects;
+  ctx->services.sound.pausePlayingEffects = [](EngineContext& c) { PausePlayingEffects(c); };
   InstallModeChanges(*ctx);
   ctx->script.config.backlogEnabled = 1;
   ctx->modes.engineState = kModeGame;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -85,4 +86,50 @@ TEST(IncludeOrder, EngineSourcesFollowTheLayerTable) {
     }
   }
   EXPECT_GT(scanned, 100);  // the walk really found the engine's sources
+}
+
+namespace {
+
+// Every header of this tree that `file` reaches through its includes, itself
+// included; the path names the chain from the file to each header.
+std::map<std::string, std::string> IncludeClosure(const fs::path& root, const std::string& file) {
+  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::map<std::string, std::string> reached{{file, file}};
+  std::vector<std::string> pending{file};
+  while (!pending.empty()) {
+    const std::string current = pending.back();
+    pending.pop_back();
+    std::istringstream lines(ReadFile(root / current));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      const std::string header = m[1].str();
+      if (!fs::exists(root / header) || reached.count(header)) continue;
+      reached[header] = reached[current] + " -> " + header;
+      pending.push_back(header);
+    }
+  }
+  return reached;
+}
+
+}  // namespace
+
+// The command groups whose handlers take views see no field of the engine:
+// neither they nor any header they reach include the engine's context (only
+// each group's selector file does).
+TEST(IncludeOrder, NarrowedCommandGroupsNeverReachTheEngineContext) {
+  const fs::path root = TAVOK_SOURCE_DIR;
+  const char* narrowed[] = {
+      "graphics/display/layer_commands.cpp",  "graphics/display/transition_commands.cpp",
+      "script/flow_commands.cpp",             "script/flow_save_commands.cpp",
+      "sound/sound_commands.cpp",
+  };
+  for (const char* file : narrowed) {
+    ASSERT_TRUE(fs::exists(root / file)) << file;
+    const auto reached = IncludeClosure(root, file);
+    EXPECT_GT(reached.size(), 1u) << file << " includes nothing of this tree";
+    const auto context = reached.find("engine/engine_context.h");
+    EXPECT_TRUE(context == reached.end()) << context->second;
+  }
 }

@@ -241,12 +241,12 @@ TEST_F(ChannelTest, SpeakersMatchNamesAliasesAndOtherwiseSkipTheCharacterFactor)
   std::strcpy(table.characters[2].aliases[0].data(), "Mio");  // beyond its alias count
   table.characters[2].aliasCount = 0;
   std::strcpy(table.characters[2].name.data(), "Kai");
-  EXPECT_EQ(FindCharacter(*ctx_, "Aoi"), 0);
-  EXPECT_EQ(FindCharacter(*ctx_, "???"), 1);
-  EXPECT_EQ(FindCharacter(*ctx_, "Kai"), 2);
-  EXPECT_EQ(FindCharacter(*ctx_, "Mio"), -1);
+  EXPECT_EQ(FindCharacter(ctx_->script.characters, "Aoi"), 0);
+  EXPECT_EQ(FindCharacter(ctx_->script.characters, "???"), 1);
+  EXPECT_EQ(FindCharacter(ctx_->script.characters, "Kai"), 2);
+  EXPECT_EQ(FindCharacter(ctx_->script.characters, "Mio"), -1);
   table.characters[1].name.fill(0);  // an empty name matches every speaker
-  EXPECT_EQ(FindCharacter(*ctx_, "Mio"), 1);
+  EXPECT_EQ(FindCharacter(ctx_->script.characters, "Mio"), 1);
   table.characters[1].name[0] = 'R';
 
   ctx_->systemData.characterVoiceVolume[0] = 0;
@@ -374,6 +374,20 @@ TEST_F(ChannelTest, VoiceQueuePlaysInOrderAtClicksAndByItself) {
   EXPECT_EQ(ctx_->soundSystem.voiceQueuePos, 2);
   EXPECT_GE(frames, 15) << "the next voice waits for the first to end";
 
+  // Stopped from outside (a mode change, the jump to unread text), the voice
+  // takes the running queue with it: no further voice starts by itself.
+  while (!IsVoicePlaying(*ctx_) && frames < 200) {  // past the missing file
+    Frame();
+    ++frames;
+  }
+  ASSERT_TRUE(IsVoicePlaying(*ctx_));
+  const int32_t reached = ctx_->soundSystem.voiceQueuePos;
+  ctx_->services.sound.stopVoice(*ctx_);
+  EXPECT_EQ(ctx_->soundSystem.autoVoiceQueue, 0);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(IsVoicePlaying(*ctx_));
+  EXPECT_EQ(ctx_->soundSystem.voiceQueuePos, reached);
+
   ASSERT_EQ(ctx_->soundSystem.channelOn[kVoiceSlot], 1);
   ASSERT_EQ(Run(Code(3)), 1);
   EXPECT_EQ(ctx_->soundSystem.channelOn[kVoiceSlot], 0);
@@ -413,6 +427,13 @@ TEST_F(ChannelTest, TestSoundsUseTheDialogValues) {
   EXPECT_TRUE(VoiceIn(kTestSlot)->IsPlaying());
   ASSERT_EQ(Run(Code(13)), 1);
   EXPECT_EQ(VoiceIn(kTestSlot), nullptr);
+
+  // A character's test voice: its own file, at the voice rule's level of the three sliders.
+  std::strcpy(ctx_->script.characters.characters[1].testVoice.data(), "voice.wav");
+  ASSERT_EQ(Run(Code(12).N(2).N(1).N(4).N(9)), 1);
+  ASSERT_NE(VoiceIn(kTestSlot), nullptr);
+  EXPECT_FLOAT_EQ(ctx_->soundSystem.volume[kTestSlot], 65 + 35 * 2 * 5 * 10 * 0.001f);
+  EXPECT_TRUE(VoiceIn(kTestSlot)->IsPlaying());
 }
 
 TEST_F(ChannelTest, PauseAllChannelsAndRestoreAfterLoad) {
