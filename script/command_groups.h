@@ -45,7 +45,6 @@ int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot);
 GroupHandlerTable DefaultGroupHandlers();
 
 // The VM's own row groups.
-struct CommandRowGroup;
 extern const CommandRowGroup kFlowRowGroup;
 extern const CommandRowGroup kConfigRowGroup;
 

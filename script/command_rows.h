@@ -215,7 +215,6 @@ struct CommandCall {
   OperandCursor in;
 };
 
-
 // A handler that touches one subsystem's state alone takes that state
 // instead of the whole context, as PollInput takes the input record:
 //   int Trigger(StateCall<HookState>& c)    (c.state, c.t, c.slot, c.sub, c.in)

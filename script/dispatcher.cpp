@@ -98,7 +98,7 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
       break;
     }
     const uint32_t at = t.cursor;
-    const uint8_t* code = t.code->data();  // there is code: the cursor is inside it
+    const uint8_t* code = t.code->data();  // a thread with a code size has its code (the loader sets both)
     const uint8_t group = code[at];
     // A row group still installed as such is run here: its index has the
     // command's cost, its row and handler. Any other group's handler is
