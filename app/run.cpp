@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@
 #include "engine/engine_context.h"
 #include "platform/core/instance_lock.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/sdl_platform.h"
+#include "movie/movie_library_preload.h"
+#include "platform/core/window_module.h"
 #include "sound/sound_device.h"
 
 namespace tavok {
@@ -61,8 +63,13 @@ std::unique_ptr<Platform> CreatePlatform(const CommandLine& cl, std::string& why
     why = "--input drives the headless window only: add --headless";
     return nullptr;
   }
-  auto platform = CreateSdlPlatform(MakeClock(cl.virtualClock), &why);
-  if (platform && !cl.virtualPadFile.empty() && !DriveVirtualPad(*platform, cl.virtualPadFile, &why)) return nullptr;
+  // A window backend that cannot be loaded is a broken installation, not a
+  // missing display: even an unattended run stops on it.
+  const WindowBackend* backend = LoadWindowBackend(&why);
+  if (!backend) return nullptr;
+  auto platform = backend->createPlatform(MakeClock(cl.virtualClock), &why);
+  if (platform && !cl.virtualPadFile.empty() && !backend->driveVirtualPad(*platform, cl.virtualPadFile, &why))
+    return nullptr;
   if (!platform && cl.switchS) {
     // The unattended run never shows its window: a display that cannot be
     // opened does not stop it.
@@ -126,6 +133,12 @@ int RunTavok(int argc, char** argv) {
 
   std::unique_ptr<Platform> platform = CreatePlatform(cl, why);
   if (!platform) return Fail(why);
+  // The movie libraries load on a thread beside the engine's start. A load
+  // holds the dynamic loader, so with a window they start only once the
+  // window, its renderer and the sound device have loaded their own
+  // libraries: the window never appears later for them.
+  std::optional<MovieLibraryPreload> moviePreload;
+  if (platform->IsHeadless()) moviePreload.emplace(".");
   TV_INFO("app", "platform: %s, %s clock", platform->BackendName(),
           platform->clock().IsVirtual() ? "virtual" : "real");
 
@@ -134,10 +147,12 @@ int RunTavok(int argc, char** argv) {
   ctx->soundSystem.recording = std::move(recording);  // recorded from the moment the sound opens
   AppState app;
   ctx->app = &app;
+  platform->ShareFaceResolver(ctx->text.raster.Fonts().Faces());  // the window's menus: the engine's fonts
   int status = kExitNormal;
   if (!StartEngine(*ctx, *platform, cl, why)) {
     status = Fail(why);
   } else {
+    if (!moviePreload) moviePreload.emplace(".");
     LoopOptions loop;
     loop.maxFrames = cl.maxFrames;
     loop.dumpDir = cl.dumpDir;

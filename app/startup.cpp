@@ -25,14 +25,6 @@ namespace tavok {
 
 namespace {
 
-// The missing-file reporter has no context argument; one platform shows the
-// messages of the one running engine.
-Platform* g_messagePlatform = nullptr;
-
-void ShowMissingFile(const char* textUtf8, const char* captionUtf8) {
-  if (g_messagePlatform) g_messagePlatform->ShowMessageBox(captionUtf8, textUtf8);
-}
-
 void HookSetFramePeriod(EngineContext& ctx, int framesPerSecond) {
   SetFramePeriod(ctx.app->framePacer, framesPerSecond);
 }
@@ -69,12 +61,14 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
   ctx.modes.startSwitches.s = cl.switchS;
   ctx.modes.startSwitches.p = cl.switchP;
   ctx.modes.startSwitches.e = cl.switchE;
-  reportMissingFiles = cl.switchF ? 1 : 0;
+  // The engine's own platform shows its missing-file messages.
+  ctx.archives.missingFiles.enabled = cl.switchF ? 1 : 0;
+  ctx.archives.missingFiles.show = [&platform](const char* textUtf8, const char* captionUtf8) {
+    platform.ShowMessageBox(captionUtf8, textUtf8);
+  };
   // Random operands: seeded with the clock's time in seconds. On the virtual
   // clock that is 0, so a run gives the same numbers every time.
   if (platform.clock().IsVirtual()) std::srand(platform.clock().TimeMs() / 1000);
-  g_messagePlatform = &platform;
-  SetMissingFileReporter(&ShowMissingFile);
   InstallSubsystems(ctx);
   if (const std::string missing = MissingService(ctx.services); !missing.empty()) {
     why = "the subsystem wiring left service " + missing + " unset";
@@ -116,8 +110,7 @@ bool StartEngine(EngineContext& ctx, Platform& platform, const CommandLine& cl, 
 }
 
 void StopEngine(EngineContext& ctx) {
-  SetMissingFileReporter(nullptr);
-  g_messagePlatform = nullptr;
+  ctx.archives.missingFiles.show = nullptr;  // the platform may go before the context
   CloseMovie(ctx);  // its sound lives on the device closed below
   StopSelfVoicing(ctx);
   if (ctx.platform) {

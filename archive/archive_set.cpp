@@ -44,9 +44,9 @@ bool IsMediaMount(const std::string& path) {
 }
 
 // Opens the archive file: the name in the current folder, else on mounted media.
-int OpenArchiveFile(const char* archiveName, FileRef& file, std::string& openedPath) {
+int OpenArchiveFile(const ArchiveState& set, const char* archiveName, FileRef& file, std::string& openedPath) {
   if (OpenLooseFile(std::string(), archiveName, file, 0, &openedPath)) return 1;
-  if (FindFirstBackslash(archiveName) != std::string::npos) ReportMissingFile(archiveName, 1);
+  if (FindFirstBackslash(archiveName) != std::string::npos) ReportMissingFile(&set, archiveName, 1);
   for (const std::string& mount : MediaMountPoints()) {
     struct stat st;
     if (::stat(mount.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;  // an empty drive
@@ -150,7 +150,7 @@ int OpenArchive(const char* archiveName, ArchiveState& set, const char* folderNa
 
   FileRef file;
   std::string openedPath;
-  if (!OpenArchiveFile(archiveName, file, openedPath)) {
+  if (!OpenArchiveFile(set, archiveName, file, openedPath)) {
     TV_DEBUG("archive", "%s: not found", shownName.c_str());
     return 0;
   }

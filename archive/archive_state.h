@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "archive/write_folder.h"
@@ -33,10 +34,24 @@ struct ArchiveRecord {
   uint64_t fileSize = 0;                 // the archive's size when it was opened
 };
 
+// Shows the missing-file message: text kMissingFileText, caption the file
+// name converted to UTF-8. The app gives one that opens the platform's message
+// box (OK button, no owner window); without one the report goes to the debug
+// log as a warning.
+using MissingFileReporter = std::function<void(const char* textUtf8, const char* captionUtf8)>;
+
+// "/F": a message for every missing file that was asked for with the report
+// flag on. Set at start-up from the command line.
+struct MissingFileReport {
+  int enabled = 0;
+  MissingFileReporter show;
+};
+
 struct ArchiveState {
   int32_t count = 0;  // records in use, 0..kMaxArchives
   std::array<ArchiveRecord, kMaxArchives> records;
   WriteFolderState writeFolders;  // where the game's own files are written
+  MissingFileReport missingFiles;
 };
 
 }  // namespace tavok

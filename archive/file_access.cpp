@@ -1,8 +1,10 @@
 #include "archive/file_access.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,14 +19,20 @@
 
 namespace tavok {
 
-int reportMissingFiles = 0;
-
 namespace {
 
-MissingFileReporter g_reporter;
 
-// Why the last OpenResource or ReadWholeResource of this thread failed.
-thread_local std::string g_lastFailure;
+// Why the last OpenResource or ReadWholeResource of this thread failed. A
+// plain array: a thread_local with a destructor is registered under the
+// dynamic loader's lock, so a thread's first file would wait for whatever
+// library another thread is loading (the movie libraries, at start-up).
+thread_local char g_lastFailure[640];
+
+void SetFailure(std::string_view why) {
+  const size_t n = std::min(why.size(), sizeof g_lastFailure - 1);
+  std::memcpy(g_lastFailure, why.data(), n);
+  g_lastFailure[n] = 0;
+}
 
 // Opens a host path; only regular files count (a folder or a device named like
 // a game file is "missing"). O_NONBLOCK keeps a FIFO from stalling the open; on
@@ -106,13 +114,11 @@ FileRef& FileRef::operator=(FileRef&& other) noexcept {
 
 FileRef::~FileRef() { CloseFile(*this); }
 
-void SetMissingFileReporter(MissingFileReporter reporter) { g_reporter = std::move(reporter); }
-
-void ReportMissingFile(const char* name, int reportMissing) {
-  if (!reportMissingFiles || !reportMissing || !name || !name[0]) return;
+void ReportMissingFile(const ArchiveState* archives, const char* name, int reportMissing) {
+  if (!archives || !archives->missingFiles.enabled || !reportMissing || !name || !name[0]) return;
   std::string caption = cp932::NameForDisplay(name);
-  if (g_reporter) {
-    g_reporter(kMissingFileText, caption.c_str());
+  if (const MissingFileReporter& show = archives->missingFiles.show) {
+    show(kMissingFileText, caption.c_str());
   } else {
     TV_WARN("file", "%s: %s", caption.c_str(), kMissingFileText);
   }
@@ -137,7 +143,7 @@ int OpenLooseFile(const std::string& baseDir, const char* name, FileRef& file, i
     // A file that is there but cannot be opened says so; it is not "missing".
     if (error != ENOENT && error != ENOTDIR) {
       TV_DEBUG("file", "cannot open %s: %s", path.c_str(), std::strerror(error));
-      g_lastFailure = std::strerror(error);
+      SetFailure(std::strerror(error));
     }
     return 0;
   }
@@ -171,7 +177,7 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
   file.inArchive = 0;
   file.offset = 0;
   file.size = 0;
-  g_lastFailure.clear();
+  g_lastFailure[0] = 0;
   if (!name || !name[0]) return 0;
   if (OpenLooseFile(std::string(), name, file, forWrite, nullptr)) return 1;
   if (forWrite) {  // writes go to loose files only, never into an archive
@@ -193,13 +199,13 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
         uint64_t archiveSize = 0;
         if (!OpenHostFileForRead(record.path, file, &archiveSize)) {
           TV_DEBUG("file", "%s: archive %s cannot be opened", cp932::NameForDisplay(name).c_str(), record.path);
-          g_lastFailure = std::string("its archive ") + record.path + " cannot be opened";
+          SetFailure(std::string("its archive ") + record.path + " cannot be opened");
           return 0;
         }
         if (uint64_t(entry.offset) + entry.size > archiveSize) {
           TV_DEBUG("file", "%s: entry at offset %u, %u bytes, lies past the end of %s",
                    cp932::NameForDisplay(name).c_str(), entry.offset, entry.size, record.path);
-          g_lastFailure = std::string("its entry lies past the end of ") + record.path;
+          SetFailure(std::string("its entry lies past the end of ") + record.path);
           CloseFile(file);
           return 0;
         }
@@ -210,14 +216,14 @@ int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, 
       }
     }
   }
-  if (!g_lastFailure.empty()) return 0;  // there, but unreadable (logged above)
-  g_lastFailure = "not found";
+  if (g_lastFailure[0]) return 0;  // there, but unreadable (logged above)
+  SetFailure("not found");
   TV_DEBUG("file", "not found: %s", cp932::NameForDisplay(name).c_str());
-  ReportMissingFile(name, reportMissing);
+  ReportMissingFile(archives, name, reportMissing);
   return 0;
 }
 
-const std::string& LastOpenFailure() { return g_lastFailure; }
+std::string LastOpenFailure() { return g_lastFailure; }
 
 int ReadAt(FileRef& file, uint32_t position, void* buffer, uint32_t count) {
   if (!file.IsOpen()) return 0;
@@ -275,8 +281,8 @@ int ReadWholeResource(const char* name, const ArchiveState* archives, std::vecto
   if (!OpenResource(name, archives, file, 0, reportMissing)) return 0;
   const uint32_t size = FileSize(file);
   if (size > maxBytes) {
-    g_lastFailure = std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " such a file may have";
-    TV_DEBUG("file", "%s: %s; not read", name, g_lastFailure.c_str());
+    SetFailure(std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " such a file may have");
+    TV_DEBUG("file", "%s: %s; not read", name, g_lastFailure);
     CloseFile(file);
     out.clear();
     return 0;
@@ -286,7 +292,7 @@ int ReadWholeResource(const char* name, const ArchiveState* archives, std::vecto
   CloseFile(file);
   if (!ok) {
     out.clear();
-    g_lastFailure = "cannot be read";
+    SetFailure("cannot be read");
   }
   return ok;
 }

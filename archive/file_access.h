@@ -41,24 +41,14 @@ struct FileRef {
   bool IsOpen() const { return handle >= 0; }
 };
 
-// "/F": show a message for every missing file that was asked for with the
-// report flag on. Set once at start-up by the command line.
-extern int reportMissingFiles;
-
 // The message shown for a missing file (UTF-8); the caption is the file name.
 inline constexpr const char* kMissingFileText = "ファイルが見つかりませんでした";
-
-// Shows the missing-file message: text kMissingFileText, caption the file name
-// converted to UTF-8. The app installs one that opens the platform's message box
-// (OK button, no owner window); without one (or after setting an empty one)
-// the report goes to the debug log as a warning.
-using MissingFileReporter = std::function<void(const char* textUtf8, const char* captionUtf8)>;
-void SetMissingFileReporter(MissingFileReporter reporter);
 
 // Opens `name` (a game name with backslashes, Shift JIS). forWrite: create or
 // truncate a loose file for reading and writing (never an archive). archives
 // may be null (loose files only). reportMissing: show the missing-file message
-// when the file is not found and reportMissingFiles is set. Any file the
+// when the file is not found and archives->missingFiles is enabled (never
+// without archives). Any file the
 // FileRef held is closed first. Returns nonzero when the file is open.
 int OpenResource(const char* name, const ArchiveState* archives, FileRef& file, int forWrite,
                  int reportMissing);
@@ -79,7 +69,7 @@ void CloseFile(FileRef& file);
 
 // Why the last OpenResource or ReadWholeResource of this thread failed: the
 // system's reason ("Permission denied"), "not found", or the size refused.
-const std::string& LastOpenFailure();
+std::string LastOpenFailure();
 
 // The most bytes a file read whole may have, by kind: far above any real
 // game's file, far below what a damaged size could make us allocate.

@@ -17,7 +17,8 @@ int OpenLooseFile(const std::string& baseDir, const char* name, FileRef& file, i
 // its size goes to *fileSize when it is given.
 int OpenHostFileForRead(const char* hostPath, FileRef& file, uint64_t* fileSize = nullptr);
 
-// The missing-file message, when "/F" is on and the caller asked for it.
-void ReportMissingFile(const char* name, int reportMissing);
+// The missing-file message of `archives` (see MissingFileReport), when it is
+// enabled and the caller asked for it.
+void ReportMissingFile(const ArchiveState* archives, const char* name, int reportMissing);
 
 }  // namespace tavok

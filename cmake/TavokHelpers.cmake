@@ -10,10 +10,24 @@ function(tavok_library name)
   set_property(GLOBAL APPEND PROPERTY TAVOK_ENGINE_LIBS ${name})
 endfunction()
 
-# tavok_link_engine(TARGET): link every engine library; the layer edges
-# (cmake/TavokLayers.cmake) give the linker their order.
+# tavok_loaded_library(NAME): NAME's code reaches the program as a module it
+# opens at run time (see platform/window), never through a link edge: higher
+# layers and programs linked with tavok_link_engine(... PROGRAM) leave it out;
+# tests and benchmarks that call it directly still link it.
+function(tavok_loaded_library name)
+  set_property(GLOBAL APPEND PROPERTY TAVOK_LOADED_LIBS ${name})
+endfunction()
+
+# tavok_link_engine(TARGET [PROGRAM]): link every engine library; the layer
+# edges (cmake/TavokLayers.cmake) give the linker their order. A PROGRAM
+# leaves out the libraries it loads as modules.
 function(tavok_link_engine target)
+  cmake_parse_arguments(L "PROGRAM" "" "" ${ARGN})
   get_property(libs GLOBAL PROPERTY TAVOK_ENGINE_LIBS)
+  if(L_PROGRAM)
+    get_property(loaded GLOBAL PROPERTY TAVOK_LOADED_LIBS)
+    list(REMOVE_ITEM libs ${loaded})
+  endif()
   target_link_libraries(${target} PRIVATE ${libs})
 endfunction()
 
@@ -29,4 +43,18 @@ function(tavok_add_child_folders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# tavok_serve_window_module(TARGET): TARGET is a program that opens the window
+# backend's module (platform/core/window_module.h). The module calls the
+# engine's lower libraries in the program, so the program carries every object
+# of them (not only those it calls itself) and exports the engine's symbols to
+# it (only those: cmake/module_exports.list).
+function(tavok_serve_window_module target)
+  foreach(lib tavok_common tavok_platform_core tavok_platform_font tavok_platform_audio)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--dynamic-list=${PROJECT_SOURCE_DIR}/cmake/module_exports.list")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module_exports.list)
+  add_dependencies(${target} tavok_window)
 endfunction()

@@ -3,6 +3,8 @@
 # it. For each library, a small check program links that library's every
 # object (whole archive) against those edges only, so a call from a lower
 # layer into a higher one is an undefined reference at build time.
+# A library marked with tavok_loaded_library() reaches the program only as a
+# module it opens at run time: no higher library links it.
 function(tavok_apply_layers)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers.txt rows REGEX "^[0-9]")
   set(libs "")
@@ -16,6 +18,7 @@ function(tavok_apply_layers)
     endif()
   endforeach()
   get_property(registered GLOBAL PROPERTY TAVOK_ENGINE_LIBS)
+  get_property(loaded GLOBAL PROPERTY TAVOK_LOADED_LIBS)
   foreach(lib ${registered})
     if(NOT lib IN_LIST libs)
       message(FATAL_ERROR "${lib} has no row in cmake/layers.txt")
@@ -23,7 +26,7 @@ function(tavok_apply_layers)
   endforeach()
   foreach(lib ${libs})
     foreach(lower ${libs})
-      if(layer_of_${lower} LESS layer_of_${lib})
+      if(layer_of_${lower} LESS layer_of_${lib} AND NOT lower IN_LIST loaded)
         target_link_libraries(${lib} PUBLIC ${lower})
       endif()
     endforeach()

@@ -10,6 +10,11 @@ foreach(program tavok tavok-tool)
   endif()
 endforeach()
 install(TARGETS ${TAVOK_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window backend's module, where the installed tavok looks for it: in
+# ../lib/tavok/ from its own folder (platform/core/window_module.h).
+if(TARGET tavok_window)
+  install(TARGETS tavok_window LIBRARY DESTINATION lib/tavok)
+endif()
 
 find_program(HELP2MAN help2man)
 if(HELP2MAN)

@@ -3,7 +3,8 @@
 // client area (or no window at all when headless), the window events the
 // engine's window procedure handles, polled key/button/pointer state, a clock,
 // message boxes and the audio-device seam. Two backends implement it:
-// platform/sdl (SDL2 desktop) and platform/headless (frames kept in memory,
+// platform/sdl (SDL2 desktop, which the program opens as a module of its own:
+// platform/core/window_module.h) and platform/headless (frames kept in memory,
 // scripted input). Nothing outside platform/ includes SDL.
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,13 @@
 #include "platform/modal_dialog.h"
 
 namespace tavok {
+
+namespace audio {
+class AudioDevice;
+}
+namespace font {
+class FaceResolver;
+}
 
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
@@ -119,6 +127,10 @@ class Platform {
   // backend has no bar: BuildMenuBar returns false there. The texts are
   // drawn with the font file the face name resolves to.
   virtual bool BuildMenuBar(const std::vector<MenuPopupSpec>& popups, std::string_view faceUtf8) { return false; }
+  // The window's menus and dialogs find faces through `faces` (the engine's
+  // own resolver), so one engine loads one fontconfig configuration. A
+  // backend without menus has nothing to share it with.
+  virtual void ShareFaceResolver(std::shared_ptr<font::FaceResolver> faces) {}
   virtual void SetMenuItemState(int32_t id, bool enabled, bool checked) {}
   // Puts the bar on the window or takes it off (the window's size follows).
   virtual void AttachMenuBar(bool attached) {}
@@ -190,6 +202,10 @@ class Platform {
   // opens its device of that kind and may register a close hook run when the
   // platform goes away.
   AudioOutput ChooseAudioOutput();
+  // Opens the real device the Sdl output plays through (null when it cannot
+  // be opened); headless there is none to open.
+  using AudioDeviceOpener = std::unique_ptr<audio::AudioDevice> (*)();
+  virtual AudioDeviceOpener AudioOpener() const { return nullptr; }
   void SetAudioCloseHook(std::function<void()> close) { audioClose_ = std::move(close); }
   void CloseAudio();
 

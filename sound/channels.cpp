@@ -36,7 +36,7 @@ bool OpenSoundSystem(EngineContext& ctx) {
     output = SoundOutput::Real;
   SoundSystem& s = ctx.soundSystem;
   if (!s.device) {
-    s.device = OpenSoundOutput(output);
+    s.device = OpenSoundOutput(output, ctx.platform);
     if (s.device && s.recording) StartSoundRecording(*s.device, *s.recording);
   }
   if (!s.device) return false;

@@ -3,17 +3,18 @@
 #include <cstdio>
 
 #include "common/log.h"
+#include "platform/platform.h"
 
 namespace tavok {
 
-std::unique_ptr<audio::AudioDevice> OpenSoundOutput(SoundOutput output) {
+std::unique_ptr<audio::AudioDevice> OpenSoundOutput(SoundOutput output, Platform* platform) {
   std::unique_ptr<audio::AudioDevice> device;
   if (output == SoundOutput::Real) {
-    device = audio::AudioDevice::OpenSdl();
+    if (Platform::AudioDeviceOpener open = platform ? platform->AudioOpener() : nullptr) device = open();
     if (!device) std::fprintf(stderr, "tavok: no sound device; playing through the silent null device\n");
   }
   if (!device) device = audio::AudioDevice::OpenNull();
-  TV_INFO("sound", "sound output: %s at %u Hz", device->IsNull() ? "null device" : "SDL audio", device->Rate());
+  TV_INFO("sound", "sound output: %s at %u Hz", device->IsNull() ? "null device" : "the platform's audio", device->Rate());
   return device;
 }
 

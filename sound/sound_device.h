@@ -13,12 +13,15 @@ namespace tavok {
 
 enum class SoundOutput {
   Null,  // headless runs, the virtual clock, tests
-  Real,  // SDL2 audio; falls back to the null device when there is none
+  Real,  // the platform's device; falls back to the null device when there is none
 };
 
-// Opens a device; never null. A Real request on a machine without a sound
-// device opens the null device and says so on stderr.
-std::unique_ptr<audio::AudioDevice> OpenSoundOutput(SoundOutput output);
+class Platform;
+
+// Opens a device; never null. A Real request opens `platform`'s device; on
+// a machine without a sound device it opens the null device and says so on
+// stderr.
+std::unique_ptr<audio::AudioDevice> OpenSoundOutput(SoundOutput output, Platform* platform);
 
 // A file for what the null device plays (--audio-out): 16-bit stereo WAVE
 // at the null device's rate. Null, with the reason in *why, when the file

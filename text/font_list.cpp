@@ -10,7 +10,7 @@ namespace tavok {
 int EnumerateFonts(EngineContext& ctx) {
   std::vector<std::string>& names = ctx.text.fontNames;
   names.clear();
-  for (const std::string& utf8 : font::ListFixedPitchJapaneseFamilies(1000)) {
+  for (const std::string& utf8 : ctx.text.raster.Fonts().Faces()->ListFixedPitchJapaneseFamilies(1000)) {
     std::string sjis;
     if (!cp932::FromUtf8(utf8, sjis)) {
       TV_DEBUG("font", "face \"%s\" has no Shift-JIS name; not listed", utf8.c_str());

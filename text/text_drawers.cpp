@@ -40,9 +40,6 @@ int BlitCoverage(TextRaster& raster, CNxSurface& surface, const CoverageMask& ma
 class SurfaceTextRenderer final : public INxTextRenderer {
  public:
   explicit SurfaceTextRenderer(TextRaster& raster) : raster_(raster) {}
-  ~SurfaceTextRenderer() override {
-    if (GetNxTextRenderer() == this) SetNxTextRenderer(nullptr);
-  }
   int GetTextExtent(const CNxSurface& surface, const char* text, NxRect& out) override {
     CNxFont* font = surface.GetFont();
     if (!font) return 0;
@@ -170,10 +167,8 @@ void ClearTextRect(CNxSurface& surface, NxRect& dirty) {
   dirty = kEmptyTextRect;
 }
 
-std::unique_ptr<INxTextRenderer> InstallTextRenderer(TextRaster& raster) {
-  auto renderer = std::make_unique<SurfaceTextRenderer>(raster);
-  SetNxTextRenderer(renderer.get());
-  return renderer;
+std::unique_ptr<INxTextRenderer> MakeSurfaceTextRenderer(TextRaster& raster) {
+  return std::make_unique<SurfaceTextRenderer>(raster);
 }
 
 }  // namespace tavok

@@ -46,9 +46,9 @@ void ClearTextRect(CNxSurface& surface, NxRect& dirty);
 
 inline constexpr NxRect kEmptyTextRect{800, 600, 0, 0};
 
-// Installs the surfaces' text renderer (GetTextExtent / DrawText of CNxSurface)
-// over `raster`'s masks. The renderer uninstalls itself when destroyed; the
-// text state keeps it next to its raster.
-std::unique_ptr<INxTextRenderer> InstallTextRenderer(TextRaster& raster);
+// A text renderer for surfaces (what CNxSurface::GetTextExtent / DrawText
+// call) over `raster`'s masks, which must outlive it. The text state keeps
+// one next to its raster and gives it to its engine's text surfaces.
+std::unique_ptr<INxTextRenderer> MakeSurfaceTextRenderer(TextRaster& raster);
 
 }  // namespace tavok

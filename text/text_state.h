@@ -37,7 +37,8 @@ struct TextState {
   // Where the message window draws; the engine installs its own at start-up.
   std::unique_ptr<MessageOutput> output = std::make_unique<NullMessageOutput>();
 
-  // The masks of the runs drawn lately, and the surfaces' text renderer over them.
+  // The masks of the runs drawn lately, and the text renderer over them that
+  // this engine's text surfaces carry (made at wiring).
   TextRaster raster;
   std::unique_ptr<INxTextRenderer> surfaceText;
 

@@ -173,7 +173,10 @@ std::unique_ptr<MessageOutput> MakeEngineMessageOutput(EngineContext& ctx) {
 }
 
 void InstallTextDrawing(EngineContext& ctx) {
-  ctx.text.surfaceText = InstallTextRenderer(ctx.text.raster);
+  // This engine's surfaces measure and draw text with this engine's caches only.
+  ctx.text.surfaceText = MakeSurfaceTextRenderer(ctx.text.raster);
+  for (CNxLayerSprite* surface : {ctx.display.messageSurface, ctx.display.pageSurface})
+    if (surface) surface->SetTextRenderer(ctx.text.surfaceText.get());
   ctx.services.text.drawLayerText = &LayerTextService;
   ctx.text.output = MakeEngineMessageOutput(ctx);
 }

@@ -50,6 +50,18 @@ void BM_ProcessStartVersion(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessStartVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The anchor below that: a bare process start and exit (fork, exec of a
+// program that links only the C library, wait).
+void BM_ProcessStartTrue(benchmark::State& state) {
+  for (auto _ : state) {
+    if (Run("/bin/true", {}, "/") != 0) {
+      state.SkipWithError("/bin/true failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ProcessStartTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Wall time of `tavok --headless --virtual-clock --max-frames 1` on a game
 // whose system script only sets a title: start-up, the first tick with its
 // present, then the exit.

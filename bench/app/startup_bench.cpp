@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -93,18 +94,13 @@ class DemoCopy {
   std::string dir_;
 };
 
-void BM_DemoStartToFirstFrame(benchmark::State& state) {
-  DemoCopy demo;
-  if (demo.dir().empty()) {
-    state.SkipWithError("the demo game is not built (build/demo/game)");
-    return;
-  }
-  const std::string tavok = bench::BinDir() + "/tavok";
-  // The first frame is a movie frame, at the fourth tick; a few more leave room.
-  const std::vector<std::string> args{"--headless", "--virtual-clock", "--max-frames", "8", "--frame-stats"};
+// Each iteration one run from fork to its first presented frame, timed by
+// the wall clock; the engine's own share is kept as a counter.
+void TimeFirstFrames(benchmark::State& state, const std::string& tavok, const std::vector<std::string>& args,
+                     const std::string& dir) {
   double engineMs = 0;
   for (auto _ : state) {
-    const FirstFrame f = TimeFirstFrame(tavok, args, demo.dir());
+    const FirstFrame f = TimeFirstFrame(tavok, args, dir);
     if (!f.seen) {
       state.SkipWithError("tavok did not present a frame");
       break;
@@ -114,7 +110,43 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
   }
   if (state.iterations() > 0) state.counters["engine_ms"] = engineMs / double(state.iterations());
 }
+
+void BM_DemoStartToFirstFrame(benchmark::State& state) {
+  DemoCopy demo;
+  if (demo.dir().empty()) {
+    state.SkipWithError("the demo game is not built (build/demo/game)");
+    return;
+  }
+  const std::string tavok = bench::BinDir() + "/tavok";
+  // The first frame is a movie frame, at the fourth tick; a few more leave room.
+  const std::vector<std::string> args{"--headless", "--virtual-clock", "--max-frames", "8", "--frame-stats"};
+  TimeFirstFrames(state, tavok, args, demo.dir());
+}
 BENCHMARK(BM_DemoStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A game whose system script only sets a title, from fork to its first
+// presented frame (tick 1): the process and the engine's own start, with no
+// movie to wait for.
+void BM_EmptyGameStartToFirstFrame(benchmark::State& state) {
+  char tmpl[] = "/tmp/tavok-startup-XXXXXX";
+  if (!mkdtemp(tmpl)) return state.SkipWithError("mkdtemp failed");
+  const std::string dir = tmpl;
+  fs::create_directories(dir + "/Scenario");
+  if (FILE* f = std::fopen((dir + "/system.s").c_str(), "w")) {
+    std::fputs("    cfg.title \"bench\"\n    end\n", f);
+    std::fclose(f);
+  }
+  setenv("TAVOK_LOCK_DIR", dir.c_str(), 1);
+  const std::string bin = bench::BinDir();
+  if (bench::Run(bin + "/tavok-tool", {"asm", "-o", "Scenario/system.msc", "system.s"}, dir) != 0) {
+    fs::remove_all(dir);
+    return state.SkipWithError("tavok-tool asm failed");
+  }
+  const std::vector<std::string> args{"--headless", "--virtual-clock", "--max-frames", "2", "--frame-stats"};
+  TimeFirstFrames(state, bin + "/tavok", args, dir);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_EmptyGameStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // The demo's first four ticks (its first frame comes at the fourth), start to
 // exit: comparable across builds whether or not they say when the frame came.

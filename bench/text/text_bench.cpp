@@ -22,8 +22,6 @@ TextRaster& Raster() {
 }
 
 std::unique_ptr<CNxSurface> MakeSurface() {
-  static std::unique_ptr<INxTextRenderer> renderer;
-  renderer = InstallTextRenderer(Raster());  // installed again: an engine context may have had its own
   auto s = std::make_unique<CNxSurface>(32);
   s->Create(800, 600);
   return s;

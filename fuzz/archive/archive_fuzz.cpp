@@ -30,9 +30,7 @@ const std::string& ArchivePath() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavok-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     std::filesystem::current_path(pattern);
-    reportMissingFiles = 1;
     log::ApplyEnvironment();  // TAVOK_LOG=debug shows what each input did
-    SetMissingFileReporter(&CountMessage);
     SetMountPointSource([] { return std::vector<std::string>{}; });
     return pattern + "/fuzz.mpk";
   }();
@@ -67,6 +65,7 @@ void ReadThrough(const ArchiveState& set, const std::string& name, uint8_t salt)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteArchive(data, size);
   ArchiveState set;
+  set.missingFiles = {1, &CountMessage};
   if (!OpenArchive(ArchivePath().c_str(), set, "Scenario")) return 0;
   const ArchiveRecord& record = set.records[0];
   size_t entries = record.entries.size();

@@ -65,8 +65,6 @@ int Group(EngineContext& ctx, ScriptThread& t, int slot) {
 constexpr GroupHandler kWrapped[kGroupCount] = {&Group<0>, &Group<1>, &Group<2>, &Group<3>,
                                                 &Group<4>, &Group<5>, &Group<6>};
 
-void IgnoreMessage(const char*, const char*) {}
-
 // A scratch game folder holding a copy of the demo game as this build made it
 // (pictures, sounds, gaiji), so the names the seeds use load real files.
 void PrepareFolder() {
@@ -79,7 +77,6 @@ void PrepareFolder() {
   if (fs::is_directory(demo, ec)) fs::copy(demo, ".", fs::copy_options::recursive, ec);
   fs::create_directory("Scenario", ec);
   log::ApplyEnvironment();  // TAVOK_LOG=debug shows what each input did
-  SetMissingFileReporter(&IgnoreMessage);
 }
 
 std::vector<ScriptedEvent> Clicks(uint8_t pattern) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "graphics/display/layer_slot.h"
+#include "graphics/display/shared_layer_cells.h"
 #include "graphics/display/transition_state.h"
 #include "graphics/nx/nx_surface.h"
 #include "graphics/sprite/nx_extend_sprite.h"
@@ -41,6 +42,7 @@ struct DisplayState {
   // The layers come first so that the screen (and with it every sprite) goes
   // before the surfaces the sprites show.
   std::array<LayerSlot, kLayerSlotCount> layers;
+  SharedLayerCells sharedCells;  // pack copies and decoded cells the layers share
   std::array<DrawRequest, kDrawRequestCount> drawRequests{};
   std::array<DrawRequest, kDrawRequestCount> drawHistory{};
   std::array<std::unique_ptr<CNxSurface>, kWorkSurfaceCount> workSurfaces;

@@ -31,9 +31,10 @@ void SyncGroupRanges(EngineContext& ctx) {
 // One copy of a pack file for every layer that loaded it: layers hold it
 // shared, this index only weakly, so it goes with the last layer. A file read
 // again is shared only when its bytes are the same (a loose file may have
-// changed in between). Layers load on the engine thread only.
-std::shared_ptr<const std::vector<uint8_t>> SharedPackCopy(const char* name, std::vector<uint8_t>&& file) {
-  static std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>> copies;
+// changed in between).
+std::shared_ptr<const std::vector<uint8_t>> SharedPackCopy(SharedLayerCells& shared, const char* name,
+                                                         std::vector<uint8_t>&& file) {
+  auto& copies = shared.packCopies;
   std::erase_if(copies, [](const auto& entry) { return entry.second.expired(); });
   std::weak_ptr<const std::vector<uint8_t>>& entry = copies[name];
   if (auto existing = entry.lock(); existing && *existing == file) return existing;
@@ -44,17 +45,12 @@ std::shared_ptr<const std::vector<uint8_t>> SharedPackCopy(const char* name, std
 
 // Decoded cells shared by the layers showing them: one picture per pack copy
 // and cell, which each such layer views (its own surface, copied before the
-// layer draws on it). Held weakly here, so a picture goes with its last view.
-struct DecodedCell {
-  std::weak_ptr<const std::vector<uint8_t>> pack;
-  uint32_t cell = 0;
-  int bits = 0;
-  std::weak_ptr<CNxSurface> picture;
-};
-
-std::unique_ptr<CNxSurface> ViewOfDecodedCell(const std::shared_ptr<const std::vector<uint8_t>>& pack, uint32_t cell,
+// layer draws on it).
+std::unique_ptr<CNxSurface> ViewOfDecodedCell(SharedLayerCells& shared,
+                                              const std::shared_ptr<const std::vector<uint8_t>>& pack, uint32_t cell,
                                               int& bits) {
-  static std::vector<DecodedCell> decoded;  // engine thread only, like the loads
+  using DecodedCell = SharedLayerCells::DecodedCell;
+  std::vector<DecodedCell>& decoded = shared.decoded;
   std::erase_if(decoded, [](const DecodedCell& d) { return d.picture.expired() || d.pack.expired(); });
   std::shared_ptr<CNxSurface> picture;
   for (const DecodedCell& d : decoded) {
@@ -98,7 +94,7 @@ int DecodeLayerCell(EngineContext& ctx, int i, int32_t n) {
     return 0;
   }
   int bits = 0;
-  std::unique_ptr<CNxSurface> cell = ViewOfDecodedCell(slot.pack, uint32_t(n), bits);
+  std::unique_ptr<CNxSurface> cell = ViewOfDecodedCell(ctx.display.sharedCells, slot.pack, uint32_t(n), bits);
   if (!cell) {
     TV_WARN("display", "layer %d: cell %d of \"%s\" cannot be decoded", i + 1, n, slot.name.data());
     return 0;
@@ -130,7 +126,7 @@ int LoadLayer(EngineContext& ctx, int i) {
   slot.cellCount = int32_t(std::min<size_t>(offsets.size(), kMaxLayerCells));
   slot.cellOffsets.fill(0);
   std::copy_n(offsets.begin(), slot.cellCount, slot.cellOffsets.begin());
-  slot.pack = SharedPackCopy(slot.name.data(), std::move(file));
+  slot.pack = SharedPackCopy(d.sharedCells, slot.name.data(), std::move(file));
 
   if (slot.sprite) DestroySprite(slot.sprite);
   slot.sprite = nullptr;

@@ -205,20 +205,12 @@ int CNxSurface::CopyFromDIB(NxBitmapInfoHeader* header, uint8_t* bits) {
 }
 
 int CNxSurface::GetTextExtent(const char* text, NxRect& out) const {
-  INxTextRenderer* r = GetNxTextRenderer();
-  return r && font_ ? r->GetTextExtent(*this, text, out) : 0;
+  return textRenderer_ && font_ ? textRenderer_->GetTextExtent(*this, text, out) : 0;
 }
 
 int CNxSurface::DrawText(int32_t x, int32_t y, const char* text, const NxBlt* blt) {
   if (!font_) return 1;  // no font: nothing to draw
-  INxTextRenderer* r = GetNxTextRenderer();
-  return r ? r->DrawText(*this, x, y, text, blt) : 0;
+  return textRenderer_ ? textRenderer_->DrawText(*this, x, y, text, blt) : 0;
 }
-
-namespace {
-INxTextRenderer* g_textRenderer = nullptr;
-}
-void SetNxTextRenderer(INxTextRenderer* renderer) { g_textRenderer = renderer; }
-INxTextRenderer* GetNxTextRenderer() { return g_textRenderer; }
 
 }  // namespace tavok

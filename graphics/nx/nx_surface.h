@@ -75,7 +75,10 @@ class CNxSurface {
   // Converts a packed DIB into the surface at (0, 0), clipped to the smaller size.
   int CopyFromDIB(NxBitmapInfoHeader* header, uint8_t* bits);
 
-  // Text goes through the installed INxTextRenderer.
+  // Text goes through the surface's own renderer (not owned; none: text calls
+  // draw nothing and measure nothing).
+  void SetTextRenderer(INxTextRenderer* renderer) { textRenderer_ = renderer; }
+  INxTextRenderer* GetTextRenderer() const { return textRenderer_; }
   void SetFont(CNxFont* font) { font_ = font; }
   CNxFont* GetFont() const { return font_; }
   void SetTextSmoothing(bool on) { textSmoothing_ = on ? 1 : 0; }
@@ -98,6 +101,7 @@ class CNxSurface {
   std::unique_ptr<NxDrawLocal::CNxDynamicDraw> dynamicDraw_;
   int32_t originX_ = 0, originY_ = 0;
   NxRect clipRect_;
+  INxTextRenderer* textRenderer_ = nullptr;
   CNxFont* font_ = nullptr;
   int32_t textSmoothing_ = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// Seam between surfaces and the text engine: a surface keeps a font record and a
-// smoothing flag, while measuring and rasterising text is done by the installed
-// text renderer (the text subsystem installs one at start-up).
+// Seam between surfaces and the text engine: a surface keeps a font record, a
+// smoothing flag and the renderer that measures and rasterises its text. The
+// text subsystem makes one renderer per engine (over that engine's glyph and
+// mask caches) and the wiring hands it to the surfaces that engine draws on.
 #include <cstdint>
 
 #include "graphics/nx/nx_types.h"
@@ -22,9 +23,5 @@ class INxTextRenderer {
   // `surface` with `blt` (a colour source).
   virtual int DrawText(CNxSurface& surface, int32_t x, int32_t y, const char* text, const NxBlt* blt) = 0;
 };
-
-// The process-wide renderer; none by default (text calls then draw nothing).
-void SetNxTextRenderer(INxTextRenderer* renderer);
-INxTextRenderer* GetNxTextRenderer();
 
 }  // namespace tavok

@@ -4,7 +4,8 @@
 // plays in a loop with a play cursor, signals notification positions as the
 // cursor reaches them, and carries a volume (hundredths of a decibel) and a
 // pan. The mixer resamples every playing buffer to the device rate, sums in
-// floating point and clips once. The output goes to SDL2 audio, or nowhere:
+// floating point and clips once. The output goes to a real device (the
+// window backend's SDL2 audio, platform/sdl/sdl_audio_device.h), or nowhere:
 // the null device consumes the buffers only when its owner advances it, in
 // step with the engine's clock, so cursors and notifications behave exactly
 // as with a sound card.
@@ -84,8 +85,6 @@ class AudioDevice {
 
   // A device that plays nothing and moves only when advanced.
   static std::unique_ptr<AudioDevice> OpenNull(uint32_t rate = kDefaultRate);
-  // SDL2 audio output; null when no audio device can be opened.
-  static std::unique_ptr<AudioDevice> OpenSdl();
 
   virtual ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;

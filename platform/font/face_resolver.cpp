@@ -19,23 +19,17 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 const FcChar8* U8(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
 
-bool EnsureInit() {
-  static bool ok = FcInit() == FcTrue;
-  if (!ok) TV_ERROR("font", "fontconfig could not be initialised");
-  return ok;
-}
-
 bool Contains(std::string_view hay, std::string_view needle) {
   return hay.find(needle) != std::string_view::npos;
 }
 
 // Matches a pattern the way applications do (substitutions, defaults).
-ResolvedFace MatchPattern(FcPattern* pattern) {
+ResolvedFace MatchPattern(FcConfig* config, FcPattern* pattern) {
   ResolvedFace out;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern, &result));
+  PatternPtr match(FcFontMatch(config, pattern, &result));
   if (!match) return out;
   FcChar8* file = nullptr;
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch && file)
@@ -48,31 +42,31 @@ ResolvedFace MatchPattern(FcPattern* pattern) {
   return out;
 }
 
-ResolvedFace MatchFamily(std::string_view family) {
+ResolvedFace MatchFamily(FcConfig* config, std::string_view family) {
   PatternPtr p(FcPatternCreate());
   if (!family.empty()) FcPatternAddString(p.get(), FC_FAMILY, U8(std::string(family).c_str()));
   FcPatternAddString(p.get(), FC_LANG, U8("ja"));
   FcPatternAddBool(p.get(), FC_OUTLINE, FcTrue);
-  return MatchPattern(p.get());
+  return MatchPattern(config, p.get());
 }
 
 // A family of exactly this name is installed.
-bool FamilyInstalled(std::string_view family) {
+bool FamilyInstalled(FcConfig* config, std::string_view family) {
   PatternPtr p(FcPatternCreate());
   FcPatternAddString(p.get(), FC_FAMILY, U8(std::string(family).c_str()));
   std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> os(FcObjectSetBuild(FC_FAMILY, nullptr),
                                                                   &FcObjectSetDestroy);
-  FcFontSet* set = FcFontList(nullptr, p.get(), os.get());
+  FcFontSet* set = FcFontList(config, p.get(), os.get());
   bool found = set && set->nfont > 0;
   if (set) FcFontSetDestroy(set);
   return found;
 }
 
 // A value of TAVOK_FONT*: a path to a file, or a family name.
-ResolvedFace FromOverride(const char* value) {
+ResolvedFace FromOverride(FcConfig* config, const char* value) {
   std::string v(value);
   if (v.find('/') != std::string::npos) return ResolvedFace{v, 0, v};
-  return MatchFamily(v);
+  return MatchFamily(config, v);
 }
 
 }  // namespace
@@ -89,38 +83,55 @@ std::string BuiltInSubstitute(std::string_view name) {
   return proportional ? "IPAPGothic" : "IPAGothic";
 }
 
-ResolvedFace ResolveFace(std::string_view face) {
-  if (!EnsureInit()) return {};
+FaceResolver::FaceResolver(FcConfig* config) : config_(config), loaded_(true) {}
+
+FaceResolver::~FaceResolver() {
+  if (config_) FcConfigDestroy(config_);
+}
+
+FcConfig* FaceResolver::Config() {
+  if (!loaded_) {
+    loaded_ = true;
+    config_ = FcInitLoadConfigAndFonts();
+    if (!config_) TV_ERROR("font", "fontconfig could not load its configuration");
+  }
+  return config_;
+}
+
+ResolvedFace FaceResolver::Resolve(std::string_view face) {
+  FcConfig* config = Config();
+  if (!config) return {};
   const bool wantsMincho = Contains(face, "明朝") || Contains(face, "Mincho");
   if (const char* v = std::getenv(wantsMincho ? "TAVOK_FONT_MINCHO" : "TAVOK_FONT"); v && *v)
-    return FromOverride(v);
+    return FromOverride(config, v);
   if (wantsMincho) {
-    if (const char* v = std::getenv("TAVOK_FONT"); v && *v) return FromOverride(v);
+    if (const char* v = std::getenv("TAVOK_FONT"); v && *v) return FromOverride(config, v);
   }
   if (!face.empty()) {
     // An installed family, or one that a fonts.conf alias gives a meaning: the
     // match then differs from what fontconfig picks when no family is asked for.
-    ResolvedFace direct = MatchFamily(face);
-    if (FamilyInstalled(face)) return direct;
-    ResolvedFace fallback = MatchFamily("");
+    ResolvedFace direct = MatchFamily(config, face);
+    if (FamilyInstalled(config, face)) return direct;
+    ResolvedFace fallback = MatchFamily(config, "");
     if (!direct.file.empty() && direct.file != fallback.file) return direct;
   }
   std::string sub = BuiltInSubstitute(face);
   if (sub.empty()) sub = "IPAGothic";
-  ResolvedFace r = MatchFamily(sub);
+  ResolvedFace r = MatchFamily(config, sub);
   if (r.file.empty()) TV_ERROR("font", "no font found for face \"%.*s\"", static_cast<int>(face.size()), face.data());
   return r;
 }
 
-std::vector<std::string> ListFixedPitchJapaneseFamilies(size_t maxCount) {
+std::vector<std::string> FaceResolver::ListFixedPitchJapaneseFamilies(size_t maxCount) {
   std::vector<std::string> out;
-  if (!EnsureInit()) return out;
+  FcConfig* config = Config();
+  if (!config) return out;
   PatternPtr p(FcPatternCreate());
   FcPatternAddString(p.get(), FC_LANG, U8("ja"));
   FcPatternAddBool(p.get(), FC_OUTLINE, FcTrue);
   std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> os(
       FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, FC_FONTFORMAT, nullptr), &FcObjectSetDestroy);
-  FcFontSet* set = FcFontList(nullptr, p.get(), os.get());
+  FcFontSet* set = FcFontList(config, p.get(), os.get());
   if (!set) return out;
   std::set<std::string> names;
   for (int i = 0; i < set->nfont; ++i) {

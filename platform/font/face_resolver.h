@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+struct _FcConfig;  // fontconfig's configuration (FcConfig)
+
 namespace tavok::font {
 
 struct ResolvedFace {
@@ -23,18 +25,41 @@ struct ResolvedFace {
   std::string family;  // family fontconfig reports, for the log
 };
 
-// faceUtf8: the face name in UTF-8. Thread compatible (call from one thread).
-ResolvedFace ResolveFace(std::string_view faceUtf8);
+// The font service of one engine: a fontconfig configuration of its own,
+// loaded on first use (the machine's configuration, or FONTCONFIG_FILE) and
+// destroyed with the resolver, so neither another engine nor a library that
+// changes fontconfig's current configuration can change what this one finds.
+// Thread compatible (call from one thread).
+class FaceResolver {
+ public:
+  FaceResolver() = default;
+  // Takes over `config` (a test's own font folders or aliases) instead of
+  // loading the machine's. Null: resolving finds nothing.
+  explicit FaceResolver(_FcConfig* config);
+  ~FaceResolver();
+  FaceResolver(const FaceResolver&) = delete;
+  FaceResolver& operator=(const FaceResolver&) = delete;
+
+  // faceUtf8: the face name in UTF-8.
+  ResolvedFace Resolve(std::string_view faceUtf8);
+
+  // Families of installed outline fonts that cover Japanese and are
+  // fixed-pitch (fontconfig spacing mono, dual or charcell: Japanese
+  // "fixed-pitch" faces report dual, their Latin half being half width). Each
+  // family is given by its Japanese name when fontconfig knows one, else by
+  // its first name. Names beginning with '@' are left out; at most maxCount
+  // names, sorted, without duplicates.
+  std::vector<std::string> ListFixedPitchJapaneseFamilies(size_t maxCount);
+
+ private:
+  _FcConfig* Config();
+
+  _FcConfig* config_ = nullptr;
+  bool loaded_ = false;  // config_ was loaded or given (it may still be null)
+};
 
 // The family name our own table maps a Windows face name to, or empty when the
 // name is not one of the known Windows Japanese faces.
 std::string BuiltInSubstitute(std::string_view faceUtf8);
-
-// Families of installed outline fonts that cover Japanese and are fixed-pitch
-// (fontconfig spacing mono, dual or charcell: Japanese "fixed-pitch" faces report
-// dual, their Latin half being half width). Each family is given by its Japanese
-// name when fontconfig knows one, else by its first name. Names beginning with
-// '@' are left out; at most maxCount names, sorted, without duplicates.
-std::vector<std::string> ListFixedPitchJapaneseFamilies(size_t maxCount);
 
 }  // namespace tavok::font

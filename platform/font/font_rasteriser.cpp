@@ -60,6 +60,7 @@ int CellHeight(const FontSpec& spec) { return std::clamp(spec.cellHeight, 1, kMa
 class FontRasteriser::Impl {
  public:
   Impl() = default;
+  explicit Impl(std::shared_ptr<FaceResolver> faces) : faces(std::move(faces)) {}
   ~Impl() {
     workers_.reset();  // the workers end first (they keep faces of their own)
     glyphs_.clear();
@@ -193,7 +194,7 @@ class FontRasteriser::Impl {
   FaceEntry* Open(std::string_view faceSjis) {
     if (!EnsureLibrary()) return nullptr;
     std::string utf8 = cp932::ToUtf8Lenient(faceSjis);
-    ResolvedFace r = ResolveFace(utf8);
+    ResolvedFace r = faces->Resolve(utf8);
     if (r.file.empty()) return nullptr;
     std::string fileKey = r.file + "#" + std::to_string(r.index);
     if (auto it = byFile_.find(fileKey); it != byFile_.end()) return it->second;
@@ -258,9 +259,16 @@ class FontRasteriser::Impl {
   GlyphCacheStats stats_;
   std::vector<GlyphKey> missingScratch_;
   std::unique_ptr<GlyphWorkerPool> workers_;
+
+ public:
+  std::shared_ptr<FaceResolver> faces = std::make_shared<FaceResolver>();
 };
 
 FontRasteriser::FontRasteriser() : impl_(std::make_unique<Impl>()) {}
+FontRasteriser::FontRasteriser(std::shared_ptr<FaceResolver> faces)
+    : impl_(std::make_unique<Impl>(faces ? std::move(faces) : std::make_shared<FaceResolver>())) {}
+
+const std::shared_ptr<FaceResolver>& FontRasteriser::Faces() const { return impl_->faces; }
 FontRasteriser::~FontRasteriser() = default;
 
 RunMetrics FontRasteriser::MeasureRun(const FontSpec& spec, std::string_view sjis) {

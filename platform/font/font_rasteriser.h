@@ -7,9 +7,10 @@
 // designed with that sum equal to the em, so a full-width character is as
 // wide as the cell is high.
 //
-// A FontRasteriser owns its FreeType library, its open faces, its cache of
-// rendered glyphs and its glyph workers; the engine's text state owns one, so
-// two engines in one process share none of it. Constructing one costs
+// A FontRasteriser owns its FreeType library, its face resolver (fontconfig
+// configuration), its open faces, its cache of rendered glyphs and its glyph
+// workers; the engine's text state owns one, so two engines in one process
+// share none of it. Constructing one costs
 // nothing: FreeType starts with the first run measured or drawn, the workers
 // with the first prefetch that needs them, and both end with the object.
 // Faces, their sizes and rendered glyphs stay cached for its life, so callers
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace tavok::font {
+
+class FaceResolver;
 
 // The largest cell the rasteriser renders: the four-times font of 600-pixel
 // text. Larger requests are drawn at this size.
@@ -62,6 +65,8 @@ struct GlyphCacheStats {
 class FontRasteriser {
  public:
   FontRasteriser();
+  // Opens faces through `faces` (null: a resolver of its own).
+  explicit FontRasteriser(std::shared_ptr<FaceResolver> faces);
   ~FontRasteriser();
   FontRasteriser(const FontRasteriser&) = delete;
   FontRasteriser& operator=(const FontRasteriser&) = delete;
@@ -95,6 +100,11 @@ class FontRasteriser {
   void PrefetchGlyphs(const FontSpec& spec, std::string_view sjis);
 
   GlyphCacheStats GetGlyphCacheStats() const;
+
+  // The resolver faces are found through; shared, so whatever else of the
+  // same engine resolves faces (the window's menus) loads no second
+  // fontconfig configuration.
+  const std::shared_ptr<FaceResolver>& Faces() const;
 
   // Threads the prefetch runs beside the caller (starting them if they have
   // not started yet).

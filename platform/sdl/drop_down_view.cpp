@@ -27,6 +27,8 @@ constexpr ImU32 kThumb = IM_COL32(192, 192, 192, 255);
 }  // namespace
 
 struct DropDownView::Impl {
+  explicit Impl(font::FaceResolver& faces) : faces(faces) {}
+  font::FaceResolver& faces;
   SDL_Renderer* renderer = nullptr;
   ImGuiContext* context = nullptr;
   SDL_Texture* fontTexture = nullptr;
@@ -45,14 +47,15 @@ struct DropDownView::Impl {
     for (const std::string& line : items) builder.AddText(line.c_str());
     ranges.clear();
     builder.BuildRanges(&ranges);
-    font = imgui_sdl::AddFaceFont(*io.Fonts, kFace, kFontPixels, ranges.Data, "drop-down list").font;
+    font = imgui_sdl::AddFaceFont(faces, *io.Fonts, kFace, kFontPixels, ranges.Data, "drop-down list").font;
     fontTexture = imgui_sdl::CreateFontTexture(renderer, *io.Fonts);
     if (!fontTexture) TV_WARN("platform", "drop-down list: the font texture could not be made");
     glyphsFor = items;
   }
 };
 
-DropDownView::DropDownView(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
+DropDownView::DropDownView(SDL_Renderer* renderer, font::FaceResolver& faces)
+    : impl_(std::make_unique<Impl>(faces)) {
   impl_->renderer = renderer;
   ImGuiContext* previous = ImGui::GetCurrentContext();
   impl_->context = ImGui::CreateContext();

@@ -9,6 +9,7 @@
 
 #include "platform/core/drop_down_list.h"
 #include "platform/core/letterbox.h"
+#include "platform/font/face_resolver.h"
 
 struct SDL_Renderer;
 
@@ -16,7 +17,7 @@ namespace tavok {
 
 class DropDownView {
  public:
-  explicit DropDownView(SDL_Renderer* renderer);
+  DropDownView(SDL_Renderer* renderer, font::FaceResolver& faces);
   DropDownView(const DropDownView&) = delete;
   DropDownView& operator=(const DropDownView&) = delete;
   ~DropDownView();

@@ -51,9 +51,9 @@ void RenderDrawData(SDL_Renderer* renderer, const ImDrawData& data) {
   SDL_RenderSetClipRect(renderer, clipped ? &savedClip : nullptr);
 }
 
-AddedFont AddFaceFont(ImFontAtlas& atlas, std::string_view faceUtf8, float pixels, const ImWchar* ranges,
+AddedFont AddFaceFont(font::FaceResolver& faces, ImFontAtlas& atlas, std::string_view faceUtf8, float pixels, const ImWchar* ranges,
                       const char* who) {
-  const font::ResolvedFace face = font::ResolveFace(faceUtf8);
+  const font::ResolvedFace face = faces.Resolve(faceUtf8);
   if (!face.file.empty()) {
     ImFontConfig config;
     config.FontNo = face.index;

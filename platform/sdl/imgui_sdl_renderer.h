@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "platform/font/face_resolver.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -15,7 +17,7 @@ namespace tavok::imgui_sdl {
 // Null when the texture cannot be made.
 SDL_Texture* CreateFontTexture(SDL_Renderer* renderer, ImFontAtlas& atlas);
 
-// Adds the face named `faceUtf8` (our face resolver's name) at `pixels` with
+// Adds the face `faces` resolves `faceUtf8` to at `pixels` with
 // the glyph `ranges` to the atlas. Without a font file for it, says so for
 // `who` in the log and adds ImGui's own font (no Japanese glyphs) instead.
 // Returns the font added and whether it is the face.
@@ -23,7 +25,7 @@ struct AddedFont {
   ImFont* font = nullptr;
   bool isFace = false;
 };
-AddedFont AddFaceFont(ImFontAtlas& atlas, std::string_view faceUtf8, float pixels, const ImWchar* ranges,
+AddedFont AddFaceFont(font::FaceResolver& faces, ImFontAtlas& atlas, std::string_view faceUtf8, float pixels, const ImWchar* ranges,
                       const char* who);
 
 // Draws the lists of one ImGui frame; the renderer's clip rectangle is

@@ -40,14 +40,14 @@ MenuBarView::~MenuBarView() {
   if (fontTexture_) SDL_DestroyTexture(fontTexture_);
 }
 
-bool MenuBarView::LoadFont(std::string_view faceUtf8) {
+bool MenuBarView::LoadFont(std::string_view faceUtf8, font::FaceResolver& faces) {
   ImGuiIO& io = ImGui::GetIO();
   glyphRanges_ = GlyphRanges(nav_.Popups());
-  return imgui_sdl::AddFaceFont(*io.Fonts, faceUtf8, kFontPixels, glyphRanges_.Data, "menu bar").isFace;
+  return imgui_sdl::AddFaceFont(faces, *io.Fonts, faceUtf8, kFontPixels, glyphRanges_.Data, "menu bar").isFace;
 }
 
 bool MenuBarView::Create(SDL_Window* window, SDL_Renderer* renderer, const std::vector<MenuPopupSpec>& popups,
-                         std::string_view faceUtf8) {
+                         std::string_view faceUtf8, font::FaceResolver& faces) {
   if (context_) return false;
   window_ = window;
   renderer_ = renderer;
@@ -64,7 +64,7 @@ bool MenuBarView::Create(SDL_Window* window, SDL_Renderer* renderer, const std::
   style.WindowRounding = 0;
   style.PopupRounding = 0;
   style.WindowBorderSize = 1;
-  LoadFont(faceUtf8);
+  LoadFont(faceUtf8, faces);
   if (!ImGui_ImplSDL2_InitForSDLRenderer(window)) {
     TV_WARN("platform", "menu bar: the ImGui SDL2 backend did not start");
     return false;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/font/face_resolver.h"
 #include "platform/platform.h"
 #include "platform/sdl/menu_navigation.h"
 
@@ -26,7 +27,7 @@ class MenuBarView {
   ~MenuBarView();
 
   bool Create(SDL_Window* window, SDL_Renderer* renderer, const std::vector<MenuPopupSpec>& popups,
-              std::string_view faceUtf8);
+              std::string_view faceUtf8, font::FaceResolver& faces);
   bool Exists() const { return context_ != nullptr; }
   int Height() const { return height_; }
   MenuNavigation& Navigation() { return nav_; }
@@ -45,7 +46,7 @@ class MenuBarView {
     bool Contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
   };
   int RowAt(int x, int y) const;
-  bool LoadFont(std::string_view faceUtf8);
+  bool LoadFont(std::string_view faceUtf8, font::FaceResolver& faces);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

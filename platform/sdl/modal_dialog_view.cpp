@@ -191,7 +191,8 @@ ModalDialogView::~ModalDialogView() {
   if (impl_->fontTexture) SDL_DestroyTexture(impl_->fontTexture);
 }
 
-bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::string_view faceUtf8) {
+bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::string_view faceUtf8,
+                             font::FaceResolver& faces) {
   Impl& m = *impl_;
   m.window = window;
   m.renderer = renderer;
@@ -206,7 +207,7 @@ bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::st
   ImGuiStyle& style = ImGui::GetStyle();
   style.WindowRounding = 0;
   style.FrameBorderSize = 1;
-  imgui_sdl::AddFaceFont(*io.Fonts, faceUtf8, kFontPixels, io.Fonts->GetGlyphRangesJapanese(), "dialog");
+  imgui_sdl::AddFaceFont(faces, *io.Fonts, faceUtf8, kFontPixels, io.Fonts->GetGlyphRangesJapanese(), "dialog");
   if (SDL_GetMouseFocus() == window) {
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);

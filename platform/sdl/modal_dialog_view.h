@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/font/face_resolver.h"
 #include "platform/modal_dialog.h"
 
 struct SDL_Window;
@@ -20,7 +21,7 @@ class ModalDialogView {
   ModalDialogView& operator=(const ModalDialogView&) = delete;
   ~ModalDialogView();
 
-  bool Create(SDL_Window* window, SDL_Renderer* renderer, std::string_view faceUtf8);
+  bool Create(SDL_Window* window, SDL_Renderer* renderer, std::string_view faceUtf8, font::FaceResolver& faces);
   // The keys of a desktop dialog: Tab and Shift+Tab step to the next and the
   // previous control, Ctrl+Tab (or Ctrl+Page Down) and Ctrl+Shift+Tab (Ctrl+
   // Page Up) to the next and previous page, Space presses or toggles the

@@ -22,7 +22,9 @@
 #include "platform/sdl/virtual_pad.h"
 #include "platform/core/cp932.h"
 #include "platform/core/letterbox.h"
+#include "platform/core/window_module.h"
 #include "platform/core/window_scale.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/drop_down_view.h"
 #include "platform/sdl/menu_bar_view.h"
 #include "platform/sdl/modal_dialog_view.h"
@@ -70,6 +72,10 @@ class SdlPlatform final : public Platform {
     if (virtualPad_) virtualPad_->Apply(tick);
   }
   void DriveVirtualPad(std::vector<PadEvent> events) { virtualPad_ = std::make_unique<VirtualPad>(std::move(events)); }
+  void ShareFaceResolver(std::shared_ptr<font::FaceResolver> faces) override {
+    dropView_.reset();  // it finds its face again, through the new resolver
+    faces_ = std::move(faces);
+  }
 
   void ShowMessageBox(std::string_view title, std::string_view text) override;
 
@@ -83,6 +89,7 @@ class SdlPlatform final : public Platform {
  protected:
   void OnPresented(int x, int y, int w, int h) override;
   bool ProbeAudioDevice(std::string& why) override;
+  AudioDeviceOpener AudioOpener() const override { return &audio::OpenSdlAudioDevice; }
 
  private:
   // Where the 800x600 picture lands inside the renderer's drawable, in the
@@ -141,6 +148,9 @@ class SdlPlatform final : public Platform {
   int savedW_ = kScreenWidth, savedH_ = kScreenHeight;
   bool havePending_ = false;
   SDL_Event pending_{};
+  // Finds the faces of the menus, the dialogs and the drop-down list: the
+  // engine's own resolver once it is shared, until then one of the window's.
+  std::shared_ptr<font::FaceResolver> faces_ = std::make_shared<font::FaceResolver>();
   std::unique_ptr<MenuBarView> menu_;
   bool barAttached_ = false;
   bool barShown_ = false;  // full screen: the bar shows over the picture
@@ -333,7 +343,7 @@ void SdlPlatform::FitWindowToClient(int w, int h) {
 bool SdlPlatform::BuildMenuBar(const std::vector<MenuPopupSpec>& popups, std::string_view faceUtf8) {
   if (!window_ || menu_) return false;
   auto menu = std::make_unique<MenuBarView>();
-  if (!menu->Create(window_, renderer_, popups, faceUtf8)) {
+  if (!menu->Create(window_, renderer_, popups, faceUtf8, *faces_)) {
     TV_WARN("platform", "the menu bar could not be made; the window has none");
     return false;
   }
@@ -430,7 +440,7 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
   if (!renderer_) return false;
   ModalDialogView view;
   // The dialog's face, proportional as dialogs are.
-  if (!view.Create(window_, renderer_, "ＭＳ Ｐゴシック")) return false;
+  if (!view.Create(window_, renderer_, "ＭＳ Ｐゴシック", *faces_)) return false;
   std::vector<SDL_Event> later;  // the close request waits for the engine
   bool going = true;
   int quickFrames = 3;
@@ -542,7 +552,7 @@ void SdlPlatform::FlushPresent() {
 void SdlPlatform::DrawDropDown() {
   drawnDropVersion_ = dropDown_.Version();
   if (!dropDown_.Shown()) return;
-  if (!dropView_) dropView_ = std::make_unique<DropDownView>(renderer_);
+  if (!dropView_) dropView_ = std::make_unique<DropDownView>(renderer_, *faces_);
   dropView_->Draw(dropDown_, Picture());
 }
 
@@ -851,14 +861,6 @@ bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string
   }
   static_cast<SdlPlatform&>(sdlPlatform).DriveVirtualPad(std::move(events));
   return true;
-}
-
-bool DisplayAvailable() {
-  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) return true;
-  }
-  return false;
 }
 
 namespace {

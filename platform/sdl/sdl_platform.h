@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/font/face_resolver.h"
 #include "platform/platform.h"
 
 namespace tavok {
@@ -16,8 +17,5 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::unique_ptr<Clock> clock, std::s
 // Plugs in a virtual game controller (platform/sdl/virtual_pad.h) driven by
 // the pad script of `path`, for a platform CreateSdlPlatform made.
 bool DriveVirtualPad(Platform& sdlPlatform, const std::string& path, std::string* why);
-
-// True when an X11 or Wayland display is named in the environment.
-bool DisplayAvailable();
 
 }  // namespace tavok

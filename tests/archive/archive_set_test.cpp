@@ -140,7 +140,7 @@ TEST_F(ArchiveSetTest, MountedMediaAreSearchedAfterTheCurrentFolder) {
 }
 
 TEST_F(ArchiveSetTest, MissingArchiveIsReportedOnlyWhenItsNameHasAFolder) {
-  reportMissingFiles = 1;
+  archives_.missingFiles.enabled = 1;
   EXPECT_FALSE(OpenArchive("Missing.mpk", archives_, "Missing"));
   EXPECT_TRUE(ShownMessages().empty());
   EXPECT_FALSE(OpenArchive("data\\Missing.mpk", archives_, "Missing"));

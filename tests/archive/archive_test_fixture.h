@@ -41,9 +41,8 @@ class GameFolderTest : public ::testing::Test {
     root_ = ::mkdtemp(pattern.data());
     fs::current_path(root_);
     ClearDirectoryCache();
-    reportMissingFiles = 0;
     ShownMessages().clear();
-    SetMissingFileReporter(&RecordMessage);
+    archives_.missingFiles.show = &RecordMessage;
     SetMountPointSource([] { return std::vector<std::string>{}; });
     log::SetLevel(log::Level::Debug);
     log::SetSink([this](log::Level, const std::string& line) { logLines_.push_back(line); });
@@ -53,8 +52,6 @@ class GameFolderTest : public ::testing::Test {
     log::SetSink({});
     log::SetLevel(log::Level::Off);
     SetMountPointSource({});
-    SetMissingFileReporter({});
-    reportMissingFiles = 0;
     fs::current_path(saved_);
     ClearDirectoryCache();
     std::error_code ec;

@@ -90,7 +90,7 @@ TEST_F(FileAccessTest, ZeroEntryArchiveIsAddedAndMatchesNothing) {
 TEST_F(FileAccessTest, ArchiveGoneAfterOpeningFailsWithoutAMessage) {
   OpenScenario({{"\\a.dat", "A"}});
   fs::remove("Scenario.mpk");
-  reportMissingFiles = 1;
+  archives_.missingFiles.enabled = 1;
   EXPECT_EQ(Read("Scenario\\a.dat"), "<missing>");
   EXPECT_TRUE(ShownMessages().empty());  // the entry was found; only its archive is gone
   EXPECT_TRUE(LogMentions("cannot be opened"));
@@ -138,7 +138,7 @@ TEST_F(FileAccessTest, MissingFileMessageOnlyWithReportSwitch) {
       {0, 1, "Scenario\\missing.bmp", &archives_, 0},
       {1, 0, "Scenario\\missing.bmp", &archives_, 0},
       {1, 1, "Scenario\\missing.bmp", &archives_, 1},
-      {1, 1, "Scenario\\missing.bmp", nullptr, 1},
+      {1, 1, "Scenario\\missing.bmp", nullptr, 0},  // no archives: no engine to show it
       {1, 1, "Other\\missing.bmp", &archives_, 1},
       {1, 1, "missing.bmp", &archives_, 0},  // no backslash: silent even with the switch
       {1, 1, "", &archives_, 0},
@@ -146,7 +146,7 @@ TEST_F(FileAccessTest, MissingFileMessageOnlyWithReportSwitch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reportMissingFiles = c.reportSwitch;
+    archives_.missingFiles.enabled = c.reportSwitch;
     ShownMessages().clear();
     FileRef file;
     bool found = OpenResource(c.name, c.set, file, 0, c.reportFlag);
@@ -159,8 +159,28 @@ TEST_F(FileAccessTest, MissingFileMessageOnlyWithReportSwitch) {
   }
 }
 
+// Two engines' file sets in one process: each reports to its own reporter
+// under its own switch.
+TEST_F(FileAccessTest, EachFileSetReportsMissingFilesToItsOwnReporter) {
+  std::vector<std::string> otherCaptions;
+  ArchiveState other;
+  other.missingFiles = {1, [&](const char*, const char* caption) { otherCaptions.push_back(caption); }};
+  archives_.missingFiles.enabled = 1;
+  FileRef file;
+  EXPECT_FALSE(OpenResource("Scenario\\a.bmp", &archives_, file, 0, 1));
+  EXPECT_FALSE(OpenResource("Scenario\\b.bmp", &other, file, 0, 1));
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0].caption, "Scenario\\a.bmp");
+  EXPECT_EQ(otherCaptions, std::vector<std::string>{"Scenario\\b.bmp"});
+  other.missingFiles.enabled = 0;  // one switched off leaves the other on
+  EXPECT_FALSE(OpenResource("Scenario\\c.bmp", &other, file, 0, 1));
+  EXPECT_FALSE(OpenResource("Scenario\\d.bmp", &archives_, file, 0, 1));
+  EXPECT_EQ(otherCaptions.size(), 1u);
+  EXPECT_EQ(ShownMessages().size(), 2u);
+}
+
 TEST_F(FileAccessTest, MissingFileCaptionIsShownInUtf8) {
-  reportMissingFiles = 1;
+  archives_.missingFiles.enabled = 1;
   FileRef file;
   EXPECT_FALSE(OpenResource("Scenario\\\x89\xb9\x90\xba.ogg", &archives_, file, 0, 1));  // 音声.ogg
   ASSERT_EQ(ShownMessages().size(), 1u);

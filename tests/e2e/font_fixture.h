@@ -23,8 +23,9 @@ struct FixtureFontsGuard {
 inline std::string UseFixtureFonts(const std::filesystem::path& dir) {
   unsetenv("FONTCONFIG_FILE");
   std::set<std::string> folders;
+  font::FaceResolver machine;  // the machine's own configuration
   for (const char* family : {"IPAGothic", "IPAMincho"}) {
-    const font::ResolvedFace face = font::ResolveFace(family);
+    const font::ResolvedFace face = machine.Resolve(family);
     if (face.family != family) return std::string("the font ") + family + " is not installed (fonts-ipafont)";
     std::error_code ec;  // a link (fonts-japanese-gothic.ttf) names the real file's folder
     folders.insert(std::filesystem::canonical(face.file, ec).parent_path().string());

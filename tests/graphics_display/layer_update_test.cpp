@@ -162,6 +162,32 @@ TEST_F(LayerUpdate, LayersShareADecodedCellUntilOneDrawsOnIt) {
   EXPECT_EQ(window.At(405, 5), kWhite);
 }
 
+// Two engines in one process load the same file: each shares its cells among
+// its own layers only, so neither ever holds the other's pictures.
+TEST_F(LayerUpdate, EnginesShareCellsOnlyAmongTheirOwnLayers) {
+  WriteSolidPack("white.mgr", 100, 100, kWhite);
+  Run(Load(1, "white.mgr"));
+  Frame();
+  const uint8_t* firstEngines = std::as_const(Layer(1).surface)->PixelMemory();
+  FakeWindow secondWindow;
+  auto second = std::make_unique<EngineContext>();
+  ASSERT_EQ(SetupDisplayOn(*second, &secondWindow), 1);
+  std::swap(ctx, second);  // the commands below go to the second engine
+  Run(Load(1, "white.mgr"));
+  Run(Load(2, "white.mgr"));
+  Run(Pos(2, 200, 0));
+  Frame();
+  const uint8_t* secondEngines = std::as_const(Layer(1).surface)->PixelMemory();
+  EXPECT_NE(secondEngines, firstEngines);
+  EXPECT_EQ(std::as_const(Layer(2).surface)->PixelMemory(), secondEngines);
+  EXPECT_EQ(secondWindow.At(205, 5), kWhite);
+  std::swap(ctx, second);
+  second.reset();  // the second engine goes; the first still shows its own picture
+  EXPECT_EQ(std::as_const(Layer(1).surface)->PixelMemory(), firstEngines);
+  Frame();
+  EXPECT_EQ(window.At(5, 5), kWhite);
+}
+
 TEST_F(LayerUpdate, The301stDrawRequestIsDropped) {
   for (int i = 0; i < 301; ++i) Run(LayerCommand(22).N(1).S(i < 300 ? "a.mgr" : "last.mgr").N(0).N(0).N(100).N(100));
   int taken = 0;

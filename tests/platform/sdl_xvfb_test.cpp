@@ -8,10 +8,16 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "common/log.h"
+#include "platform/font/face_resolver.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/x11_window.h"
 
@@ -171,19 +177,62 @@ void RunInner() {
   EXPECT_EQ(y, 599);
 }
 
-TEST(SdlUnderXvfb, FullScreenLetterboxesAndMapsThePointerBack) {
-  if (std::getenv(kInner)) {
-    RunInner();
-    return;
-  }
+// The menu bar finds its face through the resolver the engine shared: one
+// whose configuration knows only a fixture folder holding one Mincho face.
+void RunMenuFaceInner() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tavok_menu_fonts_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const font::ResolvedFace mincho = font::FaceResolver().Resolve("IPAMincho");
+  ASSERT_EQ(mincho.family, "IPAMincho") << "the IPA fonts are not installed (fonts-ipafont)";
+  const std::filesystem::path fixtureFile = dir / "only.ttf";
+  std::filesystem::create_symlink(mincho.file, fixtureFile);
+  FcConfig* config = FcConfigCreate();
+  ASSERT_TRUE(FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir.c_str())));
+  auto faces = std::make_shared<font::FaceResolver>(config);
+
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  log::SetLevel(log::Level::Debug);
+  log::SetSink([&](log::Level, const std::string& line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  });
+  std::string why;
+  auto p = CreateSdlPlatform(MakeClock(false), &why);
+  ASSERT_NE(p, nullptr) << why;
+  p->ShareFaceResolver(faces);
+  ASSERT_TRUE(p->CreateMainWindow());
+  ASSERT_TRUE(p->BuildMenuBar({{"File", {{1, "Quit"}}}}, "ＭＳ ゴシック"));
+  p.reset();
+  log::SetSink({});
+  log::SetLevel(log::Level::Off);
+  std::filesystem::remove_all(dir);
+  bool found = false;
+  for (const std::string& line : lines)
+    found = found || (line.find("menu bar font: " + fixtureFile.string()) != std::string::npos);
+  EXPECT_TRUE(found) << "the menu bar did not resolve its face through the shared resolver";
+}
+
+// Runs `test` of this binary again under xvfb-run, with kInner set.
+void RunUnderXvfb(const char* test) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(n, 0);
   self[n] = 0;
   std::string command = std::string(kInner) + "=1 xvfb-run -a -s '-screen 0 1280x1024x24' '" + self +
-                        "' --gtest_filter=SdlUnderXvfb.FullScreenLetterboxesAndMapsThePointerBack 2>&1";
+                        "' --gtest_filter=" + test + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << "the run under Xvfb failed; run it by hand: " << command;
+}
+
+TEST(SdlUnderXvfb, FullScreenLetterboxesAndMapsThePointerBack) {
+  if (std::getenv(kInner)) return RunInner();
+  RunUnderXvfb("SdlUnderXvfb.FullScreenLetterboxesAndMapsThePointerBack");
+}
+
+TEST(SdlUnderXvfb, MenuBarResolvesItsFaceThroughTheSharedResolver) {
+  if (std::getenv(kInner)) return RunMenuFaceInner();
+  RunUnderXvfb("SdlUnderXvfb.MenuBarResolvesItsFaceThroughTheSharedResolver");
 }
 
 }  // namespace

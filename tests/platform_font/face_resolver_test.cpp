@@ -4,10 +4,45 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 namespace tavok::font {
 namespace {
+
+const FcChar8* U8(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
+
+// A configuration of no fonts but those in `dir`.
+FcConfig* ConfigOfFolder(const std::filesystem::path& dir) {
+  FcConfig* config = FcConfigCreate();
+  if (config && !FcConfigAppFontAddDir(config, U8(dir.c_str()))) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
+// A temporary folder holding links to the fonts the machine's configuration
+// gives the named families; removed when the test ends.
+struct FontFolder {
+  explicit FontFolder(std::initializer_list<const char*> families)
+      : dir(std::filesystem::temp_directory_path() / ("tavok_fonts_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir);
+    FaceResolver machine;
+    for (const char* family : families) {
+      const ResolvedFace f = machine.Resolve(family);
+      if (f.family != family) continue;
+      std::filesystem::create_symlink(f.file, dir / (std::string(family) + ".ttf"));
+      ++linked;
+    }
+  }
+  ~FontFolder() { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+  size_t linked = 0;
+};
 
 TEST(FaceResolver, WindowsJapaneseFacesMapToIpaFamilies) {
   struct Case {
@@ -31,44 +66,85 @@ TEST(FaceResolver, ResolvesToInstalledFiles) {
       {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳ 明朝", "IPAMincho"},
       {"IPAPGothic", "IPAPGothic"},   {"IPA明朝", "IPAMincho"},          {"NoSuchFace Regular", "IPAGothic"},
   };
+  FaceResolver faces;
   for (const Case& c : cases) {
-    ResolvedFace r = ResolveFace(c.face);
+    ResolvedFace r = faces.Resolve(c.face);
     EXPECT_EQ(r.family, c.family) << c.face << " -> " << r.file;
     EXPECT_FALSE(r.file.empty());
   }
 }
 
 TEST(FaceResolver, EnvironmentOverridesEveryFace) {
+  FaceResolver faces;
   setenv("TAVOK_FONT", "IPAMincho", 1);
-  EXPECT_EQ(ResolveFace("ＭＳ ゴシック").family, "IPAMincho");
+  EXPECT_EQ(faces.Resolve("ＭＳ ゴシック").family, "IPAMincho");
   setenv("TAVOK_FONT", "/some/where/font.otf", 1);
-  EXPECT_EQ(ResolveFace("ＭＳ ゴシック").file, "/some/where/font.otf");
+  EXPECT_EQ(faces.Resolve("ＭＳ ゴシック").file, "/some/where/font.otf");
   unsetenv("TAVOK_FONT");
 }
 
 TEST(FaceResolver, FontconfigAliasesWinOverTheBuiltInTable) {
   unsetenv("TAVOK_FONT");
   unsetenv("TAVOK_FONT_MINCHO");
-  ASSERT_TRUE(FcInit());
   const char* conf = R"(<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>
     <alias binding="same"><family>Tavok Test Face</family><accept><family>IPAMincho</family></accept></alias>
     <alias binding="same"><family>ＭＳ ゴシック</family><accept><family>IPAPMincho</family></accept></alias>
     </fontconfig>)";
-  FcConfig* config = FcConfigGetCurrent();
-  ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(conf), FcTrue));
-  EXPECT_EQ(ResolveFace("Tavok Test Face").family, "IPAMincho");
-  EXPECT_EQ(ResolveFace("ＭＳ ゴシック").family, "IPAPMincho");
-  EXPECT_EQ(ResolveFace("ＭＳ 明朝").family, "IPAMincho");  // no alias: the table
-  // Leave a clean configuration for the other tests.
-  FcConfig* fresh = FcInitLoadConfigAndFonts();
-  ASSERT_NE(fresh, nullptr);
-  FcConfigSetCurrent(fresh);
-  FcConfigDestroy(fresh);  // the current configuration keeps its own reference
-  EXPECT_EQ(ResolveFace("ＭＳ ゴシック").family, "IPAGothic");
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ASSERT_NE(config, nullptr);
+  ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, U8(conf), FcTrue));
+  FaceResolver aliased(config);
+  EXPECT_EQ(aliased.Resolve("Tavok Test Face").family, "IPAMincho");
+  EXPECT_EQ(aliased.Resolve("ＭＳ ゴシック").family, "IPAPMincho");
+  EXPECT_EQ(aliased.Resolve("ＭＳ 明朝").family, "IPAMincho");  // no alias: the table
+  // The aliases are that resolver's alone.
+  EXPECT_EQ(FaceResolver().Resolve("ＭＳ ゴシック").family, "IPAGothic");
+}
+
+// Each resolver answers from its own configuration: one that knows only a
+// fixture folder of one Mincho face finds it for every name, the machine's
+// finds the table's faces, whichever asks first or in between, and neither
+// changes fontconfig's current configuration.
+TEST(FaceResolver, ResolversWithTheirOwnConfigurationsAnswerIndependently) {
+  unsetenv("TAVOK_FONT");
+  unsetenv("TAVOK_FONT_MINCHO");
+  FontFolder folder({"IPAMincho"});
+  ASSERT_EQ(folder.linked, 1u) << "the IPA fonts are not installed (fonts-ipafont)";
+  FaceResolver fixture(ConfigOfFolder(folder.dir)), machine;
+  const std::string fixtureFile = (folder.dir / "IPAMincho.ttf").string();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const ResolvedFace f = fixture.Resolve("ＭＳ ゴシック");
+    EXPECT_EQ(f.file, fixtureFile);
+    EXPECT_EQ(f.family, "IPAMincho");
+    const ResolvedFace m = machine.Resolve("ＭＳ ゴシック");
+    EXPECT_EQ(m.family, "IPAGothic");
+    EXPECT_NE(m.file, fixtureFile);
+    EXPECT_EQ(fixture.Resolve("IPAPGothic").file, fixtureFile);  // not in its folder: its one face
+  }
+  EXPECT_EQ(fixture.ListFixedPitchJapaneseFamilies(10), std::vector<std::string>{"IPA明朝"});
+  EXPECT_GE(machine.ListFixedPitchJapaneseFamilies(10).size(), 2u);
+  // The process's default configuration never learnt the fixture folder.
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FILE, U8(fixtureFile.c_str()));
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* set = FcFontList(nullptr, p, os);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->nfont, 0);
+  FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(p);
+}
+
+TEST(FaceResolver, WithoutAConfigurationFindsNothing) {
+  FaceResolver none(nullptr);
+  EXPECT_TRUE(none.Resolve("ＭＳ ゴシック").file.empty());
+  EXPECT_TRUE(none.ListFixedPitchJapaneseFamilies(10).empty());
 }
 
 TEST(FaceResolver, ListsFixedPitchJapaneseFacesByJapaneseName) {
-  std::vector<std::string> names = ListFixedPitchJapaneseFamilies(1000);
+  FaceResolver faces;
+  std::vector<std::string> names = faces.ListFixedPitchJapaneseFamilies(1000);
   auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
   EXPECT_TRUE(has("IPAゴシック"));
   EXPECT_TRUE(has("IPA明朝"));
@@ -76,7 +152,7 @@ TEST(FaceResolver, ListsFixedPitchJapaneseFacesByJapaneseName) {
   EXPECT_FALSE(has("IPAGothic"));      // listed under its Japanese name only
   EXPECT_FALSE(has("DejaVu Sans Mono"));  // fixed pitch but no Japanese
   for (const std::string& n : names) EXPECT_NE(n[0], '@');
-  EXPECT_EQ(ListFixedPitchJapaneseFamilies(1).size(), 1u);
+  EXPECT_EQ(faces.ListFixedPitchJapaneseFamilies(1).size(), 1u);
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(GlyphPrefetch, ARunLongerThanTheCacheIsDrawnNotLaidOut) {
 // A worker opens the font file anew; when that fails (here the file is gone,
 // while the main thread's face of it is still open) the main thread renders.
 TEST_F(GlyphPrefetch, AWorkerThatCannotOpenTheFontLeavesItToTheMainThread) {
-  const ResolvedFace gothic = ResolveFace("IPAGothic");
+  const ResolvedFace gothic = FaceResolver().Resolve("IPAGothic");
   ASSERT_FALSE(gothic.file.empty());
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("tavok_prefetch_" + std::to_string(getpid()));

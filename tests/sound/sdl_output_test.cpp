@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/audio/audio_device.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "tests/sound/sound_test_util.h"
 
 namespace tavok {
@@ -23,7 +23,7 @@ TEST(SdlOutputTest, DiskDriverReceivesTheMixedBuffer) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "1", 1);  // about 1024 frames a millisecond
-  auto device = audio::AudioDevice::OpenSdl();
+  auto device = audio::OpenSdlAudioDevice();
   if (!device) GTEST_SKIP() << "SDL has no disk audio driver here";
   ASSERT_FALSE(device->IsNull());
 

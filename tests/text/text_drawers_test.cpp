@@ -27,8 +27,9 @@ constexpr uint32_t kMarker = 0x12345678;
 class TextDrawers : public ::testing::Test {
  protected:
   void SetUp() override {
-    renderer_ = InstallTextRenderer(Raster());
+    renderer_ = MakeSurfaceTextRenderer(Raster());
     surface = std::make_unique<CNxSurface>(32);
+    surface->SetTextRenderer(renderer_.get());
     ASSERT_EQ(surface->Create(200, 100), 1);
     surface->FillRect(nullptr, 0);
   }

@@ -57,7 +57,6 @@ std::vector<uint32_t> Type(TextDrawer kind, int dropShadow) {
 }
 
 TEST(TextPrefetch, PrefetchedTextDrawsTheSameWithoutRenderingAGlyph) {
-  auto renderer = InstallTextRenderer(Raster());
   struct Case {
     TextDrawer kind;
     int dropShadow;

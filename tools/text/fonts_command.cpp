@@ -20,12 +20,13 @@ int RunFonts(int argc, char** argv) {
   tool::ToolArgs args("fonts");
   int status = 0;
   if (!args.ParseOrReport(argc, argv, kHelp, kUsage, status)) return status;
+  font::FaceResolver faces;
   if (args.Positional().empty()) {
-    for (const std::string& name : font::ListFixedPitchJapaneseFamilies(1000)) std::printf("%s\n", name.c_str());
+    for (const std::string& name : faces.ListFixedPitchJapaneseFamilies(1000)) std::printf("%s\n", name.c_str());
     return 0;
   }
   for (const std::string& face : args.Positional()) {
-    font::ResolvedFace r = font::ResolveFace(face);
+    font::ResolvedFace r = faces.Resolve(face);
     if (r.file.empty()) {
       std::fprintf(stderr, "%s: no font found\n", face.c_str());
       status = 1;

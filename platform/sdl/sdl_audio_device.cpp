@@ -1,10 +1,11 @@
 // SDL2 audio output: SDL's audio thread pulls mixed frames from the device.
+#include "platform/sdl/sdl_audio_device.h"
+
 #include <SDL.h>
 
 #include <vector>
 
 #include "common/log.h"
-#include "platform/audio/audio_device.h"
 
 namespace tavok::audio {
 namespace {
@@ -60,7 +61,7 @@ class SdlAudioDevice final : public AudioDevice {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::OpenSdl() {
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice() {
   auto device = std::make_unique<SdlAudioDevice>();
   if (!device->Open()) return nullptr;
   return device;
