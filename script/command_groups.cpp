@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/engine_context.h"
+#include "script/command_rows.h"
 #include "script/commands/command_table.h"
 #include "script/flow_commands.h"
 
@@ -15,6 +16,13 @@ GroupHandlerTable DefaultGroupHandlers() {
   table[0] = &RunFlowCommand;
   table[1] = &RunConfigCommand;
   return table;
+}
+
+bool InstallCommandRows(EngineContext& ctx, int group, const CommandRowGroup& rows) {
+  // The rows' costs are those of the group they were indexed for.
+  if (rows.index->group != group || !InstallGroupHandler(ctx, group, rows.entry)) return false;
+  ctx.script.groupRows[size_t(group)] = {&rows, rows.handlers ? &(ctx.script.*rows.handlers) : &rows.index->handlers};
+  return true;
 }
 
 bool InstallGroupHandler(EngineContext& ctx, int group, GroupHandler handler) {
@@ -31,6 +39,8 @@ bool InstallFlowCommand(EngineContext& ctx, int subop, FlowCommand command) {
 }
 
 ScriptState::ScriptState() : groupHandlers(DefaultGroupHandlers()), flowCommands(DefaultFlowCommands()) {
+  groupRows[0] = {&kFlowRowGroup, &flowCommands};
+  groupRows[1] = {&kConfigRowGroup, &kConfigRowGroup.index->handlers};
   static const char* const kNames[kThreadCount] = {"T0", "T1", "T2", "T3", "T4", "T5",
                                                    "T6", "T7", "T8", "T9", "T10"};
   static const char* const kSlotNames[kSlotCount] = {"slot 1", "slot 2", "slot 3", "slot 4",

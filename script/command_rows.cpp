@@ -82,6 +82,11 @@ void OperandCursor::SkipRest() {
   }
 }
 
+int RunCommandRows(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowGroup& group) {
+  return RunCommandRow(ctx, t, slot, *group.index, group.name,
+                       group.handlers ? &(ctx.script.*group.handlers) : nullptr);
+}
+
 namespace command_rows_detail {
 
 int Undefined(const ScriptThread& t, uint32_t start, const char* group, int sub) {

@@ -14,6 +14,9 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "script/command_cost.h"
+#include "script/command_groups.h"
+#include "script/commands/command_table.h"
 #include "script/commands/operand_tags.h"
 #include "script/operands.h"
 #include "script/script_thread.h"
@@ -212,8 +215,6 @@ struct CommandCall {
   OperandCursor in;
 };
 
-using CommandHandler = int (*)(CommandCall&);  // nonzero: done; 0 stops the thread
-
 // A handler that touches one subsystem's state alone takes that state
 // instead of the whole context, as PollInput takes the input record:
 //   int Trigger(StateCall<HookState>& c)    (c.state, c.t, c.slot, c.sub, c.in)
@@ -270,18 +271,29 @@ struct CommandRow {
   CommandHandler handler;
 };
 
-// A group's rows by sub-opcode, each with its signature packed.
+// A group's rows by sub-opcode, each with its signature packed and what it
+// costs the turn, and their handlers, so the dispatcher finds all it needs
+// for a command in two places.
 struct CommandRowIndex {
   struct Entry {
-    const CommandRow* row = nullptr;
+    const CommandRow* row = nullptr;  // null: no such command
     uint64_t classes = 0;
+    uint32_t cost = 1;
   };
+  int group = -1;  // the group byte the costs are for
   std::array<Entry, 256> bySub{};
+  CommandHandlerTable handlers{};
 };
 
-constexpr CommandRowIndex IndexRows(std::span<const CommandRow> rows) {
+constexpr CommandRowIndex IndexRows(std::span<const CommandRow> rows, int group) {
   CommandRowIndex index;
-  for (const CommandRow& row : rows) index.bySub[row.sub] = {&row, PackSignature(row.signature)};
+  index.group = group;
+  for (int s = 0; s < 256; ++s) index.bySub[size_t(s)].cost = CommandCost(uint8_t(group), uint8_t(s));
+  for (const CommandRow& row : rows) {
+    index.bySub[row.sub].row = &row;
+    index.bySub[row.sub].classes = PackSignature(row.signature);
+    index.handlers[row.sub] = row.handler;
+  }
   return index;
 }
 
@@ -291,9 +303,34 @@ constexpr CommandRowIndex IndexRows(std::span<const CommandRow> rows) {
 // An undefined sub-opcode fails; so does a handler that reports success with
 // operands of its signature left unread, since the next command would start
 // inside them.
-// Inline: every command of a turn passes here.
 inline int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows,
-                         const char* group, const std::array<CommandHandler, 256>* handlers = nullptr);
+                         const char* group, const CommandHandlerTable* handlers = nullptr);
+
+// The same once the sub-opcode at `start` (inside t's code `bytes`) is read
+// and looked up: the dispatcher, which reads it for the turn's budget, runs
+// a row group's command this way. Inline: every command of a turn passes
+// here.
+[[gnu::always_inline]] inline int RunCommandEntry(EngineContext& ctx, ScriptThread& t, int slot,
+                                                  const CommandRowIndex::Entry& entry, CommandHandler handler,
+                                                  int sub, const uint8_t* bytes, uint32_t start, const char* group);
+
+// A command group all of whose commands are rows, installed with
+// InstallCommandRows. While `entry` is the group's installed handler the
+// dispatcher runs the rows itself rather than call `entry` to read the
+// sub-opcode again; a handler installed over it (a test's or the fuzzer's
+// wrapper) is called like any other.
+struct ScriptState;
+struct CommandRowGroup {
+  GroupHandler entry;  // RunCommandRows over this group
+  const CommandRowIndex* index;
+  const char* name;  // for the log: "flow", "layer"...
+  // Handlers kept in the script state that replace the rows' (the flow
+  // commands other subsystems build); null: the rows' own.
+  CommandHandlerTable ScriptState::* handlers = nullptr;
+};
+
+// `group`'s entry: RunCommandRow over its index with its name and handlers.
+int RunCommandRows(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowGroup& group);
 
 namespace command_rows_detail {
 int Undefined(const ScriptThread& t, uint32_t start, const char* group, int sub);
@@ -301,17 +338,22 @@ int LeftUnread(const ScriptThread& t, uint32_t start, const OperandCursor& in);
 }  // namespace command_rows_detail
 
 inline int RunCommandRow(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex& rows,
-                         const char* group, const std::array<CommandHandler, 256>* handlers) {
+                         const char* group, const CommandHandlerTable* handlers) {
   const uint32_t start = t.cursor;
   if (start >= t.codeSize) return ReadByte(t), 0;  // cut off before the sub-opcode
   const uint8_t* bytes = t.Bytes();
   const int sub = bytes[start];
+  return RunCommandEntry(ctx, t, slot, rows.bySub[size_t(sub)], (handlers ? *handlers : rows.handlers)[size_t(sub)],
+                         sub, bytes, start, group);
+}
+
+inline int RunCommandEntry(EngineContext& ctx, ScriptThread& t, int slot, const CommandRowIndex::Entry& entry,
+                           CommandHandler handler, int sub, const uint8_t* bytes, uint32_t start,
+                           const char* group) {
   t.cursor = start + 1;
-  const CommandRowIndex::Entry& entry = rows.bySub[size_t(sub)];
-  const CommandRow* row = entry.row;
-  const CommandHandler handler = !row ? nullptr : handlers ? (*handlers)[size_t(sub)] : row->handler;
-  if (!handler) return command_rows_detail::Undefined(t, start, group, sub);
-  CommandCall call{ctx, t, slot, sub, OperandCursor(ctx, t, bytes, *row, entry.classes)};
+  // A handler put in for a sub-opcode without a row has no signature to read by.
+  if (!handler || !entry.row) return command_rows_detail::Undefined(t, start, group, sub);
+  CommandCall call{ctx, t, slot, sub, OperandCursor(ctx, t, bytes, *entry.row, entry.classes)};
   const int result = handler(call);
   if (result && !call.in.Done() && !t.Overran()) return command_rows_detail::LeftUnread(t, start, call.in);
   return result;

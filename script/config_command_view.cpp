@@ -26,7 +26,9 @@ SettingsView SettingsViewOf(EngineContext& ctx) {
 }
 
 int RunConfigCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kConfigCommandRows, "configuration");
+  return RunCommandRows(ctx, t, slot, kConfigRowGroup);
 }
+
+const CommandRowGroup kConfigRowGroup{&RunConfigCommand, &kConfigCommandRows, "configuration"};
 
 }  // namespace tavok

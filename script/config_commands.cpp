@@ -455,6 +455,6 @@ constexpr CommandRow kConfigRows[] = {
 #include "script/commands/config_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kConfigCommandRows = IndexRows(kConfigRows);
+constexpr CommandRowIndex kConfigCommandRows = IndexRows(kConfigRows, commands::kGroupConfig);
 
 }  // namespace tavok

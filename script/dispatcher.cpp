@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/quit_signal.h"
 #include "engine/engine_context.h"
+#include "script/command_rows.h"
 #include "script/trace.h"
 
 namespace tavok {
@@ -16,20 +17,24 @@ namespace {
 // The budget of the turn running now; a turn nested in it draws from it.
 TurnBudget* g_activeBudget = nullptr;
 
-// Every command's cost, so the lookup in the loop is a single load.
-using CostTable = std::array<uint16_t, kCostedGroups * 256>;
+// Every command's cost by group byte and sub-opcode: a row per group, and one
+// row of plain costs shared by the group bytes that have no heavy commands,
+// so the lookup in the loop is two loads and no compare.
+using CostRow = std::array<uint16_t, 256>;
 static_assert(kHeavyCommandCost <= 0xFFFF);
-constexpr CostTable MakeCostTable() {
-  CostTable costs{};
-  for (int g = 0; g < kCostedGroups; ++g)
-    for (int s = 0; s < 256; ++s) costs[size_t(g * 256 + s)] = uint16_t(CommandCost(uint8_t(g), uint8_t(s)));
-  return costs;
+constexpr std::array<CostRow, kCostedGroups + 1> MakeCostRows() {
+  std::array<CostRow, kCostedGroups + 1> rows{};
+  for (int g = 0; g <= kCostedGroups; ++g)
+    for (int s = 0; s < 256; ++s) rows[size_t(g)][size_t(s)] = uint16_t(CommandCost(uint8_t(g), uint8_t(s)));
+  return rows;
 }
-constexpr CostTable kCosts = MakeCostTable();
-
-uint32_t CostOf(uint8_t group, uint8_t subop) {
-  return group < kCostedGroups ? kCosts[size_t(group) * 256 + subop] : 1;
+constexpr std::array<CostRow, kCostedGroups + 1> kCostRows = MakeCostRows();
+constexpr std::array<const uint16_t*, 256> MakeCostRowOfGroup() {
+  std::array<const uint16_t*, 256> rowOf{};
+  for (int g = 0; g < 256; ++g) rowOf[size_t(g)] = kCostRows[size_t(g < kCostedGroups ? g : kCostedGroups)].data();
+  return rowOf;
 }
+constexpr std::array<const uint16_t*, 256> kCostRowOfGroup = MakeCostRowOfGroup();
 
 // Returns true while the thread must keep waiting this turn.
 bool KeepsWaiting(EngineContext& ctx, ScriptThread& t) {
@@ -93,31 +98,57 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
       break;
     }
     const uint32_t at = t.cursor;
-    const uint8_t* code = t.Bytes();
+    const uint8_t* code = t.code->data();  // a thread with a code size has its code (the loader sets both)
     const uint8_t group = code[at];
-    const uint32_t cost = CostOf(group, at + 1 < t.codeSize ? code[at + 1] : 0);
-    if (cost > budget.left) {
-      t.running = 0;
-      TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, at,
-              commands, ctx.modes.instantRun ? " (run to completion)" : "");
-      budget.left = 0;
-      break;
+    // A row group still installed as such is run here: its index has the
+    // command's cost, its row and handler. Any other group's handler is
+    // called, and reads the sub-opcode itself.
+    const GroupHandler handler = group < kGroupCount ? ctx.script.groupHandlers[group] : nullptr;
+    const InstalledRows* rows = nullptr;
+    uint8_t sub = 0;
+    if (at + 1 < t.codeSize) {
+      sub = code[at + 1];
+      if (group < kGroupCount) {
+        const InstalledRows& installed = ctx.script.groupRows[group];
+        if (installed.group && installed.group->entry == handler) rows = &installed;
+      }
     }
-    budget.left -= cost;
-    ++commands;
-    if (tracing) TraceCommand(t, at);
-    t.cursor = at + 1;
-    GroupHandler handler = group < kGroupCount ? ctx.script.groupHandlers[group] : nullptr;
-    if (!handler) {
-      t.running = 0;
-      TraceStop(t, at, group < kGroupCount ? "command group not built yet" : "unknown command group");
-    } else if (!handler(ctx, t, slot)) {
+    // Spends the command's cost, or stops the thread when the budget cannot
+    // pay it.
+    const auto pay = [&](uint32_t cost) {
+      if (cost > budget.left) {
+        t.running = 0;
+        TV_WARN("vm", "%s stopped at %06x: no wait or end after %u commands in one turn%s", t.traceName, at,
+                commands, ctx.modes.instantRun ? " (run to completion)" : "");
+        budget.left = 0;
+        return false;
+      }
+      budget.left -= cost;
+      ++commands;
+      if (tracing) TraceCommand(t, at);
+      t.cursor = at + 1;
+      return true;
+    };
+    int done;
+    if (rows) {
+      const CommandRowIndex::Entry& entry = rows->group->index->bySub[sub];
+      if (!pay(entry.cost)) break;
+      done = RunCommandEntry(ctx, t, slot, entry, (*rows->handlers)[sub], sub, code, at + 1, rows->group->name);
+    } else {
+      if (!pay(kCostRowOfGroup[group][sub])) break;
+      if (!handler) {
+        t.running = 0;
+        TraceStop(t, at, group < kGroupCount ? "command group not built yet" : "unknown command group");
+        break;
+      }
+      done = handler(ctx, t, slot);
+    }
+    if (!done) {
       t.running = 0;
       TraceStop(t, at, t.Overran() ? "command cut off by the end of the code" : "command failed");
       break;
-    } else if (!t.running) {
-      TraceStop(t, at, "ended by its command");
     }
+    if (!t.running) TraceStop(t, at, "ended by its command");
     if (t.cursor > t.codeSize) {
       t.running = 0;
       TraceStop(t, at, "command cut off by the end of the code");

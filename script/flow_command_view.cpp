@@ -25,8 +25,8 @@ FlowSaveView FlowSaveViewOf(EngineContext& ctx) {
           {ctx.services, ctx}};
 }
 
-int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kFlowCommandRows, "flow", &ctx.script.flowCommands);
-}
+int RunFlowCommand(EngineContext& ctx, ScriptThread& t, int slot) { return RunCommandRows(ctx, t, slot, kFlowRowGroup); }
+
+const CommandRowGroup kFlowRowGroup{&RunFlowCommand, &kFlowCommandRows, "flow", &ScriptState::flowCommands};
 
 }  // namespace tavok

@@ -310,7 +310,7 @@ constexpr CommandRow kRows[] = {
 
 }  // namespace
 
-constexpr CommandRowIndex kFlowCommandRows = IndexRows(kRows);
+constexpr CommandRowIndex kFlowCommandRows = IndexRows(kRows, commands::kGroupFlow);
 
 int HideMessageWindowCommand(CommandCall& c) { return CallWithState<&FlowViewOf, &HideMessageWindow>(c); }
 int WaitLayerCommand(CommandCall& c) { return CallWithState<&FlowViewOf, &WaitLayer>(c); }

@@ -47,6 +47,9 @@ struct MusicWakeup {
 
 struct ScriptState {
   ScriptState();
+  // groupRows points into the state itself (the flow commands).
+  ScriptState(const ScriptState&) = delete;
+  ScriptState& operator=(const ScriptState&) = delete;
 
   std::array<ScriptThread, kThreadCount> threads;
   ScriptThread startupThread;
@@ -57,6 +60,7 @@ struct ScriptState {
   std::array<MusicWakeup, kMusicWakeupCount> musicWakeups{};
 
   GroupHandlerTable groupHandlers;
+  CommandRowGroupTable groupRows{};  // the dispatcher's shortcut past groupHandlers
   std::array<FlowCommand, kFlowSubops> flowCommands;
 
   CharacterTable characters;  // shared with the sound commands' voice levels

@@ -36,7 +36,7 @@ void ApplyVolumesHook(EngineContext& ctx, int which) {
 }  // namespace
 
 void InstallSoundCommands(EngineContext& ctx) {
-  InstallGroupHandler(ctx, 6, &RunSoundCommand);
+  InstallCommandRows(ctx, 6, kSoundRowGroup);
   SoundServices& s = ctx.services.sound;
   s.soundChannelPlaying = &ChannelPlayingHook;
   s.stopSoundChannel = &StopChannelHook;

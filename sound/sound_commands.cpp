@@ -280,12 +280,14 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/sound_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupSound);
 
 }  // namespace
 
 int RunSoundCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "sound");
+  return RunCommandRows(ctx, t, slot, kSoundRowGroup);
 }
+
+const CommandRowGroup kSoundRowGroup{&RunSoundCommand, &kIndex, "sound"};
 
 }  // namespace tavok

@@ -163,12 +163,14 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/message_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupMessage);
 
 }  // namespace
 
 int RunMessageCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "message");
+  return RunCommandRows(ctx, t, slot, kMessageRowGroup);
 }
+
+const CommandRowGroup kMessageRowGroup{&RunMessageCommand, &kIndex, "message"};
 
 }  // namespace tavok

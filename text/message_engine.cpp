@@ -242,7 +242,7 @@ void ApplyTextSettings(EngineContext& ctx) {
 void InstallMessageWindow(EngineContext& ctx) {
   InstallTextDrawing(ctx);
   ApplyTextSettings(ctx);
-  InstallGroupHandler(ctx, 5, &RunMessageCommand);
+  InstallCommandRows(ctx, 5, kMessageRowGroup);
   InstallFlowCommand(ctx, 12, &HideMessageWindowCommand);
   InstallReadingModes(ctx);
   InstallBacklog(ctx);

@@ -40,8 +40,9 @@ struct Code {
 void RunBlocks(benchmark::State& state, Code& code, int perBlock, const std::function<void(EngineContext&)>& prepare) {
   code.Command(0, 6);
   auto ctx = std::make_unique<EngineContext>();
-  InstallGroupHandler(*ctx, 2, &RunLayerCommand);
-  InstallGroupHandler(*ctx, 3, &RunTransitionCommand);
+  // Installed as the display installs them, so the dispatcher runs their rows.
+  InstallCommandRows(*ctx, 2, kLayerRowGroup);
+  InstallCommandRows(*ctx, 3, kTransitionRowGroup);
   prepare(*ctx);
   ScriptThread& t = ctx->script.threads[size_t(kSceneThread)];
   if (!LoadScriptFromMemory(*ctx, bench::ScriptFile(code.w), t)) {

@@ -35,8 +35,8 @@ void ResetSceneFilter(EngineContext& ctx) {
 }
 
 void InstallDisplayHooks(EngineContext& ctx) {
-  InstallGroupHandler(ctx, 2, &RunLayerCommand);
-  InstallGroupHandler(ctx, 3, &RunTransitionCommand);
+  InstallCommandRows(ctx, 2, kLayerRowGroup);
+  InstallCommandRows(ctx, 3, kTransitionRowGroup);
   InstallFlowCommand(ctx, 23, &WaitLayerCommand);
   DisplayServices& d = ctx.services.display;
   d.layerCellAnimActive = &LayerCellAnimActive;

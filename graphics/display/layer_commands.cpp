@@ -373,12 +373,14 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/layer_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupLayer);
 
 }  // namespace
 
 int RunLayerCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "layer");
+  return RunCommandRows(ctx, t, slot, kLayerRowGroup);
 }
+
+const CommandRowGroup kLayerRowGroup{&RunLayerCommand, &kIndex, "layer"};
 
 }  // namespace tavok

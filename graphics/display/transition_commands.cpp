@@ -128,12 +128,14 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/transition_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupTransition);
 
 }  // namespace
 
 int RunTransitionCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "transition");
+  return RunCommandRows(ctx, t, slot, kTransitionRowGroup);
 }
+
+const CommandRowGroup kTransitionRowGroup{&RunTransitionCommand, &kIndex, "transition"};
 
 }  // namespace tavok

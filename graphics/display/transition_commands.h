@@ -6,6 +6,7 @@ namespace tavok {
 
 struct EngineContext;
 struct ScriptThread;
+struct CommandRowGroup;
 struct ServiceLink;
 template <typename View>
 struct ViewCall;
@@ -14,6 +15,8 @@ struct ViewCall;
 // 1..8 or 0. Returns 0, stopping the thread, for an unknown sub-command or a
 // command cut off by the end of the code.
 int RunTransitionCommand(EngineContext& ctx, ScriptThread& t, int slot);
+// Its rows, installed with InstallCommandRows.
+extern const CommandRowGroup kTransitionRowGroup;
 
 // Sub-command 3: reads its operands and hands them to the movie player
 // (services.movie.playMovie); without one the thread stops.

@@ -73,12 +73,14 @@ constexpr CommandRow kRows[] = {
 #include "script/commands/hook_commands.inc"
 #undef TAVOK_COMMAND
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, commands::kGroupHook);
 
 }  // namespace
 
 int RunHookCommand(EngineContext& ctx, ScriptThread& t, int slot) {
-  return RunCommandRow(ctx, t, slot, kIndex, "hook");
+  return RunCommandRows(ctx, t, slot, kHookRowGroup);
 }
+
+const CommandRowGroup kHookRowGroup{&RunHookCommand, &kIndex, "hook"};
 
 }  // namespace tavok

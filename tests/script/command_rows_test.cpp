@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "script/command_checks.h"
 #include "script/command_rows.h"
+#include "script/dispatcher.h"
 #include "script_builder.h"
 
 namespace tavok::test {
@@ -18,8 +19,10 @@ namespace {
 
 int32_t gNumber = 0;
 std::string gText;
+int gSlot = -1;
 
 int ReadsAll(CommandCall& c) {
+  gSlot = c.slot;
   const int flag = c.in.Byte();
   gNumber = c.in.Number();
   gText = c.in.String(63);
@@ -44,7 +47,7 @@ constexpr CommandRow kRows[] = {
     {3, "t.kind", "bns", &ReadsTheWrongKind},
     {4, "t.skip", "bns", &SkipsAll},
 };
-constexpr CommandRowIndex kIndex = IndexRows(kRows);
+constexpr CommandRowIndex kIndex = IndexRows(kRows, 2);
 
 struct Ran {
   int result;
@@ -106,7 +109,7 @@ TEST(CommandRows, AHandlerThatStopsEarlyLeavesTheRestUnread) {
   ASSERT_TRUE(vm.Load(b, t));
   t.cursor = 1;
   static constexpr CommandRow rows[] = {{3, "t.stop", "bns", [](CommandCall& c) { return c.in.Byte() ? 0 : 1; }}};
-  static constexpr CommandRowIndex index = IndexRows(rows);
+  static constexpr CommandRowIndex index = IndexRows(rows, 2);
   EXPECT_EQ(RunCommandRow(*vm, t, 0, index, "test"), 0);
   EXPECT_EQ(t.cursor, afterByte);
 }
@@ -146,7 +149,7 @@ constexpr CommandRow kMoreRows[] = {
     {4, "t.hook_skip", "nh", &SkipsAll},
     {5, "t.hook_number", "nh", &ReadsAHookKindAsANumber},
 };
-constexpr CommandRowIndex kMoreIndex = IndexRows(kMoreRows);
+constexpr CommandRowIndex kMoreIndex = IndexRows(kMoreRows, 2);
 
 TEST(CommandRows, BatchedReadsAndHookKindsFollowTheSignature) {
   struct Case {
@@ -201,6 +204,79 @@ TEST(CommandRows, SignaturesPackLetterByLetter) {
   EXPECT_EQ(PackSignature(fits.c_str()) >> (kBits * (kMaxLetters - 1)), kByte);
   const std::string tooLong(kMaxLetters + 1, 'b');
   EXPECT_EQ(PackSignature(tooLong.c_str()) >> (kBits * (kMaxLetters - 1)), kUnknown);
+}
+
+// A row group installed with InstallCommandRows is run by the dispatcher
+// itself; a handler installed over it is called instead. Both ways must run
+// a command alike: the same result, cursor, log lines and slot number.
+int RunTestRows(EngineContext& ctx, ScriptThread& t, int slot);
+const CommandRowGroup kTestRows{&RunTestRows, &kIndex, "test"};
+int RunTestRows(EngineContext& ctx, ScriptThread& t, int slot) { return RunCommandRows(ctx, t, slot, kTestRows); }
+int gEntryCalls = 0;
+int CountedEntry(EngineContext& ctx, ScriptThread& t, int slot) {
+  ++gEntryCalls;
+  return RunTestRows(ctx, t, slot);
+}
+
+TEST(CommandRows, TheDispatcherRunsARowGroupAsItsEntryWould) {
+  struct Outcome {
+    int32_t running;
+    uint32_t cursor;
+    int32_t after;  // the variable the command after it sets
+    int slot;
+    std::vector<std::string> lines;
+    bool operator==(const Outcome&) const = default;
+  };
+  struct Case {
+    const char* name;
+    void (*write)(ScriptBuilder&);
+    bool runs;  // the command after it runs
+  } cases[] = {
+      {"every operand read", [](ScriptBuilder& b) { b.Op(2, 1).Byte(1).Const(42).Str("abc"); }, true},
+      {"operands left unread", [](ScriptBuilder& b) { b.Op(2, 2).Byte(1).Const(42).Str("abc"); }, false},
+      {"the wrong kind read", [](ScriptBuilder& b) { b.Op(2, 3).Byte(1).Const(42).Str("abc"); }, false},
+      {"no row", [](ScriptBuilder& b) { b.Op(2, 9).Byte(1).Const(42).Str("abc"); }, false},
+      {"cut off", [](ScriptBuilder& b) { b.Op(2, 1).Byte(1).Const(42); }, false},
+      {"cut off before the sub-opcode", [](ScriptBuilder& b) { b.Byte(2); }, false},
+  };
+  {
+    VmContext vm;
+    EXPECT_FALSE(InstallCommandRows(*vm, 3, kTestRows)) << "indexed with group 2's costs";
+    EXPECT_FALSE(InstallCommandRows(*vm, 7, kTestRows));
+    EXPECT_EQ(vm->script.groupRows[3].group, nullptr);
+  }
+  const log::Level saved = log::GetLevel();
+  log::SetLevel(log::Level::Debug);
+  std::vector<std::string> lines;
+  log::SetSink([&lines](log::Level, const std::string& line) { lines.push_back(line); });
+  for (const Case& c : cases) {
+    Outcome outcomes[2];
+    for (int wrapped = 0; wrapped < 2; ++wrapped) {
+      VmContext vm;
+      ASSERT_TRUE(InstallCommandRows(*vm, 2, kTestRows));
+      if (wrapped) InstallGroupHandler(*vm, 2, &CountedEntry);
+      ScriptBuilder b;
+      c.write(b);
+      if (c.runs) b.Set(1, 1, 7).End();
+      ASSERT_TRUE(vm.Load(b, 0)) << c.name;
+      gEntryCalls = 0;
+      gSlot = -1;
+      lines.clear();
+      RunThread(*vm, vm.T(0), 5);
+      outcomes[wrapped] = {vm.T(0).running, vm.T(0).cursor, vm.Var(1), gSlot, lines};
+      EXPECT_EQ(gEntryCalls, wrapped) << c.name << (wrapped ? ": the handler over the rows" : ": the rows");
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]) << c.name;
+    EXPECT_EQ(outcomes[0].running, 0) << c.name;
+    EXPECT_EQ(outcomes[0].after, c.runs ? 7 : 0) << c.name;
+    if (c.runs) {
+      EXPECT_EQ(outcomes[0].slot, 5) << c.name;
+    } else {
+      EXPECT_FALSE(outcomes[0].lines.empty()) << c.name << ": a stop leaves a line";
+    }
+  }
+  log::SetSink({});
+  log::SetLevel(saved);
 }
 
 // Every group refuses an operand the same way: one line naming the thread,

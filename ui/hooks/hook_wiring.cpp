@@ -38,7 +38,7 @@ void ShowRoleLayer(EngineContext& ctx, int role, int visible) {
 }  // namespace
 
 void InstallEventHooks(EngineContext& ctx) {
-  InstallGroupHandler(ctx, 4, &RunHookCommand);
+  InstallCommandRows(ctx, 4, kHookRowGroup);
   ctx.services.eventHooks.clearLayerHook = &ClearHook;
   ctx.services.eventHooks.triggerSkipHook = &TriggerSkipButton;
   ctx.services.eventHooks.rearmAutoSkipHooks = &RearmAutoSkipButtons;
