@@ -14,9 +14,6 @@
 namespace tavok {
 namespace {
 
-// The budget of the turn running now; a turn nested in it draws from it.
-TurnBudget* g_activeBudget = nullptr;
-
 // Every command's cost by group byte and sub-opcode: a row per group, and one
 // row of plain costs shared by the group bytes that have no heavy commands,
 // so the lookup in the loop is two loads and no compare.
@@ -160,11 +157,12 @@ int RunTurn(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
 }  // namespace
 
 int RunThread(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget) {
-  TurnBudget* outer = g_activeBudget;
+  TurnBudget*& active = ctx.script.activeBudget;
+  TurnBudget* outer = active;
   if (!outer) {
-    g_activeBudget = &budget;
+    active = &budget;
     RunTurn(ctx, t, slot, budget);
-    g_activeBudget = nullptr;
+    active = nullptr;
     return 1;
   }
   // A nested turn may spend half of what the outer one has left, so a mode
@@ -172,9 +170,9 @@ int RunThread(EngineContext& ctx, ScriptThread& t, int slot, TurnBudget& budget)
   // ran it, and the work of both together stays within the one budget.
   TurnBudget nested{outer->left / 2};
   const uint32_t granted = nested.left;
-  g_activeBudget = &nested;
+  active = &nested;
   RunTurn(ctx, t, slot, nested);
-  g_activeBudget = outer;
+  active = outer;
   outer->left -= granted - nested.left;
   return 1;
 }

@@ -16,8 +16,6 @@ int ReadResource(EngineContext& ctx, const char* name, std::vector<uint8_t>& out
   return ReadWholeResource(name, &ctx.archives, out, 1, kMaxScriptFileBytes);
 }
 
-ScriptFileReader g_reader = &ReadResource;
-
 bool InRange(uint32_t id) { return id >= 1 && id <= uint32_t(kLabelCount); }
 
 // Steps 5-9 of a load into an already cleared thread.
@@ -77,7 +75,7 @@ int ParseInto(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& t
 
 }  // namespace
 
-void SetScriptFileReader(ScriptFileReader reader) { g_reader = reader ? reader : &ReadResource; }
+void SetScriptFileReader(EngineContext& ctx, ScriptFileReader reader) { ctx.script.fileReader = reader; }
 
 void UnloadScript(GlobalEntries& entries, ScriptThread& thread) {
   for (int i = 0; i < kLabelCount; ++i) {
@@ -99,7 +97,7 @@ int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread, std::
   UnloadScript(ctx.script.globalEntries, thread);
   ClearThread(thread);
   std::vector<uint8_t> file;
-  if (!name || !*name || !g_reader(ctx, name, file)) {
+  if (!name || !*name || !(ctx.script.fileReader ? ctx.script.fileReader : &ReadResource)(ctx, name, file)) {
     const std::string reason = name && *name && !LastOpenFailure().empty() ? LastOpenFailure() : "cannot be read";
     TV_DEBUG("script", "cannot read script \"%s\" for %s: %s", name ? name : "", thread.traceName, reason.c_str());
     if (why) *why = reason;

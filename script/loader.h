@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "script/script_file_reader.h"
+
 namespace tavok {
 
 struct EngineContext;
@@ -25,9 +27,9 @@ int LoadScriptFromMemory(EngineContext& ctx, std::span<const uint8_t> file, Scri
 // the record stays as it is.
 void UnloadScript(GlobalEntries& entries, ScriptThread& thread);
 
-// Reads a whole file by its game path. The default reads through the file
-// layer (loose file, then the archive set); tests install their own.
-using ScriptFileReader = int (*)(EngineContext&, const char* name, std::vector<uint8_t>& out);
-void SetScriptFileReader(ScriptFileReader reader);
+// How this engine reads script files by their game path. The default (null)
+// reads through the file layer (loose file, then the archive set); tests
+// install their own.
+void SetScriptFileReader(EngineContext& ctx, ScriptFileReader reader);
 
 }  // namespace tavok

@@ -8,9 +8,12 @@
 #include "script/character_table.h"
 #include "script/command_groups.h"
 #include "script/config_state.h"
+#include "script/script_file_reader.h"
 #include "script/script_thread.h"
 
 namespace tavok {
+
+struct TurnBudget;
 
 inline constexpr int kThreadCount = 11;      // T0..T10
 inline constexpr int kSceneThread = 7;       // T7
@@ -62,6 +65,12 @@ struct ScriptState {
   GroupHandlerTable groupHandlers;
   CommandRowGroupTable groupRows{};  // the dispatcher's shortcut past groupHandlers
   std::array<FlowCommand, kFlowSubops> flowCommands;
+
+  // The budget of the script turn running now; a turn nested in it (a mode
+  // script a command runs) draws from it. Null between turns.
+  TurnBudget* activeBudget = nullptr;
+  // Null reads through the file layer (loose file, then the archive set).
+  ScriptFileReader fileReader = nullptr;
 
   CharacterTable characters;  // shared with the sound commands' voice levels
   ScriptConfig config;

@@ -101,6 +101,38 @@ TEST_F(TurnBudgetTest, NestedLoopStopsOnlyItsOwnThread) {
   EXPECT_EQ(vm.T(0).cursor, vm.T(0).codeSize);
 }
 
+// Each engine keeps its own turn budget: a turn of another engine run from
+// inside this one's (two games in one process, a tool driving an engine) is
+// not a nested turn and gets the whole budget it would get alone.
+TEST_F(TurnBudgetTest, AnotherEnginesTurnIsNotNestedInThisOne) {
+  static VmContext* other = nullptr;
+  VmContext second;
+  other = &second;
+  InstallGroupHandler(*second, 6, &CountingSoundGroup);
+  ScriptBuilder loop;
+  loop.Label(1).Op(6, 4).Jump(1);
+  ASSERT_TRUE(second.Load(loop, 0));
+  RunThread(*second, second.T(0), 0);
+  const int alone = g_calls;
+  ASSERT_GE(alone, 1000);
+
+  g_calls = 0;
+  ASSERT_TRUE(second.Load(loop, 0));
+  InstallGroupHandler(*vm, 6, [](EngineContext&, ScriptThread& t, int) {
+    ReadByte(t);
+    RunThread(**other, other->T(0), 0);
+    return 1;
+  });
+  ScriptBuilder outer;
+  outer.Op(6, 0).Set(1, 2, 7).End();
+  ASSERT_TRUE(vm.Load(outer, 0));
+  RunThread(*vm, vm.T(0), 0);
+  EXPECT_EQ(g_calls, alone) << "the other engine's turn drew on this engine's budget";
+  EXPECT_EQ(vm.Var(2), 7);
+  EXPECT_EQ(vm->script.activeBudget, nullptr);
+  EXPECT_EQ(second->script.activeBudget, nullptr);
+}
+
 // A quit signal ends the turn at the next command; the thread stays where it
 // was, so the run ends as a quit from the window would.
 TEST_F(TurnBudgetTest, QuitSignalEndsTheTurnAtTheNextCommand) {

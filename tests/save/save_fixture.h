@@ -22,7 +22,6 @@ inline constexpr uint32_t kSceneEntryId = 5;
 class SaveFixture {
  public:
   explicit SaveFixture(const std::string& name) : game_(name), ctx_(std::make_unique<EngineContext>()) {
-    SetScriptFileReader(nullptr);  // real files of the scratch game
     std::filesystem::create_directories(game_.game() / "Scenario");
     ScriptBuilder gameScript;
     gameScript.End();
@@ -40,7 +39,6 @@ class SaveFixture {
     Name(c.script.config.saveFolder, "save");
     Name(c.script.scriptNames[2], "Scenario\\game.msc");
   }
-  ~SaveFixture() { SetScriptFileReader(nullptr); }
 
   EngineContext& ctx() { return *ctx_; }
   EngineContext* operator->() { return ctx_.get(); }

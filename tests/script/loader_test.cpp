@@ -128,7 +128,7 @@ TEST(ScriptLoader, LoadScriptReadsByNameAndFailsForAMissingFile) {
 
 TEST(ScriptLoader, DefaultReaderTakesBackslashesAsFolders) {
   VmContext vm;
-  SetScriptFileReader(nullptr);  // the loose-file reader
+  SetScriptFileReader(*vm, nullptr);  // the loose-file reader
   const auto dir = std::filesystem::temp_directory_path() / ("tavok_loader_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Scenario");
   ScriptBuilder b;

@@ -86,10 +86,9 @@ struct VmContext {
   std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
   VmContext() {
     FakeFiles().clear();
-    SetScriptFileReader(&ReadFakeFile);
+    SetScriptFileReader(*ctx, &ReadFakeFile);
     InstallModeChanges(*ctx);
   }
-  ~VmContext() { SetScriptFileReader(nullptr); }
   EngineContext& operator*() { return *ctx; }
   EngineContext* operator->() { return ctx.get(); }
   ScriptThread& T(int n) { return ctx->script.threads[size_t(n)]; }
