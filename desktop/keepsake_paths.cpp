@@ -1,10 +1,19 @@
 #include "desktop/keepsake_paths.h"
 
-#include <vector>
+#include "platform/core/cp932.h"
 
 namespace tavok {
 
 namespace {
+
+// The next '\' or '/' at or after from that is a character of its own: in a
+// code page 932 name 0x5C is also the second byte of many characters (表, ソ).
+size_t FindSeparator(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size(); i += size_t(cp932::CharLength(static_cast<unsigned char>(text[i])))) {
+    if (text[i] == '\\' || text[i] == '/') return i;
+  }
+  return std::string_view::npos;
+}
 
 // Splits at '\' and '/' and checks every part; the parts join with '/'.
 bool JoinSafeParts(std::string_view text, bool allowEmpty, std::string& out, std::string& why) {
@@ -20,7 +29,7 @@ bool JoinSafeParts(std::string_view text, bool allowEmpty, std::string& out, std
   }
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = text.find_first_of("\\/", start);
+    size_t end = FindSeparator(text, start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view part = text.substr(start, end - start);
     if (part.empty() || part == "." || part == "..") {
@@ -38,7 +47,8 @@ bool JoinSafeParts(std::string_view text, bool allowEmpty, std::string& out, std
 
 bool KeepsakeRelativePath(std::string_view gameName, std::string& out, std::string& why) {
   // With a folder part, only what follows the first separator is kept.
-  const size_t first = gameName.find('\\');
+  size_t first = FindSeparator(gameName, 0);
+  while (first != std::string_view::npos && gameName[first] != '\\') first = FindSeparator(gameName, first + 1);
   const std::string_view rest = first == std::string_view::npos ? gameName : gameName.substr(first + 1);
   return JoinSafeParts(rest, false, out, why);
 }

@@ -17,6 +17,8 @@
 #include "desktop/keepsake_paths.h"
 #include "engine/engine_context.h"
 #include "script/config_commands.h"
+#include "script/dispatcher.h"
+#include "tests/script/script_builder.h"
 
 namespace tavok {
 namespace {
@@ -106,10 +108,24 @@ TEST_F(DesktopCommandsTest, WallpaperIsCopiedIntoThePictureFolderAndSet) {
   }
 }
 
-TEST_F(DesktopCommandsTest, ConfigurationCommandReachesTheDesktop) {
-  InstallDesktopCommands(ctx);
-  ctx.services.desktop.setWallpaper(ctx, "Scenario\\wall.bmp", 0);
-  EXPECT_EQ(Slurp(home / "Bilder" / "wall.bmp"), "picture one");
+// Configuration commands 25 and 31 as a game runs them, with a code page 932
+// name whose second byte is 0x5C (表示.bmp).
+TEST_F(DesktopCommandsTest, ConfigurationCommandsReachTheDesktop) {
+  std::ofstream(game / "Scenario" / "表示.bmp") << "picture three";
+  test::VmContext vm;
+  InstallDesktopCommands(*vm);
+  test::ScriptBuilder b;
+  b.Op(1, 25).Str("Scenario\\\x95\x5C\x8E\xA6.bmp").Const(3);
+  b.Op(1, 31).Str("SystemStart").Str("Scenario\\chime.wav").Str("Game");
+  b.Set(1, 1000, 1).End();
+  ASSERT_TRUE(vm.Load(b, 0));
+  RunThread(*vm, vm.T(0), 0);
+  EXPECT_EQ(vm.Var(1000), 1) << "the script went on past both commands";
+  EXPECT_EQ(Slurp(home / "Bilder" / "表示.bmp"), "picture three");
+  EXPECT_EQ(Slurp(home / "Musik" / "Game" / "chime.wav"), "sound");
+  EXPECT_EQ(Slurp(EventSoundRecordPath()), "SystemStart\t" + (home / "Musik" / "Game" / "chime.wav").string() + "\n");
+  if (HaveBackgroundSchema())
+    EXPECT_EQ(Background("picture-uri"), "file://" + (home / "Bilder").string() + "/%E8%A1%A8%E7%A4%BA.bmp");
 }
 
 TEST_F(DesktopCommandsTest, EventSoundIsCopiedAndRecordedAndARepeatOverwrites) {
@@ -150,6 +166,11 @@ TEST(KeepsakePaths, KeepsWhatFollowsTheFirstFolderPart) {
       {"a\\b/c.bmp", "b/c.bmp"},           {"\\wall.bmp", "wall.bmp"}, {"a\\..\\x", nullptr},
       {"a\\b\\..\\..\\x", nullptr},        {"/etc/passwd", nullptr},   {"a\\", nullptr},
       {"", nullptr},                       {"D:x.bmp", nullptr},       {"a\\.\\x", nullptr},
+      // 0x5C as the second byte of a character (表示, ソフト) is no separator.
+      {"Scenario\\\x95\x5C\x8E\xA6.bmp", "\x95\x5C\x8E\xA6.bmp"},
+      {"\x83\x5C\x83\x74\x83\x67.bmp", "\x83\x5C\x83\x74\x83\x67.bmp"},
+      {"\x83\x5C\\x.bmp", "x.bmp"},
+      {"a\\\x95\x5C\\..\\..\\x", nullptr},
   };
   for (const auto& c : cases) {
     std::string out, why;
