@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "common/log.h"
+#include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "script/command_rows.h"
 #include "script/dispatcher.h"
@@ -28,10 +30,7 @@ void ClearMessage(EngineContext& ctx) {
   ctx.modes.messageActive = 0;
 }
 
-// Runs the scene until the jump has found its message or the scene ended.
-void RunSceneFast(EngineContext& ctx) {
-  ScriptThread& t7 = Thread(ctx.script, kSceneThread);
-  HeldMessage& held = ctx.text.held;
+void RunSceneTurns(EngineContext& ctx, ScriptThread& t7, HeldMessage& held) {
   int turns = 0;
   do {
     held.seen = 0;
@@ -42,11 +41,24 @@ void RunSceneFast(EngineContext& ctx) {
         ctx.modes.jumpToUnread = 0;
         return;
       }
+      if (QuitSignalled()) return;
       t7.waitClick = 0;  // skipping passes click waits
       RunThread(ctx, t7, 0);
     }
     RunSlotsToEnd(ctx, false);
   } while (ctx.modes.jumpToUnread && t7.running);
+}
+
+// Runs the scene until the jump has found its message or the scene ended.
+// Each scene turn is a turn of its own, as it would be in a frame of its own
+// when skipping: drawn from the menu routine's turn, a long stretch of read
+// text would spend that one budget and stop the scene part-way.
+void RunSceneFast(EngineContext& ctx) {
+  ScriptThread& t7 = Thread(ctx.script, kSceneThread);
+  HeldMessage& held = ctx.text.held;
+  TurnBudget* const menuTurn = std::exchange(ctx.script.activeBudget, nullptr);
+  RunSceneTurns(ctx, t7, held);
+  ctx.script.activeBudget = menuTurn;
 }
 
 }  // namespace

@@ -448,5 +448,34 @@ chosen:
   EXPECT_EQ(ShownId(), 2);
 }
 
+// A long stretch of read text: more messages than one script turn's work
+// allows, each message a turn of the scene of its own.
+TEST_F(JumpToUnread, PassesMoreReadMessagesThanOneTurnsWork) {
+  constexpr int kRead = 1100;
+  std::string scene;
+  for (int id = 1; id <= kRead; ++id) {
+    scene += "    msg.show " + std::to_string(id) + ", \"read\"\n";
+    MarkRead(ctx->systemData, 0, id);
+  }
+  scene += "    msg.show " + std::to_string(kRead + 1) + ", \"unread\"\n    end\n";
+  Jump(scene.c_str());
+  EXPECT_TRUE(SceneRuns()) << "the scene was stopped part-way";
+  EXPECT_EQ(ShownId(), kRead + 1);
+}
+
+// A scene that loops over read text for ever: the jump gives up where it
+// stands, and the scene and the menu routine go on.
+TEST_F(JumpToUnread, ASceneLoopingOverReadTextIsGivenUpAndKeepsRunning) {
+  MarkRead(ctx->systemData, 0, 1);
+  Jump(R"(
+.label top 1
+top:
+    msg.show 1, "read again"
+    jump top
+)");
+  EXPECT_TRUE(SceneRuns()) << "the scene itself was not stopped";
+  EXPECT_EQ(ctx->modes.jumpToUnread, 0);
+}
+
 }  // namespace
 }  // namespace tavok
