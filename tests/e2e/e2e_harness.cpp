@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "common/bytes.h"
@@ -271,9 +270,14 @@ std::vector<int> ShownMessages(const std::string& log) {
 }
 
 int QuitTick(const std::string& log) {
-  std::smatch m;
-  static const std::regex quit("tick ([0-9]+): quit");
-  return std::regex_search(log, m, quit) ? std::stoi(m[1]) : -1;
+  // The first "tick N: quit" (no <regex>: this file is built into many tests).
+  for (size_t at = log.find("tick "); at != std::string::npos; at = log.find("tick ", at + 1)) {
+    const size_t digits = at + 5;
+    size_t end = digits;
+    while (end < log.size() && log[end] >= '0' && log[end] <= '9') ++end;
+    if (end > digits && log.compare(end, 6, ": quit") == 0) return std::stoi(log.substr(digits, end - digits));
+  }
+  return -1;
 }
 
 std::string FrameFile(int tick) {
