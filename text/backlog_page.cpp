@@ -146,6 +146,9 @@ bool ScrollBacklogPageByInput(EngineContext& ctx) {
 void DrawBacklogPageOnce(EngineContext& ctx) {
   if (ctx.modes.engineState != kModeBacklog || ctx.text.backlog.pageDrawn) return;
   if (ctx.script.threads[6].running) return;
+  // What the script's first turn did to the layers is applied first, so the
+  // hook pass of this frame already finds the rows' voice buttons loaded.
+  ctx.services.display.updateLayers(ctx);
   DrawBacklogPage(ctx);
 }
 

@@ -11,6 +11,7 @@
 #include "script/dispatcher.h"
 #include "script/parallel_slots.h"
 #include "text/message_engine.h"
+#include "text/window_backlog.h"
 
 namespace tavok {
 namespace {
@@ -59,6 +60,15 @@ void RunSceneFast(EngineContext& ctx) {
   TurnBudget* const menuTurn = std::exchange(ctx.script.activeBudget, nullptr);
   RunSceneTurns(ctx, t7, held);
   ctx.script.activeBudget = menuTurn;
+}
+
+// The message found is the story's waiting message even under a backlog
+// shown in the message window: it is logged and coloured as a new message,
+// so that leaving the backlog comes back to it and not to an older one.
+void StartHeldMessage(EngineContext& ctx, std::string_view text, int32_t id) {
+  const int32_t backlogShown = std::exchange(ctx.script.backlogMode, 0);
+  StartMessage(ctx, text, id, 1);
+  ctx.script.backlogMode = backlogShown;
 }
 
 }  // namespace
@@ -113,10 +123,12 @@ int JumpToUnreadCommand(CommandCall& c) {
   if (!t7.running) held.text.fill(0);
   if (held.text[0] == 0) {
     ctx.text.output->ShowWindow(false);  // the message window sprite
+    if (ctx.script.backlogMode) RedrawWindowBacklog(ctx);
     return 1;
   }
   const std::string_view text(held.text.data(), strnlen(held.text.data(), held.text.size()));
-  StartMessage(ctx, text, held.id, 1);
+  StartHeldMessage(ctx, text, held.id);
+  if (ctx.script.backlogMode) RedrawWindowBacklog(ctx);
   if (t7.running) return 1;  // the message waits for the reader
   if (!ctx.modes.transitionActive) ctx.modes.skipMode = 1;
   UpdateMessageText(ctx);

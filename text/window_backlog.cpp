@@ -1,5 +1,6 @@
 #include "text/window_backlog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/log.h"
@@ -135,6 +136,14 @@ void ScrollWindowBacklog(EngineContext& ctx, int32_t d) {
     ++b.windowPos;
   }
   b.windowRedraw = 1;
+}
+
+void RedrawWindowBacklog(EngineContext& ctx) {
+  Backlog& b = ctx.text.backlog;
+  b.windowPos = std::clamp(b.windowPos, 0, std::max(0, LastOldEntry(ctx)));
+  b.windowRedraw = 1;
+  b.liveMessageId = ctx.text.message.messageId;
+  TV_DEBUG("text", "window backlog redrawn at entry %d of %d", b.windowPos, BacklogCount(ctx));
 }
 
 void CloseWindowBacklog(EngineContext& ctx) {

@@ -18,6 +18,10 @@ bool UpdateWindowBacklog(EngineContext& ctx);
 // Configuration scrolling while the window backlog is shown: d < 0 one entry
 // back, d >= 0 one entry forward or, past the newest old entry, leave.
 void ScrollWindowBacklog(EngineContext& ctx, int32_t d);
+// The scene moved on under the window backlog (the jump to unread text): its
+// entry is drawn again on the next update, and the message now on screen is
+// the one leaving it returns to.
+void RedrawWindowBacklog(EngineContext& ctx);
 // Ends the window backlog from outside (a system-menu request): the waiting
 // message is shown again and the backlog's buttons go; the input is kept.
 void CloseWindowBacklog(EngineContext& ctx);

@@ -4,6 +4,7 @@
 #include "graphics/display/display_setup.h"
 #include "graphics/display/layer_commands.h"
 #include "graphics/display/layer_store.h"
+#include "graphics/display/layer_update.h"
 #include "graphics/display/layer_wait.h"
 #include "graphics/display/transition.h"
 #include "graphics/display/transition_commands.h"
@@ -51,6 +52,7 @@ void InstallDisplayHooks(EngineContext& ctx) {
   d.clearScreenGroup = &ClearScreenGroup;
   d.unloadGroup4Layers = &UnloadGroup4Layers;
   d.paintWindow = [](EngineContext& c) { PaintWindow(c); };
+  d.updateLayers = [](EngineContext& c) { UpdateLayers(c); };  // a picture that fails is logged where it loads
 }
 
 }  // namespace tavok

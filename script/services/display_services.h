@@ -24,6 +24,9 @@ struct DisplayServices {
   int (*overlayGroupVisible)(EngineContext&, int group) = &fallback::OverlayGroupShown;
   void (*clearScreenGroup)(EngineContext&) = &fallback::ContextVoid;  // page surface + group 3
   void (*paintWindow)(EngineContext&) = &fallback::ContextVoid;
+  // Apply the layers' pending changes now (a screen drawn right after its
+  // script's first turn); without a display there are none.
+  void (*updateLayers)(EngineContext&) = &fallback::ContextVoid;
   // End a running transition at once (not a screen effect): hold-to-skip.
   void (*cancelTransition)(EngineContext&) = &fallback::CancelTransition;
 };

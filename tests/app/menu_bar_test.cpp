@@ -15,6 +15,7 @@
 #include "engine/engine_context.h"
 #include "platform/headless/headless_platform.h"
 #include "sound/channels.h"
+#include "sound/sound_commands.h"
 #include "sound/sound_voice.h"
 #include "ui/mode/mode_change.h"
 
@@ -77,9 +78,13 @@ struct MenuFixture : ::testing::Test {
     ASSERT_TRUE(BuildMenuBar(*ctx));
   }
   void Event(WindowEventType type, int32_t value = 0) { HandleWindowEvent(*ctx, {type, value}); }
+  // P paused, - playing, 0 released by the engine (its voice is gone).
   std::string Paused() {
     std::string s;
-    for (PausableVoice* v : voices) s += v->paused ? 'P' : '-';
+    for (int slot : kSlots) {
+      const auto* v = static_cast<const PausableVoice*>(ctx->soundSystem.voices[size_t(slot)].get());
+      s += !v ? '0' : v->paused ? 'P' : '-';
+    }
     return s;
   }
   void PauseEverything() {
@@ -336,24 +341,26 @@ TEST_F(MenuFixture, ActivationResumesWhatTheModeHad) {
   EXPECT_EQ(Paused(), "----");
 }
 
-// The backlog screen pauses the playing effects; switching windows away and
-// back there gives back only the music, and leaving the screen everything.
+// The backlog screen, with the sounds wired as the engine wires them, pauses
+// the playing effects (the voice stops as any mode change stops it);
+// switching windows away and back there gives back only the music, and
+// leaving the screen everything but the settings' test sound, which ends.
 TEST_F(MenuFixture, TheBacklogScreenKeepsItsEffectsPausedUntilItCloses) {
-  ctx->services.sound.pausePlayingEffects = [](EngineContext& c) { PausePlayingEffects(c); };
+  InstallSoundCommands(*ctx);
   InstallModeChanges(*ctx);
   ctx->script.config.backlogEnabled = 1;
   ctx->modes.engineState = kModeGame;
   ctx->modes.windowActive = 1;
   EnterMode(*ctx, kModeBacklog);
   ASSERT_EQ(ctx->modes.engineState, kModeBacklog);
-  EXPECT_EQ(Paused(), "---P") << "only the effect pauses";
+  EXPECT_EQ(Paused(), "--0P") << "only the effect pauses";
   Event(WindowEventType::Deactivate);
-  EXPECT_EQ(Paused(), "PPPP");
+  EXPECT_EQ(Paused(), "PP0P");
   Event(WindowEventType::Activate);
-  EXPECT_EQ(Paused(), "P-PP") << "the music plays again, the effect waits for the story";
+  EXPECT_EQ(Paused(), "P-0P") << "the music plays again, the effect waits for the story";
   EnterMode(*ctx, kModeGame);
   EXPECT_EQ(ctx->modes.engineState, kModeGame);
-  EXPECT_EQ(Paused(), "----");
+  EXPECT_EQ(Paused(), "0-0-");
 }
 
 }  // namespace

@@ -43,9 +43,13 @@ TEST_F(SystemMenu, ARefusedRoutineStillEndsAutoSkipAndJump) {
   for (const Case& c : cases) {
     vm->modes.engineState = kModeGame;
     vm->modes.autoMode = vm->modes.skipMode = vm->modes.jumpToUnread = 1;
+    vm->script.backlogMode = 1;  // the backlog shown in the message window
     OpenSystemMenu(*vm, c.routine);
     EXPECT_EQ(vm->modes.engineState, c.opens ? kModeSystemMenu : kModeGame) << c.routine;
-    EXPECT_EQ(vm->modes.autoMode + vm->modes.skipMode + vm->modes.jumpToUnread, 0) << c.routine;
+    EXPECT_EQ(vm->modes.autoMode, 0) << c.routine;
+    EXPECT_EQ(vm->modes.skipMode, 0) << c.routine;
+    EXPECT_EQ(vm->modes.jumpToUnread, 0) << c.routine;
+    EXPECT_EQ(vm->script.backlogMode, 0) << c.routine;
   }
 }
 

@@ -10,10 +10,14 @@
 #include "engine/engine_context.h"
 #include "graphics/display/display_hooks.h"
 #include "graphics/display/display_setup.h"
+#include "script/asm/assembler.h"
+#include "script/dispatcher.h"
+#include "script/loader.h"
 #include "script/hooks/hook_registry.h"
 #include "text/backlog_page.h"
 #include "text/backlog_ring.h"
 #include "text/message_engine.h"
+#include "text/read_flags.h"
 #include "ui/hooks/hook_wiring.h"
 #include "ui/mode/mode_change.h"
 #include "ui/mode/system_menu.h"
@@ -224,22 +228,85 @@ TEST_F(WindowBacklogTest, TheWaitingChoiceKeepsItsLinks) {
   EXPECT_EQ(ctx->text.message.linkCount, 1);
 }
 
-// A system-menu request ends the window backlog; the menu must not come back
-// to an old message standing in for the waiting one, nor keep the buttons.
+// A system-menu request ends the window backlog, whether its routine opens or
+// is refused; the story must not come back to an old message standing in for
+// the waiting one, nor keep the buttons.
 TEST_F(WindowBacklogTest, ASystemMenuRequestPutsTheWaitingMessageBack) {
-  ThreeMessages();
-  ctx->ui.systemMenuEntries[1] = 4;
-  EnterMode(*ctx, kModeBacklog);
-  Frame();
-  ctx->input.wheelUp = 1;
-  Frame();
-  OpenSystemMenu(*ctx, 1);
-  EXPECT_EQ(ctx->modes.engineState, kModeSystemMenu);
-  EXPECT_EQ(ctx->script.backlogMode, 0);
-  EXPECT_EQ(OpenRoleTrigger(), 0);
-  EXPECT_EQ(ButtonVisible(), 0);
-  EXPECT_EQ(Shown(), "[Aki]three");
-  EXPECT_EQ(ctx->text.message.messageId, 13);
+  const struct Case {
+    int routine;
+    bool opens;
+  } cases[] = {{1, true}, {7, false} /* no entry */, {4, false} /* no quick save */};
+  for (const Case& c : cases) {
+    SetUp();
+    ThreeMessages();
+    ctx->ui.systemMenuEntries[1] = 4;
+    EnterMode(*ctx, kModeBacklog);
+    Frame();
+    ctx->input.wheelUp = 1;
+    Frame();
+    ASSERT_EQ(Shown(), "[Aki]one");
+    OpenSystemMenu(*ctx, c.routine);
+    EXPECT_EQ(ctx->modes.engineState, c.opens ? kModeSystemMenu : kModeGame) << c.routine;
+    EXPECT_EQ(ctx->script.backlogMode, 0) << c.routine;
+    EXPECT_EQ(OpenRoleTrigger(), 0) << c.routine;
+    EXPECT_EQ(ButtonVisible(), 0) << c.routine;
+    EXPECT_EQ(Shown(), "[Aki]three") << c.routine;
+    EXPECT_EQ(ctx->text.message.messageId, 13) << c.routine;
+    Frame();
+    EXPECT_EQ(Shown(), "[Aki]three") << c.routine << ": no old message comes back on the next update";
+  }
+}
+
+// The jump to unread text run by a script while the backlog shows in the
+// window (the system menu ends that backlog first, a button's routine does
+// not): the backlog stays on its old entry, and leaving it comes back to the
+// message the jump found.
+TEST_F(WindowBacklogTest, AJumpUnderTheBacklogRedrawsItAndLeavingShowsTheMessageFound) {
+  const struct Case {
+    const char* what;
+    bool fiveRead;
+    int32_t entries;    // after the jump: the three, its note, the message found
+    const char* after;  // the window once the backlog is left ("": hidden)
+  } cases[] = {{"stops at message 5", false, 5, "five"}, {"no unread text: the scene ends", true, 4, ""}};
+  for (const Case& c : cases) {
+    SetUp();
+    ThreeMessages();
+    ScriptThread& scene = ctx->script.threads[kSceneThread];
+    scriptasm::AsmResult s = scriptasm::Assemble("    msg.show 4, \"four\"\n    msg.show 5, \"five\"\n    end\n", "s.s");
+    ASSERT_TRUE(s.ok);
+    ASSERT_TRUE(LoadScriptFromMemory(*ctx, s.bytes, scene));
+    MarkRead(ctx->systemData, 0, 4);  // 4 passes unseen
+    if (c.fiveRead) MarkRead(ctx->systemData, 0, 5);
+    EnterMode(*ctx, kModeBacklog);
+    Frame();
+    ctx->input.wheelUp = 1;
+    Frame();
+    ASSERT_EQ(Shown(), "[Aki]one");
+
+    scriptasm::AsmResult jump = scriptasm::Assemble("    jump.unread\n    end\n", "j.s");
+    ASSERT_TRUE(jump.ok);
+    ScriptThread& runner = ctx->script.threads[3];
+    ASSERT_TRUE(LoadScriptFromMemory(*ctx, jump.bytes, runner));
+    RunThread(*ctx, runner, 0);
+    EXPECT_EQ(scene.running, c.fiveRead ? 0 : 1) << c.what;
+    EXPECT_EQ(ctx->script.backlogMode, 1) << c.what << ": the jump leaves the backlog shown";
+    ASSERT_EQ(BacklogCount(*ctx), c.entries) << c.what;
+
+    Frame();
+    EXPECT_EQ(Shown(), "[Aki]one") << c.what << ": the backlog's entry is drawn again";
+    EXPECT_EQ(ctx->text.message.currentColours.text & 0xFFFFFF, 0x80C0FFu) << c.what;
+    EXPECT_EQ(OverlayGroupShown(*ctx, 0), 1) << c.what;
+    ctx->input.rightPress = 1;
+    Frame();
+    EXPECT_EQ(ctx->script.backlogMode, 0) << c.what;
+    if (*c.after) {
+      EXPECT_EQ(Shown(), c.after) << c.what << ": the message the jump found waits, not an older one";
+      EXPECT_EQ(ctx->text.message.messageId, 5) << c.what;
+      EXPECT_EQ(ctx->modes.messageActive, 1) << c.what;
+    } else {
+      EXPECT_EQ(OverlayGroupShown(*ctx, 0), 0) << c.what << ": no story message: the window goes";
+    }
+  }
 }
 
 }  // namespace

@@ -86,10 +86,6 @@ bool EnterBacklog(EngineContext& ctx) {
   if (ctx.systemData.backlogInWindow) {
     const int count = ctx.services.text.backlogCount(ctx);
     if (count < 2) return false;
-    if (ctx.services.text.openWindowBacklog == &fallback::ContextVoid) {  // nobody would ever close it
-      TV_DEBUG("mode", "the backlog in the message window is not available; not opened");
-      return false;
-    }
     ctx.script.backlogMode = 1;
     ctx.services.text.openWindowBacklog(ctx);
     ctx.services.eventHooks.setHookRoleTrigger(ctx, 4, 1);

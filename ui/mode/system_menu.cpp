@@ -45,8 +45,10 @@ void OpenSystemMenu(EngineContext& ctx, int r) {
   EndMode(ctx, ctx.modes.autoMode, 2);
   EndMode(ctx, ctx.modes.skipMode, 3);
   // The window backlog puts the waiting message back first, so the menu
-  // does not return to an old message in its place.
+  // does not return to an old message in its place; it ends here even when
+  // nothing of the message window is there to close it.
   ctx.services.text.closeWindowBacklog(ctx);
+  EndMode(ctx, ctx.script.backlogMode, 4);
   ctx.modes.jumpToUnread = 0;
   if (r < 0 || r > 7 || !RoutineMayOpen(ctx, r)) {
     TV_DEBUG("mode", "system-menu routine %d does not open", r);
