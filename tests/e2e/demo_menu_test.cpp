@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "graphics/nx/png_io.h"
 #include "tests/e2e/e2e_harness.h"
 
 namespace tavok::e2e {
@@ -57,7 +59,7 @@ TEST(E2eDemoMenu, RightClickMenuSavesLoadsAndReturnsToTheTitle) {
   EXPECT_EQ(Count(log, "scene thread T7 ended"), 0u);
 
   // タイトル asks first (routine 1), はい ends the story: the title script runs again.
-  const size_t asked = Find(log, "trace vm: T3 @000559: sysmenu.open 1", loaded);
+  const size_t asked = Find(log, ": sysmenu.open 1", loaded);
   ASSERT_NE(asked, std::string::npos);
   EXPECT_NE(Find(log, "mode 1", asked), std::string::npos);
   EXPECT_EQ(Count(log, "trace vm: T1 @000000: if g91 == 1 jump 2"), 2u) << "the title script loaded a second time";
@@ -92,6 +94,55 @@ TEST(E2eDemoMenu, WheelOpensTheBacklogItsButtonReplaysTheVoiceAndRightClickRetur
   EXPECT_GT(sky.b, sky.g);
   const Rgb page = PixelAt(frames / "000270.png", 400, 20);
   EXPECT_LT(page.r + page.g + page.b, 150) << "the backdrop covers the sky";
+}
+
+// The mean of r + g + b over a 200x40 button of the backlog page at (580, y).
+double ButtonBrightness(const fs::path& png, int y) {
+  png::Image image;
+  if (!png::ReadFile(png.string(), image)) return -1;
+  const int c = image.Channels();
+  double sum = 0;
+  for (int row = y; row < y + 40; ++row)
+    for (int col = 580; col < 780; ++col) {
+      const uint8_t* p = &image.pixels[(size_t(row) * size_t(image.width) + size_t(col)) * size_t(c)];
+      sum += p[0] + p[1] + p[2];
+    }
+  return sum / (200 * 40);
+}
+
+// Read on to message 5, which has no voice: on the backlog page (Sora's and
+// Mina's voiced lines above it) row 3's こえ is faded out, stays so under the
+// pointer and takes no click, while row 1's lights up and replays Sora's voice.
+TEST(E2eDemoMenu, TheBacklogsVoiceButtonIsOffOnARowWithoutAVoice) {
+  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
+  Game game = CopyGame(kDemoGame, "demo_backlog_voiceless");
+  ASSERT_EQ(game.error, "");
+  const fs::path input = game.dir / "voiceless.input", frames = game.dir / "frames";
+  std::ofstream(input) << "3 move 400 300\n5 down left\n6 up left\n43 move 400 380\n44 down left\n45 up left\n"
+                          "175 down left\n176 up left\n220 down left\n221 up left\n375 down left\n376 up left\n"
+                          "495 down left\n496 up left\n"            // message 5 waits
+                          "540 wheel 120\n"                          // the page
+                          "560 move 680 440\n565 down left\n566 up left\n"  // row 3
+                          "580 move 680 80\n585 down left\n586 up left\n"   // row 1
+                          "600 down right\n601 up right\n";
+  const RunResult r = RunGame(game, {620, "debug",
+                                     {"--input", input.string(), "--dump-frames", frames.string(), "--dump-at",
+                                      "555,575,595"}});
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText.substr(0, 4000);
+  const std::string& log = r.stderrText;
+  const size_t opened = Find(log, "Scenario\\backlog.msc loaded into T6");
+  ASSERT_NE(opened, std::string::npos) << log.substr(0, 4000);
+  EXPECT_EQ(Find(log, "backlog row 3", opened), std::string::npos) << "the faded button took the click";
+  EXPECT_NE(Find(log, "backlog row 1: replaying entry 1, \"Scenario\\voice\\sora01.wav\"", opened), std::string::npos);
+
+  const double rest = ButtonBrightness(frames / "000555.png", 60);
+  ASSERT_GT(rest, 0);
+  for (const char* tick : {"000555", "000575"}) {
+    SCOPED_TRACE(tick);
+    EXPECT_LT(ButtonBrightness(frames / (std::string(tick) + ".png"), 420), rest - 40) << "row 3 is faded";
+    EXPECT_NEAR(ButtonBrightness(frames / (std::string(tick) + ".png"), 240), rest, 1) << "row 2 is live, at rest";
+  }
+  EXPECT_GT(ButtonBrightness(frames / "000595.png", 60), rest + 80) << "row 1 lights under the pointer";
 }
 
 }  // namespace
