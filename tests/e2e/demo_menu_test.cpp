@@ -96,6 +96,51 @@ TEST(E2eDemoMenu, WheelOpensTheBacklogItsButtonReplaysTheVoiceAndRightClickRetur
   EXPECT_LT(page.r + page.g + page.b, 150) << "the backdrop covers the sky";
 }
 
+TEST(E2eDemoMenu, QuickLoadSettingsAndQuitFromTheMenu) {
+  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
+  Game game = CopyGame(kDemoGame, "demo_menu_quick");
+  ASSERT_EQ(game.error, "");
+  const fs::path frames = game.dir / "frames";
+  const RunResult r = RunGame(game, {700, "trace",
+                                     {"--input", (kFixtures / "menu_quick.input").string(), "--dump-frames",
+                                      frames.string(), "--dump-at", "380,500"}});
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText.substr(0, 4000);
+  const std::string& log = r.stderrText;
+
+  // クイックセーブ on Mina's line; reading on reaches Sora's; クイックロード
+  // brings Mina's line back, and reading on reaches Sora's a second time.
+  const size_t saved = Find(log, "info save: saved save/scene100.dat");
+  ASSERT_NE(saved, std::string::npos) << log.substr(0, 4000);
+  const std::string sora = ": msg.show 2,";
+  const size_t firstSora = Find(log, sora, saved);
+  ASSERT_NE(firstSora, std::string::npos);
+  const size_t loaded = Find(log, "info save: loading save/scene100.dat", firstSora);
+  ASSERT_NE(loaded, std::string::npos) << "the menu's quick load loads the quick save";
+
+  // 設定: the settings screen draws its page; a right click goes back to the
+  // story, which goes on from the loaded message.
+  const size_t settings = Find(log, "T10 @", loaded);
+  ASSERT_NE(settings, std::string::npos) << "the settings screen did not run";
+  EXPECT_NE(Find(log, "lay.text 264, 67, 9, 22, 1, \"もどる\"", settings), std::string::npos);
+  const size_t secondSora = Find(log, sora, settings);
+  EXPECT_NE(secondSora, std::string::npos) << "back from the settings screen, the story goes on";
+  EXPECT_EQ(Count(log, sora), 2u);
+  EXPECT_EQ(Count(log, "scene thread T7 ended"), 0u);
+  const Rgb panel = PixelAt(frames / "000380.png", 400, 200), scene = PixelAt(frames / "000500.png", 400, 200);
+  EXPECT_LT(panel.r, 40) << "the settings panel is up";
+  EXPECT_GT(scene.r, 100) << "the sky shows again behind the story";
+
+  // 終了 asks (routine 2), はい quits: the run ends by itself, writing system.dat.
+  const size_t asked = Find(log, ": sysmenu.open 2", secondSora);
+  ASSERT_NE(asked, std::string::npos);
+  EXPECT_NE(Find(log, ": quit", asked), std::string::npos);
+  const int quit = QuitTick(log);
+  EXPECT_GT(quit, 565);
+  EXPECT_LT(quit, 700) << "the game quit before the run's last frame";
+  EXPECT_NE(Find(log, "wrote save/system.dat", asked), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(game.dir / "save" / "system.dat"));
+}
+
 // The mean of r + g + b over a 200x40 button of the backlog page at (580, y).
 double ButtonBrightness(const fs::path& png, int y) {
   png::Image image;
