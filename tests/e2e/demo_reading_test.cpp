@@ -249,5 +249,63 @@ TEST(E2eDemoReading, InAWindowTheSkipAndAutoButtonsTakeRealClicks) {
   EXPECT_EQ(std::vector<int>(started.begin(), started.begin() + 5), (std::vector<int>{1, 2, 3, 5, 6}));
 }
 
+// The reading keys in a real window, with real X input: the wheel turned
+// forward (button 4) opens the backlog page, its こえ button replays Mina's
+// voice and the wheel turned back (button 5) returns to the story; Shift then
+// jumps past the read messages 1-3 to message 5, and A starts auto mode,
+// which moves on to message 6 with no click.
+TEST(E2eDemoReading, InAWindowTheWheelShiftAndATakeRealInput) {
+  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
+  if (!fs::exists(kXvfb) || !fs::exists(kXwd) || !fs::exists(kXdotool))
+    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
+  const Game game = GameReadOnce();
+  ASSERT_EQ(game.error, "");
+  DemoWindow window;
+  ASSERT_EQ(window.Start(game, "debug"), "");
+  DemoDisplay& x = window.x;
+  auto logged = [&](const std::string& text) { return EngineLog(game).find(text) != std::string::npos; };
+  // The sky at the top of the picture: the backlog's backdrop covers it.
+  auto skyShows = [&] {
+    if (!x.Capture()) return false;
+    const uint32_t p = x.image.At(x.ox + 400, x.oy + 20);
+    return (p & 0xFF) > 60 && (p >> 16 & 0xFF) > 30;
+  };
+
+  bool story = false;
+  for (int attempt = 0; attempt < 8 && !story; ++attempt) {
+    x.ClickAt(400, 380);
+    story = x.WaitFor([&] { return logged("message 1 of scene 1 starts, read before"); }, 4);
+  }
+  ASSERT_TRUE(story) << "the story did not start:\n" << EngineLog(game).substr(0, 3000);
+
+  x.Run("mousemove " + std::to_string(x.ox + 400) + " " + std::to_string(x.oy + 300));
+  bool page = false;
+  for (int attempt = 0; attempt < 3 && !page; ++attempt) {
+    x.Run("click 4");
+    page = x.WaitFor([&] { return logged("backlog.msc loaded into T6"); }, 4);
+  }
+  ASSERT_TRUE(page) << "the wheel did not open the backlog\n" << EngineLog(game).substr(0, 4000);
+  EXPECT_TRUE(x.WaitFor([&] { return !skyShows(); }, 5)) << "the backlog page does not cover the scene";
+  bool replayed = false;
+  for (int attempt = 0; attempt < 4 && !replayed; ++attempt) {
+    x.ClickAt(680, 80);  // row 1's こえ
+    replayed = x.WaitFor([&] { return logged("replaying entry 0, \"Scenario\\voice\\mina01.wav\""); }, 3);
+  }
+  EXPECT_TRUE(replayed) << EngineLog(game).substr(0, 4000);
+  x.Run("mousemove " + std::to_string(x.ox + 400) + " " + std::to_string(x.oy + 300));
+  x.Run("click 5");
+  EXPECT_TRUE(x.WaitFor(skyShows, 5)) << "the wheel turned back did not leave the backlog";
+
+  x.Key("Shift_L");
+  EXPECT_TRUE(x.WaitFor([&] { return logged("jump to unread: stopped at message 5"); }, 10))
+      << "Shift did not jump\n" << EngineLog(game).substr(0, 4000);
+  x.Key("a");
+  EXPECT_TRUE(x.WaitFor([&] { return logged("auto mode starts"); }, 5)) << "A did not start auto mode";
+  EXPECT_TRUE(x.WaitFor([&] { return logged("message 6 of scene 1 starts"); }, 30))
+      << "auto mode did not move on from message 5";
+  window.Stop();
+  EXPECT_EQ(Started(EngineLog(game)), (std::vector<int>{1, 5, 6})) << "the backlog moved the story on";
+}
+
 }  // namespace
 }  // namespace tavok::e2e
