@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,17 +28,35 @@ size_t Count(const std::string& log, const std::string& what) {
   return n;
 }
 
+// A fresh copy of the demo (<build>/e2e/<name>-...) played with the scripted
+// input of fixtures/demo/<input>, the ticks of `dumpAt` kept in its frames/.
+struct Played {
+  Game game;
+  fs::path frames;
+  RunResult run;
+  std::string Failure() const {  // empty when the run worked
+    return !game.error.empty() ? game.error : run.exitStatus != 0 ? run.stderrText.substr(0, 4000) : "";
+  }
+};
+Played PlayDemo(const std::string& name, const std::string& input, int ticks, const std::string& dumpAt,
+                const std::string& log = "trace") {
+  Played p{CopyGame(kDemoGame, name), {}, {}};
+  if (!p.game.error.empty()) return p;
+  p.frames = p.game.dir / "frames";
+  p.run = RunGame(p.game, {ticks, log,
+                           {"--input", (kFixtures / input).string(), "--dump-frames", p.frames.string(), "--dump-at",
+                            dumpAt}});
+  return p;
+}
+
 TEST(E2eDemoMenu, RightClickMenuSavesLoadsAndReturnsToTheTitle) {
   if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
   ::setenv("TZ", "UTC", 1);  // the slot list's date
-  Game game = CopyGame(kDemoGame, "demo_menu");
-  ASSERT_EQ(game.error, "");
-  const fs::path frames = game.dir / "frames";
-  const RunResult r = RunGame(game, {580, "trace",
-                                     {"--input", (kFixtures / "menu.input").string(), "--dump-frames",
-                                      frames.string(), "--dump-at", "125,500,570"}});
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText.substr(0, 4000);
-  const std::string& log = r.stderrText;
+  const Played p = PlayDemo("demo_menu", "menu.input", 580, "125,500,570");
+  ASSERT_EQ(p.Failure(), "");
+  const Game& game = p.game;
+  const fs::path& frames = p.frames;
+  const std::string& log = p.run.stderrText;
 
   // Saved from the save screen the menu opened, into slot 1.
   EXPECT_TRUE(fs::is_regular_file(game.dir / "save" / "scene000.dat"));
@@ -73,14 +90,10 @@ TEST(E2eDemoMenu, RightClickMenuSavesLoadsAndReturnsToTheTitle) {
 
 TEST(E2eDemoMenu, WheelOpensTheBacklogItsButtonReplaysTheVoiceAndRightClickReturns) {
   if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
-  Game game = CopyGame(kDemoGame, "demo_backlog");
-  ASSERT_EQ(game.error, "");
-  const fs::path frames = game.dir / "frames";
-  const RunResult r = RunGame(game, {310, "trace",
-                                     {"--input", (kFixtures / "backlog.input").string(), "--dump-frames",
-                                      frames.string(), "--dump-at", "270,300"}});
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText.substr(0, 4000);
-  const std::string& log = r.stderrText;
+  const Played p = PlayDemo("demo_backlog", "backlog.input", 310, "270,300");
+  ASSERT_EQ(p.Failure(), "");
+  const fs::path& frames = p.frames;
+  const std::string& log = p.run.stderrText;
   const size_t opened = Find(log, "Scenario\\backlog.msc loaded into T6");
   ASSERT_NE(opened, std::string::npos) << log.substr(0, 4000);
   EXPECT_NE(Find(log, "backlog row 1: replaying entry 0, \"Scenario\\voice\\mina01.wav\"", opened), std::string::npos);
@@ -98,14 +111,10 @@ TEST(E2eDemoMenu, WheelOpensTheBacklogItsButtonReplaysTheVoiceAndRightClickRetur
 
 TEST(E2eDemoMenu, QuickLoadSettingsAndQuitFromTheMenu) {
   if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
-  Game game = CopyGame(kDemoGame, "demo_menu_quick");
-  ASSERT_EQ(game.error, "");
-  const fs::path frames = game.dir / "frames";
-  const RunResult r = RunGame(game, {700, "trace",
-                                     {"--input", (kFixtures / "menu_quick.input").string(), "--dump-frames",
-                                      frames.string(), "--dump-at", "380,500"}});
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText.substr(0, 4000);
-  const std::string& log = r.stderrText;
+  const Played p = PlayDemo("demo_menu_quick", "menu_quick.input", 700, "380,500");
+  ASSERT_EQ(p.Failure(), "");
+  const fs::path& frames = p.frames;
+  const std::string& log = p.run.stderrText;
 
   // クイックセーブ on Mina's line; reading on reaches Sora's; クイックロード
   // brings Mina's line back, and reading on reaches Sora's a second time.
@@ -138,7 +147,7 @@ TEST(E2eDemoMenu, QuickLoadSettingsAndQuitFromTheMenu) {
   EXPECT_GT(quit, 565);
   EXPECT_LT(quit, 700) << "the game quit before the run's last frame";
   EXPECT_NE(Find(log, "wrote save/system.dat", asked), std::string::npos);
-  EXPECT_TRUE(fs::is_regular_file(game.dir / "save" / "system.dat"));
+  EXPECT_TRUE(fs::is_regular_file(p.game.dir / "save" / "system.dat"));
 }
 
 // The mean of r + g + b over a 200x40 button of the backlog page at (580, y).
@@ -160,21 +169,10 @@ double ButtonBrightness(const fs::path& png, int y) {
 // pointer and takes no click, while row 1's lights up and replays Sora's voice.
 TEST(E2eDemoMenu, TheBacklogsVoiceButtonIsOffOnARowWithoutAVoice) {
   if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
-  Game game = CopyGame(kDemoGame, "demo_backlog_voiceless");
-  ASSERT_EQ(game.error, "");
-  const fs::path input = game.dir / "voiceless.input", frames = game.dir / "frames";
-  std::ofstream(input) << "3 move 400 300\n5 down left\n6 up left\n43 move 400 380\n44 down left\n45 up left\n"
-                          "175 down left\n176 up left\n220 down left\n221 up left\n375 down left\n376 up left\n"
-                          "495 down left\n496 up left\n"            // message 5 waits
-                          "540 wheel 120\n"                          // the page
-                          "560 move 680 440\n565 down left\n566 up left\n"  // row 3
-                          "580 move 680 80\n585 down left\n586 up left\n"   // row 1
-                          "600 down right\n601 up right\n";
-  const RunResult r = RunGame(game, {620, "debug",
-                                     {"--input", input.string(), "--dump-frames", frames.string(), "--dump-at",
-                                      "555,575,595"}});
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText.substr(0, 4000);
-  const std::string& log = r.stderrText;
+  const Played p = PlayDemo("demo_backlog_voiceless", "backlog_voiceless.input", 620, "555,575,595", "debug");
+  ASSERT_EQ(p.Failure(), "");
+  const fs::path& frames = p.frames;
+  const std::string& log = p.run.stderrText;
   const size_t opened = Find(log, "Scenario\\backlog.msc loaded into T6");
   ASSERT_NE(opened, std::string::npos) << log.substr(0, 4000);
   EXPECT_EQ(Find(log, "backlog row 3", opened), std::string::npos) << "the faded button took the click";

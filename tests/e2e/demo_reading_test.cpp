@@ -72,6 +72,34 @@ Game GameReadOnce() {
   return game;
 }
 
+// Why the window tests cannot run here; empty when they can.
+std::string WindowUnavailable() {
+  if (!EngineExists() || !fs::is_directory(kDemoGame)) return "the engine or the demo is not built";
+  if (!fs::exists(kXvfb) || !fs::exists(kXwd) || !fs::exists(kXdotool)) return "Xvfb, xwd or xdotool is not installed";
+  return "";
+}
+
+// The demo in a real window on a game read once, its story started: the
+// opening movie, then はじめから, clicked until message 1 shows (a slow start
+// may miss a click).
+struct StoryWindow {
+  Game game;
+  DemoWindow window;
+  std::string Log() const { return EngineLog(game); }
+  bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
+  // Empty when the story shows, else why not.
+  std::string Open() {
+    game = GameReadOnce();
+    if (!game.error.empty()) return game.error;
+    if (std::string e = window.Start(game, "debug"); !e.empty()) return e;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      window.x.ClickAt(400, 380);
+      if (window.x.WaitFor([&] { return Logged("message 1 of scene 1 starts, read before"); }, 4)) return "";
+    }
+    return "the story did not start:\n" + EngineLog(game).substr(0, 3000);
+  }
+};
+
 TEST(E2eDemoReading, ReadFlagsFromAnEarlierRunLetSkippingStopAtTheFirstUnread) {
   if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
   const Game game = GameReadOnce();
@@ -207,43 +235,30 @@ TEST(E2eDemoReading, TheAutoButtonMovesTheStoryOnWithoutClicks) {
 // click on the skip button passes the read messages 1-3 and stops at 5; a
 // click on the auto button then moves on to message 6 with no other click.
 TEST(E2eDemoReading, InAWindowTheSkipAndAutoButtonsTakeRealClicks) {
-  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
-  if (!fs::exists(kXvfb) || !fs::exists(kXwd) || !fs::exists(kXdotool))
-    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
-  const Game game = GameReadOnce();
-  ASSERT_EQ(game.error, "");
-  DemoWindow window;
-  ASSERT_EQ(window.Start(game, "debug"), "");
-  DemoDisplay& x = window.x;
-  auto logged = [&](const std::string& text) { return EngineLog(game).find(text) != std::string::npos; };
-
-  // The opening movie, then はじめから; a slow start may miss a click.
-  bool story = false;
-  for (int attempt = 0; attempt < 8 && !story; ++attempt) {
-    x.ClickAt(400, 380);
-    story = x.WaitFor([&] { return logged("message 1 of scene 1 starts, read before"); }, 4);
-  }
-  ASSERT_TRUE(story) << "the story did not start:\n" << EngineLog(game).substr(0, 3000);
+  if (std::string why = WindowUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  StoryWindow story;
+  ASSERT_EQ(story.Open(), "");
+  DemoDisplay& x = story.window.x;
 
   // A click that comes before the buttons show goes to the message instead
   // (which is read, so skipping still stops at 5): click until skipping starts.
   bool skipping = false;
   for (int attempt = 0; attempt < 3 && !skipping; ++attempt) {
     x.ClickAt(712, 458);  // スキップ
-    skipping = x.WaitFor([&] { return logged("skip mode starts"); }, 5);
+    skipping = x.WaitFor([&] { return story.Logged("skip mode starts"); }, 5);
   }
-  ASSERT_TRUE(skipping) << EngineLog(game).substr(0, 4000);
-  EXPECT_TRUE(x.WaitFor([&] { return logged("message 5 of scene 1 is unread: skipping ends"); }, 20))
-      << EngineLog(game).substr(0, 4000);
-  std::string log = EngineLog(game);
+  ASSERT_TRUE(skipping) << story.Log().substr(0, 4000);
+  EXPECT_TRUE(x.WaitFor([&] { return story.Logged("message 5 of scene 1 is unread: skipping ends"); }, 20))
+      << story.Log().substr(0, 4000);
+  std::string log = story.Log();
   EXPECT_EQ(Started(log), (std::vector<int>{1, 2, 3, 5})) << "skipping passed 1-3 and nothing past 5";
 
   x.ClickAt(608, 458);  // オート
-  EXPECT_TRUE(x.WaitFor([&] { return logged("auto mode starts"); }, 5)) << "the auto button took no click";
-  EXPECT_TRUE(x.WaitFor([&] { return logged("message 6 of scene 1 starts"); }, 30))
+  EXPECT_TRUE(x.WaitFor([&] { return story.Logged("auto mode starts"); }, 5)) << "the auto button took no click";
+  EXPECT_TRUE(x.WaitFor([&] { return story.Logged("message 6 of scene 1 starts"); }, 30))
       << "auto mode did not move on from message 5";
-  window.Stop();
-  log = EngineLog(game);
+  story.window.Stop();
+  log = story.Log();
   const std::vector<int> started = Started(log);
   ASSERT_GE(started.size(), 5u);
   EXPECT_EQ(std::vector<int>(started.begin(), started.begin() + 5), (std::vector<int>{1, 2, 3, 5, 6}));
@@ -255,15 +270,10 @@ TEST(E2eDemoReading, InAWindowTheSkipAndAutoButtonsTakeRealClicks) {
 // jumps past the read messages 1-3 to message 5, and A starts auto mode,
 // which moves on to message 6 with no click.
 TEST(E2eDemoReading, InAWindowTheWheelShiftAndATakeRealInput) {
-  if (!EngineExists() || !fs::is_directory(kDemoGame)) GTEST_SKIP() << "the engine or the demo is not built";
-  if (!fs::exists(kXvfb) || !fs::exists(kXwd) || !fs::exists(kXdotool))
-    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
-  const Game game = GameReadOnce();
-  ASSERT_EQ(game.error, "");
-  DemoWindow window;
-  ASSERT_EQ(window.Start(game, "debug"), "");
-  DemoDisplay& x = window.x;
-  auto logged = [&](const std::string& text) { return EngineLog(game).find(text) != std::string::npos; };
+  if (std::string why = WindowUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  StoryWindow story;
+  ASSERT_EQ(story.Open(), "");
+  DemoDisplay& x = story.window.x;
   // The sky at the top of the picture: the backlog's backdrop covers it.
   auto skyShows = [&] {
     if (!x.Capture()) return false;
@@ -271,40 +281,33 @@ TEST(E2eDemoReading, InAWindowTheWheelShiftAndATakeRealInput) {
     return (p & 0xFF) > 60 && (p >> 16 & 0xFF) > 30;
   };
 
-  bool story = false;
-  for (int attempt = 0; attempt < 8 && !story; ++attempt) {
-    x.ClickAt(400, 380);
-    story = x.WaitFor([&] { return logged("message 1 of scene 1 starts, read before"); }, 4);
-  }
-  ASSERT_TRUE(story) << "the story did not start:\n" << EngineLog(game).substr(0, 3000);
-
   x.Run("mousemove " + std::to_string(x.ox + 400) + " " + std::to_string(x.oy + 300));
   bool page = false;
   for (int attempt = 0; attempt < 3 && !page; ++attempt) {
     x.Run("click 4");
-    page = x.WaitFor([&] { return logged("backlog.msc loaded into T6"); }, 4);
+    page = x.WaitFor([&] { return story.Logged("backlog.msc loaded into T6"); }, 4);
   }
-  ASSERT_TRUE(page) << "the wheel did not open the backlog\n" << EngineLog(game).substr(0, 4000);
+  ASSERT_TRUE(page) << "the wheel did not open the backlog\n" << story.Log().substr(0, 4000);
   EXPECT_TRUE(x.WaitFor([&] { return !skyShows(); }, 5)) << "the backlog page does not cover the scene";
   bool replayed = false;
   for (int attempt = 0; attempt < 4 && !replayed; ++attempt) {
     x.ClickAt(680, 80);  // row 1's こえ
-    replayed = x.WaitFor([&] { return logged("replaying entry 0, \"Scenario\\voice\\mina01.wav\""); }, 3);
+    replayed = x.WaitFor([&] { return story.Logged("replaying entry 0, \"Scenario\\voice\\mina01.wav\""); }, 3);
   }
-  EXPECT_TRUE(replayed) << EngineLog(game).substr(0, 4000);
+  EXPECT_TRUE(replayed) << story.Log().substr(0, 4000);
   x.Run("mousemove " + std::to_string(x.ox + 400) + " " + std::to_string(x.oy + 300));
   x.Run("click 5");
   EXPECT_TRUE(x.WaitFor(skyShows, 5)) << "the wheel turned back did not leave the backlog";
 
   x.Key("Shift_L");
-  EXPECT_TRUE(x.WaitFor([&] { return logged("jump to unread: stopped at message 5"); }, 10))
-      << "Shift did not jump\n" << EngineLog(game).substr(0, 4000);
+  EXPECT_TRUE(x.WaitFor([&] { return story.Logged("jump to unread: stopped at message 5"); }, 10))
+      << "Shift did not jump\n" << story.Log().substr(0, 4000);
   x.Key("a");
-  EXPECT_TRUE(x.WaitFor([&] { return logged("auto mode starts"); }, 5)) << "A did not start auto mode";
-  EXPECT_TRUE(x.WaitFor([&] { return logged("message 6 of scene 1 starts"); }, 30))
+  EXPECT_TRUE(x.WaitFor([&] { return story.Logged("auto mode starts"); }, 5)) << "A did not start auto mode";
+  EXPECT_TRUE(x.WaitFor([&] { return story.Logged("message 6 of scene 1 starts"); }, 30))
       << "auto mode did not move on from message 5";
-  window.Stop();
-  EXPECT_EQ(Started(EngineLog(game)), (std::vector<int>{1, 5, 6})) << "the backlog moved the story on";
+  story.window.Stop();
+  EXPECT_EQ(Started(story.Log()), (std::vector<int>{1, 5, 6})) << "the backlog moved the story on";
 }
 
 }  // namespace
