@@ -3,11 +3,14 @@
 ; screens, the backlog, the settings screen, back to the title, quit, back.
 ; Routines 1 and 2 ask before going to the title or quitting (also from the
 ; menu bar and the window's close button); routine 3 asks before a save
-; screen overwrites a slot.
+; screen overwrites a slot; routine 5 (Shift, the menu bar's jump item) jumps
+; to the first unread message. A routine without an entry would start this
+; script from its top, end, and leave the menu mode with nothing on screen.
     cfg.sysmenu_entry 0, menu
     cfg.sysmenu_entry 1, titleAsk
     cfg.sysmenu_entry 2, quitAsk
     cfg.sysmenu_entry 3, overwrite
+    cfg.sysmenu_entry 5, toUnread
     end
 
 ; The menu: layers 271..274 on the left, 276..279 on the right, 275 below.
@@ -159,6 +162,13 @@ overwrite:
 overwriteYes:
     sysmenu.close                           ; back in the save screen
     slot.save_pending
+    end
+
+; Routine 5: the scene runs fast past what was read and the first unread
+; message waits on screen, with the pictures and music of that point.
+toUnread:
+    jump.unread
+    sysmenu.close                           ; the story goes on from there
     end
 rest271: lay.cell 271, 1
     end

@@ -2,7 +2,9 @@
 // from xdotool: a right click opens the menu, its バックログ button the
 // backlog screen (a golden picture: the backdrop hides the moving scene), a
 // right click goes back; the menu's セーブ saves to slot 1 and its ロード loads
-// it; the close button asks, and はい ends the game.
+// it; 設定 opens the settings screen and a right click comes back; タイトル
+// asks and はい goes to the title; in a new story the close button asks and
+// いいえ stays; the menu's 終了 asks, and はい ends the game.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/window_session.h"
@@ -53,7 +55,7 @@ class DemoWindow : public WindowSession {
 int Red(uint32_t p) { return int(p >> 16 & 0xFF); }
 int Blue(uint32_t p) { return int(p & 0xFF); }
 
-TEST(DemoMenuWindow, RightClickMenuBacklogAndBackThenSaveAndLoad) {
+TEST(DemoMenuWindow, RightClickMenuBacklogSaveLoadSettingsTitleAndQuit) {
   std::string why;
   if (!Tools(why)) GTEST_SKIP() << why;
   Game game = CopyGame(fs::path(TAVOK_BINARY_DIR) / "demo" / "game", "demo_menu_window");
@@ -96,9 +98,29 @@ TEST(DemoMenuWindow, RightClickMenuBacklogAndBackThenSaveAndLoad) {
   ASSERT_TRUE(s.ClickUntil(270, 350, "load.msc loaded into T5")) << s.Log();
   ASSERT_TRUE(s.ClickUntil(210, 116, "loading save/scene000.dat")) << s.Log();
 
-  // The close button asks; はい quits.
+  // 設定: the settings screen's panel over the scene; a right click goes back.
+  ASSERT_TRUE(s.RightClickUntil("lay.text 279, 78, 9, 22, 1")) << s.Log();
+  ASSERT_TRUE(s.ClickUntil(530, 250, "lay.text 264, 67, 9, 22, 1")) << "設定 did not open the settings\n" << s.Log();
+  EXPECT_TRUE(s.PixelBecomes(game.dir, 400, 200, [](uint32_t p) { return Red(p) < 40; })) << "no settings panel";
+  s.RightClick(400, 300);
+  EXPECT_TRUE(s.PixelBecomes(game.dir, 400, 200, [](uint32_t p) { return Red(p) > 100; }))
+      << "the right click did not leave the settings screen";
+
+  // タイトル asks; はい: the title script runs again.
+  ASSERT_TRUE(s.RightClickUntil("lay.text 279, 78, 9, 22, 1")) << s.Log();
+  ASSERT_TRUE(s.ClickUntil(530, 300, "lay.text 270, 118, 60")) << "タイトル did not ask\n" << s.Log();
+  ASSERT_TRUE(s.ClickUntil(400, 270, "T1 @000000: if g91 == 1")) << "はい did not go to the title\n" << s.Log();
+  ASSERT_TRUE(s.ClickUntil(400, 380, "msg.show 1,")) << "はじめから did not start the game again\n" << s.Log();
+
+  // The close button asks; いいえ keeps the game.
   ASSERT_TRUE(s.SendClose(window));
   ASSERT_TRUE(s.WaitFor("lay.text 270, 166, 60")) << s.Log();
+  ASSERT_TRUE(s.ClickUntil(400, 320, ": sysmenu.close")) << s.Log();
+  EXPECT_EQ(s.WaitForExit(500ms), -1) << "いいえ quit the game";
+
+  // 終了 in the menu asks; はい quits.
+  ASSERT_TRUE(s.RightClickUntil("lay.text 279, 78, 9, 22, 1")) << s.Log();
+  ASSERT_TRUE(s.ClickUntil(530, 350, "lay.text 270, 166, 60")) << "終了 did not ask\n" << s.Log();
   int status = -1;
   for (int attempt = 0; attempt < 10 && status < 0; ++attempt) {
     s.Click(400, 270);
