@@ -3,7 +3,8 @@
 // settings item of the menu bar, a picture of every page kept as a golden
 // image; the music slider is heard at once and Cancel puts it back; OK
 // commits (the right button then hides the message window, the engine runs
-// at 16 frames a second, and the page shows the new values).
+// at 16 frames a second, and the page shows the new values). The keys alone
+// work the pages; no tick runs while the dialog is open.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/font_fixture.h"
@@ -161,6 +162,92 @@ TEST(SettingsWindow, KeyboardAlone) {
   EXPECT_EQ(s.Page(game, "keys_changed.png"), "");
   s.Xdo("key Return");
   ASSERT_TRUE(s.WaitFor("settings dialog: OK (screen effect 1, 16 frames a second")) << s.Log();
+  ASSERT_TRUE(s.SendClose(window));
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
+}
+
+// The sound page by the keys alone: Space takes a slider, the arrows set it
+// and Escape or Enter lets it go (the dialog stays open); Space presses a
+// test button and switches a group off, which stops its test sound; the keys
+// step into the character list, choose a character and set its controls.
+TEST(SettingsWindow, KeyboardAloneSoundPage) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game = BuildGame("settings");
+  ASSERT_EQ(game.error, "");
+  WriteTone(game.dir / "Scenario" / "tone.wav");
+  SettingsSession s;
+  const unsigned long window = s.Open(game, "settings dialog opened on page 0", why);
+  ASSERT_NE(window, 0u) << why;
+  s.Xdo("key ctrl+Tab");
+  ASSERT_TRUE(s.WaitFor("settings dialog: page 1")) << s.Log();
+  // Levels: music 4 under master m is 55 + 45 (4+1)(m+1)(10+1)/1000.
+  s.Xdo("key Tab space Left");  // the master slider, 4 to 3
+  ASSERT_TRUE(s.WaitFor("channel 1 level 64.90")) << s.Log();
+  s.Xdo("key Left Escape");  // to 2, and let go
+  ASSERT_TRUE(s.WaitFor("channel 1 level 62.42")) << s.Log();
+  // Two rows down to "効果音", right to its test button; back left to its box.
+  s.Xdo("key Tab Tab Right space");
+  ASSERT_TRUE(s.WaitFor("settings dialog: test sound 3 at level 62.42")) << s.Log();
+  s.Xdo("key Left Left space");
+  ASSERT_TRUE(s.WaitFor("settings dialog: test sound 3 stopped")) << s.Log();
+  // On down into the list: "太郎"; below it his box, slider and test button.
+  s.Xdo("key Tab Tab space Tab Right space Right Return");  // his slider 4 to 5
+  s.Xdo("key Right space");  // voice: 65 + 35 (2+1)(4+1)(5+1)/1000
+  ASSERT_TRUE(s.WaitFor("settings dialog: test sound 5 at level 68.15")) << s.Log();
+  EXPECT_FALSE(s.LogHasSinceMark("settings dialog cancelled")) << "Escape while a slider was held closed the dialog";
+  s.Xdo("key Return");
+  ASSERT_TRUE(s.WaitFor("settings dialog: test sound 5 stopped")) << s.Log();
+  ASSERT_TRUE(s.WaitFor("settings dialog: OK")) << s.Log();
+  // The page again, "太郎" chosen: what the keys set was kept.
+  s.MenuItem(game.dir, 1);
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1"));
+  s.ClickAt(130, 342);
+  EXPECT_EQ(s.Page(game, "keys_sound_after_ok.png"), "");
+  s.Xdo("key Escape");
+  ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+  ASSERT_TRUE(s.SendClose(window));
+  EXPECT_EQ(s.WaitForExit(15000ms), 0);
+}
+
+// The tick number the log line holding `text` ends with, -1 when none.
+long TickOf(const std::string& log, const std::string& text) {
+  const size_t at = log.rfind(text);
+  if (at == std::string::npos) return -1;
+  return std::strtol(log.c_str() + at + text.size(), nullptr, 10);
+}
+
+// The dialog is modal: held open for two seconds, it closes in the tick it
+// opened in and no script ran meanwhile; as long again with the dialog
+// closed, the ticks go on.
+TEST(SettingsWindow, NoFrameRunsWhileTheDialogIsOpen) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game = BuildGame("settings");
+  ASSERT_EQ(game.error, "");
+  WriteTone(game.dir / "Scenario" / "tone.wav");
+  SettingsSession s;
+  const unsigned long window = s.Open(game, "settings dialog opened on page 0 at tick ", why);
+  ASSERT_NE(window, 0u) << why;
+  std::this_thread::sleep_for(2s);
+  s.Xdo("key Escape");
+  ASSERT_TRUE(s.WaitFor("settings dialog closed at tick ")) << s.Log();
+  const std::string log = s.Log();
+  const long opened = TickOf(log, "settings dialog opened on page 0 at tick ");
+  const long closed = TickOf(log, "settings dialog closed at tick ");
+  ASSERT_GT(opened, 0) << log;
+  EXPECT_EQ(closed, opened) << "frames ran while the dialog was open";
+  const size_t from = log.find("settings dialog opened on page 0"), to = log.find("settings dialog closed");
+  EXPECT_EQ(log.substr(from, to - from).find(" @"), std::string::npos) << "a script ran while the dialog was open";
+
+  ASSERT_TRUE(s.WaitFor("msg.show 1")) << s.Log();
+  std::this_thread::sleep_for(2s);
+  s.MenuItem(game.dir, 1);
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1 at tick ")) << s.Log();
+  const long later = TickOf(s.Log(), "settings dialog opened on page 1 at tick ");
+  EXPECT_GE(later, closed + 20) << "the ticks stood still with the dialog closed too";
+  s.Xdo("key Escape");
+  ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
   ASSERT_TRUE(s.SendClose(window));
   EXPECT_EQ(s.WaitForExit(15000ms), 0);
 }
