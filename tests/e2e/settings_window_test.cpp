@@ -348,5 +348,65 @@ TEST(SettingsWindow, DemoSettingsItemOpensTheDialog) {
   EXPECT_EQ(status, 0);
 }
 
+// The demo's own settings screen (the title's 設定): its 環境設定 button
+// opens the settings dialog, and its font chooser lists the faces; the face
+// chosen there is the face of the game's first message.
+TEST(SettingsWindow, DemoSettingsScreenOpensTheDialogAndChoosesTheFace) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game = CopyGame(fs::path(TAVOK_BINARY_DIR) / "demo" / "game", "demo_settings_screen");
+  ASSERT_EQ(game.error, "");
+  FixtureFontsGuard restore;  // the faces: "IPAゴシック", "IPA明朝"
+  why = UseFixtureFonts(game.dir);
+  if (!why.empty()) GTEST_SKIP() << why;
+  SettingsSession s;
+  ASSERT_TRUE(s.Start(game, why)) << why;
+  ASSERT_TRUE(s.WaitFor("T1 @")) << s.Log();
+  const unsigned long window = s.Window("Tavok demo");
+  ASSERT_NE(window, 0u);
+  const Geometry g = s.WindowGeometry(window);
+  const int bar = g.h - 600;  // the picture lies under the menu bar
+  ASSERT_GE(bar, 0);
+  s.SetOrigin(g.x, g.y + bar);
+  // The game polls its buttons: a press it sees lasts a few frames, after
+  // the pointer has been over the button for a frame.
+  auto press = [&](int x, int y) {
+    s.Xdo("mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + bar + y) +
+          " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1");
+  };
+  ASSERT_TRUE(s.WaitFor("fx.movie"));
+  press(400, 300);  // the opening movie gives way to the title
+  ASSERT_TRUE(s.WaitFor("wait 3600000")) << s.Log();
+  press(400, 480);  // 設定
+  ASSERT_TRUE(s.WaitFor("font chooser at 420,190: 2 faces")) << s.Log();
+  s.MoveTo(400, 560);
+  EXPECT_EQ(s.MatchGolden(game.dir, "demo_screen.png", 150, 120, 500, 335), "");
+
+  press(520, 310);  // 環境設定
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 0")) << s.Log();
+  s.Xdo("key Escape");
+  ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+  ASSERT_TRUE(s.WaitFor("font chooser at 420,190")) << "the screen did not go on after the dialog";
+
+  s.ClickAt(430, 200);  // the chooser's box: its list, then its second face
+  ASSERT_TRUE(s.WaitFor("drop-down list opened (2 lines")) << s.Log();
+  s.ClickAt(430, 235);
+  ASSERT_TRUE(s.WaitFor("font chooser: the face is now \"IPA明朝\"")) << s.Log();
+  press(400, 430);  // もどる: back to the title, without the chooser
+  ASSERT_TRUE(s.WaitFor("font chooser removed")) << s.Log();
+  press(400, 380);  // はじめから: the first message is in the face chosen
+  ASSERT_TRUE(s.WaitFor("mode 2")) << s.Log();
+  ASSERT_TRUE(s.WaitFor("msg.show")) << s.Log();
+  ASSERT_TRUE(s.WaitFor("face \"IPA明朝\" -> ")) << s.Log();
+  ASSERT_TRUE(s.SendClose(window));
+  ASSERT_TRUE(s.WaitFor("lay.text 270, 166, 60")) << s.Log();  // the demo asks first; はい
+  int status = -1;
+  for (int attempt = 0; attempt < 10 && status < 0; ++attempt) {
+    press(400, 270);
+    status = s.WaitForExit(1500ms);
+  }
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace tavok::e2e
