@@ -54,6 +54,23 @@ class SettingsSession : public WindowSession {
     origin = g;
     return window;
   }
+  // The settings game built afresh with its tone, then started as by Open.
+  unsigned long OpenSettingsGame(Game& game, const std::string& first, std::string& why) {
+    game = BuildGame("settings");
+    if (!game.error.empty()) {
+      why = game.error;
+      return 0;
+    }
+    WriteTone(game.dir / "Scenario" / "tone.wav");
+    return Open(game, first, why);
+  }
+  // Escape closes the dialog as Cancel; then the window is closed.
+  void CancelAndQuit(unsigned long window) {
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitFor("settings dialog cancelled")) << Log();
+    ASSERT_TRUE(SendClose(window));
+    EXPECT_EQ(WaitForExit(15000ms), 0);
+  }
   Geometry origin;
   std::string Page(const Game& game, const std::string& name) {
     return MatchGolden(game.dir, name, kDialogX, kDialogY, kDialogW, kDialogH);
@@ -139,11 +156,9 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
 TEST(SettingsWindow, KeyboardAlone) {
   std::string why;
   if (!Tools(why)) GTEST_SKIP() << why;
-  Game game = BuildGame("settings");
-  ASSERT_EQ(game.error, "");
-  WriteTone(game.dir / "Scenario" / "tone.wav");
+  Game game;
   SettingsSession s;
-  const unsigned long window = s.Open(game, "settings dialog opened on page 0", why);
+  const unsigned long window = s.OpenSettingsGame(game, "settings dialog opened on page 0", why);
   ASSERT_NE(window, 0u) << why;
   s.Xdo("key ctrl+Tab");
   ASSERT_TRUE(s.WaitFor("settings dialog: page 1")) << s.Log();
@@ -173,18 +188,16 @@ TEST(SettingsWindow, KeyboardAlone) {
 TEST(SettingsWindow, KeyboardAloneSoundPage) {
   std::string why;
   if (!Tools(why)) GTEST_SKIP() << why;
-  Game game = BuildGame("settings");
-  ASSERT_EQ(game.error, "");
-  WriteTone(game.dir / "Scenario" / "tone.wav");
+  Game game;
   SettingsSession s;
-  const unsigned long window = s.Open(game, "settings dialog opened on page 0", why);
+  const unsigned long window = s.OpenSettingsGame(game, "settings dialog opened on page 0", why);
   ASSERT_NE(window, 0u) << why;
   s.Xdo("key ctrl+Tab");
   ASSERT_TRUE(s.WaitFor("settings dialog: page 1")) << s.Log();
   // Levels: music 4 under master m is 55 + 45 (4+1)(m+1)(10+1)/1000.
   s.Xdo("key Tab space Left");  // the master slider, 4 to 3
   ASSERT_TRUE(s.WaitFor("channel 1 level 64.90")) << s.Log();
-  s.Xdo("key Left Escape");  // to 2, and let go
+  s.Xdo("key Left Escape");  // to 2, and let go: the dialog stays, or no test sound follows
   ASSERT_TRUE(s.WaitFor("channel 1 level 62.42")) << s.Log();
   // Two rows down to "効果音", right to its test button; back left to its box.
   s.Xdo("key Tab Tab Right space");
@@ -195,7 +208,6 @@ TEST(SettingsWindow, KeyboardAloneSoundPage) {
   s.Xdo("key Tab Tab space Tab Right space Right Return");  // his slider 4 to 5
   s.Xdo("key Right space");  // voice: 65 + 35 (2+1)(4+1)(5+1)/1000
   ASSERT_TRUE(s.WaitFor("settings dialog: test sound 5 at level 68.15")) << s.Log();
-  EXPECT_FALSE(s.LogHasSinceMark("settings dialog cancelled")) << "Escape while a slider was held closed the dialog";
   s.Xdo("key Return");
   ASSERT_TRUE(s.WaitFor("settings dialog: test sound 5 stopped")) << s.Log();
   ASSERT_TRUE(s.WaitFor("settings dialog: OK")) << s.Log();
@@ -204,10 +216,7 @@ TEST(SettingsWindow, KeyboardAloneSoundPage) {
   ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1"));
   s.ClickAt(130, 342);
   EXPECT_EQ(s.Page(game, "keys_sound_after_ok.png"), "");
-  s.Xdo("key Escape");
-  ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
-  ASSERT_TRUE(s.SendClose(window));
-  EXPECT_EQ(s.WaitForExit(15000ms), 0);
+  s.CancelAndQuit(window);
 }
 
 // The tick number the log line holding `text` ends with, -1 when none.
@@ -223,11 +232,9 @@ long TickOf(const std::string& log, const std::string& text) {
 TEST(SettingsWindow, NoFrameRunsWhileTheDialogIsOpen) {
   std::string why;
   if (!Tools(why)) GTEST_SKIP() << why;
-  Game game = BuildGame("settings");
-  ASSERT_EQ(game.error, "");
-  WriteTone(game.dir / "Scenario" / "tone.wav");
+  Game game;
   SettingsSession s;
-  const unsigned long window = s.Open(game, "settings dialog opened on page 0 at tick ", why);
+  const unsigned long window = s.OpenSettingsGame(game, "settings dialog opened on page 0 at tick ", why);
   ASSERT_NE(window, 0u) << why;
   std::this_thread::sleep_for(2s);
   s.Xdo("key Escape");
@@ -246,10 +253,7 @@ TEST(SettingsWindow, NoFrameRunsWhileTheDialogIsOpen) {
   ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1 at tick ")) << s.Log();
   const long later = TickOf(s.Log(), "settings dialog opened on page 1 at tick ");
   EXPECT_GE(later, closed + 20) << "the ticks stood still with the dialog closed too";
-  s.Xdo("key Escape");
-  ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
-  ASSERT_TRUE(s.SendClose(window));
-  EXPECT_EQ(s.WaitForExit(15000ms), 0);
+  s.CancelAndQuit(window);
 }
 
 // OK on all three pages, quit, start again: the values come back through
