@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "common/log.h"
 #include "engine/engine_context.h"
 #include "platform/core/cp932.h"
@@ -241,10 +242,18 @@ class SettingsDialog final : public DialogBody {
       PlayTestSound(ctx_, ctx_.script.config.testSoundNames, kind - 1, a, b);
     testKind_ = kind;
     ctx_.ui.testSoundKind = kind;
+    if (ChannelHasVoice(ctx_, kTestSlot))
+      TV_DEBUG("ui", "settings dialog: test sound %d at level %.2f", kind,
+               double(ctx_.soundSystem.volume[kTestSlot]));
+    else
+      TV_WARN("ui", "settings dialog: test sound %d has nothing to play", kind);
   }
 
   void StopTestSound() {
-    if (testKind_ != kNoTest) ReleaseChannel(ctx_, kTestSlot);
+    if (testKind_ != kNoTest && ChannelHasVoice(ctx_, kTestSlot)) {
+      ReleaseChannel(ctx_, kTestSlot);
+      TV_DEBUG("ui", "settings dialog: test sound %d stopped", testKind_);
+    }
     testKind_ = kNoTest;
     ctx_.ui.testSoundKind = 0;
   }
@@ -331,11 +340,15 @@ std::unique_ptr<DialogBody> MakeSettingsDialog(EngineContext& ctx, int page) {
 bool ShowSettingsDialog(EngineContext& ctx, int page) {
   if (!ctx.platform) return false;
   auto body = MakeSettingsDialog(ctx, page);
-  TV_DEBUG("ui", "settings dialog opened on page %d", page);
+  // The tick it opens and closes in: the dialog is modal, no frame runs
+  // while it is open.
+  const uint32_t tick = ctx.app ? ctx.app->tickNumber : 0;
+  TV_DEBUG("ui", "settings dialog opened on page %d at tick %u", page, tick);
   if (!ctx.platform->RunModalDialog(*body)) {
     TV_INFO("ui", "settings page %d: this platform shows no dialogs", page);
     return false;
   }
+  TV_DEBUG("ui", "settings dialog closed at tick %u", ctx.app ? ctx.app->tickNumber : 0);
   return true;
 }
 

@@ -74,6 +74,9 @@ class ImGuiDialogUi final : public DialogUi {
     }
     ImGui::SetNextItemWidth(200);
     const bool changed = ImGui::SliderInt(Id(label).c_str(), &value, min, max, "%d", ImGuiSliderFlags_AlwaysClamp);
+    // Taken with Space, a slider keeps the arrows until Space, Enter or
+    // Escape lets it go.
+    if (ImGui::IsItemActive() && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) sliderHeld = true;
     if (!maxText.empty()) {
       ImGui::SameLine();
       ImGui::TextUnformatted(maxText.c_str());
@@ -120,14 +123,18 @@ class ImGuiDialogUi final : public DialogUi {
 
   bool List(const std::string& label, int& index, const std::vector<std::string>& items) override {
     bool changed = false;
-    if (ImGui::BeginListBox(Id(label).c_str(), ImVec2(240, 4.5f * ImGui::GetTextLineHeightWithSpacing()))) {
+    // A list box's frame, flattened: the keys step into its lines and on
+    // out of them as through any other control (a list box of its own would
+    // keep them inside).
+    const ImVec2 size(240, 4.5f * ImGui::GetTextLineHeightWithSpacing());
+    if (ImGui::BeginChildFrame(ImGui::GetID(Id(label).c_str()), size, ImGuiWindowFlags_NavFlattened)) {
       for (size_t i = 0; i < items.size(); ++i) {
         ImGui::PushID(int(i));
         if (ImGui::Selectable(items[i].c_str(), int(i) == index) && int(i) != index) index = int(i), changed = true;
         ImGui::PopID();
       }
-      ImGui::EndListBox();
     }
+    ImGui::EndChildFrame();
     return changed;
   }
 
@@ -150,6 +157,7 @@ class ImGuiDialogUi final : public DialogUi {
   void SameLine() override { ImGui::SameLine(); }
 
   int pageStep = 0;  // Ctrl+Tab: the page after (1) or before (-1) the one shown
+  bool sliderHeld = false;  // a slider drawn in the last frame holds the arrow keys
 
  private:
   static void Label(const std::string& label) {
@@ -223,12 +231,12 @@ bool ModalDialogView::Create(SDL_Window* window, SDL_Renderer* renderer, std::st
   return true;
 }
 
-bool ModalDialogView::ListOpen() const {
+bool ModalDialogView::KeysHeld() const {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(impl_->context);
-  const bool open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  const bool held = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || impl_->ui.sliderHeld;
   ImGui::SetCurrentContext(previous);
-  return open;
+  return held;
 }
 
 bool ModalDialogView::HandleEvent(const SDL_Event& e) {
@@ -264,9 +272,9 @@ bool ModalDialogView::HandleEvent(const SDL_Event& e) {
     } else if (tab || enter) {
       SDL_Scancode standIn = shift ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN;
       if (enter) {
-        // An open list takes the line under the cursor; anywhere else Enter
-        // is the default button.
-        if (!ListOpen()) accept = !e.key.repeat;
+        // An open list takes the line under the cursor, a held slider lets
+        // go; anywhere else Enter is the default button.
+        if (!KeysHeld()) accept = !e.key.repeat;
         standIn = SDL_SCANCODE_SPACE;
         forward = !accept;
       }
@@ -307,6 +315,7 @@ bool ModalDialogView::Draw(DialogBody& body) {
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoSavedSettings;
   bool going = true;
+  m.ui.sliderHeld = false;
   if (ImGui::Begin(title.c_str(), &open, flags)) {
     going = body.Draw(m.ui);
     m.ui.Footer();  // a body that left the page open mid-way

@@ -25,11 +25,14 @@ class ModalDialogView {
   // The keys of a desktop dialog: Tab and Shift+Tab step to the next and the
   // previous control, Ctrl+Tab (or Ctrl+Page Down) and Ctrl+Shift+Tab (Ctrl+
   // Page Up) to the next and previous page, Space presses or toggles the
-  // control, the arrows move and set values; Enter takes the line of an open
-  // list, else it is OK. Returns true when the event was Enter meaning OK.
+  // control, takes a slider and lets it go again, the arrows move from
+  // control to control and set a radio pair or a slider taken; Enter takes
+  // the line of an open list or lets a slider go, else it is OK. Returns
+  // true when the event was Enter meaning OK.
   bool HandleEvent(const SDL_Event& e);
-  // A drop-down list of the dialog is open (Escape then closes only it).
-  bool ListOpen() const;
+  // A drop-down list is open or a slider holds the arrows (Escape then
+  // closes or lets go of only that).
+  bool KeysHeld() const;
   // Lays out and draws one frame of the body; false once the body ended.
   bool Draw(DialogBody& body);
 

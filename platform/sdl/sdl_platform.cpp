@@ -460,7 +460,7 @@ bool SdlPlatform::RunModalDialog(DialogBody& body) {
     quickFrames = 3;  // ImGui settles a change over the next frames
     const bool closing = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
     if (closing) later.push_back(e);
-    if (closing || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !view.ListOpen())) {
+    if (closing || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !view.KeysHeld())) {
       body.Dismiss();
       break;
     }

@@ -3,9 +3,12 @@
 #include "app/settings_dialog.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,8 +16,11 @@
 #include "app/app_state.h"
 #include "platform/core/cp932.h"
 #include "engine/engine_context.h"
+#include "platform/headless/headless_platform.h"
 #include "script/scenario.h"
+#include "sound/channels.h"
 #include "sound/sound_voice.h"
+#include "tests/sound/sound_test_util.h"
 
 namespace tavok {
 namespace {
@@ -300,6 +306,234 @@ TEST_F(SettingsDialogTest, SwatchIsThePreviewColourDimmedByTransparency) {
   ui.set["##transparency"] = 100;
   ASSERT_TRUE(Frame());
   EXPECT_EQ(ui.swatch, (std::vector<uint8_t>{0, 0, 0}));
+}
+
+// The test buttons on a real (null) sound device: loose wave files in a
+// game folder of their own, one per test sound, each of its own length so
+// that the bytes in the test channel tell which one plays.
+class SettingsTestSoundTest : public SettingsDialogTest {
+ protected:
+  void SetUp() override {
+    SettingsDialogTest::SetUp();
+    music->playing = false;  // the BGM test is refused while music plays
+    ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
+    ASSERT_EQ(chdir(dir_.Path("").c_str()), 0);
+    const char* files[] = {"master.wav", "voice.wav", "effect.wav", "music.wav"};
+    for (size_t k = 0; k < 4; ++k) {
+      Write(files[k], uint32_t(4000 + 100 * k));
+      std::strcpy(ctx.script.config.testSoundNames[k].data(), files[k]);
+    }
+    CharacterTable& table = ctx.script.characters;
+    table.characterCount = 2;
+    const char* voices[] = {"taro.wav", "hana.wav"};
+    for (size_t c = 0; c < 2; ++c) {
+      Write(voices[c], uint32_t(5000 + 100 * c));
+      std::strcpy(table.characters[c].displayName.data(), c ? "hana" : "taro");
+      std::strcpy(table.characters[c].testVoice.data(), voices[c]);
+    }
+    platform_ = std::make_unique<HeadlessPlatform>(std::make_unique<VirtualClock>(1000));
+    ctx.platform = platform_.get();
+    ASSERT_TRUE(OpenSoundSystem(ctx));
+    SystemData& d = ctx.systemData;  // every group at a level of its own
+    d.masterVolume = 6, d.voiceVolume = 4, d.effectVolume = 3, d.musicVolume = 2;
+    d.characterVoiceVolume[0] = 1, d.characterVoiceVolume[1] = 9;
+  }
+  void TearDown() override {
+    platform_->CloseAudio();
+    ctx.platform = nullptr;
+    ASSERT_EQ(chdir(oldDir_), 0);
+  }
+
+  void Write(const std::string& name, uint32_t frames) {
+    files_[name] = soundtest::MakeRampWave(1, 8000, frames, 3000);
+    std::ofstream(dir_.Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(files_[name].data()), std::streamsize(files_[name].size()));
+  }
+
+  // The file in the test channel, "" when it holds none.
+  std::string Playing() {
+    if (!ChannelHasVoice(ctx, kTestSlot)) return "";
+    for (const auto& [name, bytes] : files_)
+      if (ctx.soundSystem.data[kTestSlot] == bytes) return name;
+    return "?";
+  }
+  // The attenuation the output buffer of the test channel carries.
+  int32_t TestAttenuation() {
+    auto* v = dynamic_cast<CSoundVoice*>(ctx.soundSystem.voices[kTestSlot].get());
+    if (!v) return 1;  // never a valid attenuation
+    v->WaitIdle();
+    return v->BufferVolume();
+  }
+  // The loudest sample the null device puts out over one frame's time.
+  float Heard() {
+    float peak = 0;
+    ctx.soundSystem.device->SetNullOutput([&peak](const float* stereo, uint32_t frames) {
+      for (uint32_t i = 0; i < 2 * frames; ++i) peak = std::max(peak, std::abs(stereo[i]));
+    });
+    platform_->clock().Sleep(33);
+    PumpSoundOutput(ctx);
+    ctx.soundSystem.device->SetNullOutput({});
+    return peak;
+  }
+  void Press(const std::string& button) {
+    ui.press.insert(button);
+    ASSERT_TRUE(Frame());
+    ASSERT_FALSE(ui.press.count(button)) << button << " was not there to press";
+  }
+  void Change(const std::string& control, int value) {
+    ui.set[control] = value;
+    ASSERT_TRUE(Frame());
+    ASSERT_FALSE(ui.set.count(control)) << control << " was not there to change";
+  }
+
+  soundtest::TempDir dir_;
+  char oldDir_[4096];
+  std::map<std::string, std::vector<uint8_t>> files_;
+  std::unique_ptr<HeadlessPlatform> platform_;
+};
+
+// Level rule: d = (a+1)(b+1)(c+1)/1000, then 65 + 35d for voices and
+// 55 + 45d for the rest; master 6, voice 4, effects 3, music 2, taro 1.
+TEST_F(SettingsTestSoundTest, EachTestButtonPlaysItsSoundAtTheLevelTheSlidersShow) {
+  const struct {
+    const char* button;
+    const char* file;
+    int kind;
+    float level;
+  } cases[] = {
+      {"テスト##全体ボリューム", "master.wav", 1, 55 + 45 * 7 * 11 * 11 / 1000.0f},
+      {"テスト##ボイス", "voice.wav", 2, 65 + 35 * 7 * 5 * 11 / 1000.0f},
+      {"テスト##効果音", "effect.wav", 3, 55 + 45 * 7 * 4 * 11 / 1000.0f},
+      {"テスト##BGM", "music.wav", 4, 55 + 45 * 7 * 3 * 11 / 1000.0f},
+      {"テスト##character", "taro.wav", 5, 65 + 35 * 7 * 5 * 2 / 1000.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Open(1);
+    EXPECT_EQ(Heard(), 0.0f) << "nothing plays before a test button";
+    Change("##characters", 0);
+    Press(c.button);
+    EXPECT_EQ(Playing(), c.file);
+    EXPECT_EQ(ctx.ui.testSoundKind, c.kind);
+    EXPECT_NEAR(ctx.soundSystem.volume[kTestSlot], c.level, 1e-3);
+    EXPECT_EQ(TestAttenuation(), VolumeToAttenuation(c.level));
+    EXPECT_GT(Heard(), 0.0f);
+    body->Dismiss();
+    EXPECT_EQ(Playing(), "");
+  }
+}
+
+// A playing test sound follows the sliders of its own groups as they move,
+// and only those.
+TEST_F(SettingsTestSoundTest, ThePlayingTestSoundFollowsItsSliders) {
+  Open(1);
+  Change("##characters", 1);  // hana, her slider at 9
+  Press("テスト##character");
+  const struct {
+    const char* slider;
+    int value;
+    float level;  // master, voice and hana's slider count
+  } moves[] = {
+      {"##character", 4, 65 + 35 * 7 * 5 * 5 / 1000.0f},
+      {"##ボイス", 10, 65 + 35 * 7 * 11 * 5 / 1000.0f},
+      {"##全体ボリューム", 0, 65 + 35 * 1 * 11 * 5 / 1000.0f},
+      {"##BGM", 9, 65 + 35 * 1 * 11 * 5 / 1000.0f},
+      {"##効果音", 0, 65 + 35 * 1 * 11 * 5 / 1000.0f},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.slider);
+    Change(m.slider, m.value);
+    EXPECT_EQ(Playing(), "hana.wav");
+    EXPECT_NEAR(ctx.soundSystem.volume[kTestSlot], m.level, 1e-3);
+    EXPECT_EQ(TestAttenuation(), VolumeToAttenuation(m.level));
+  }
+  EXPECT_EQ(ctx.systemData.characterVoiceVolume[1], 9) << "nothing is committed before OK";
+}
+
+// Switching a group off stops the test sound that group is heard through;
+// the other groups' boxes leave it playing.
+TEST_F(SettingsTestSoundTest, SwitchingItsGroupOffStopsTheTestSound) {
+  const struct {
+    const char* button;
+    const char* box;
+    bool stops;
+  } cases[] = {
+      {"テスト##全体ボリューム", "##on 全体ボリューム", true}, {"テスト##全体ボリューム", "##on ボイス", false},
+      {"テスト##ボイス", "##on ボイス", true},                 {"テスト##ボイス", "##on BGM", false},
+      {"テスト##効果音", "##on 効果音", true},                 {"テスト##効果音", "##on ボイス", false},
+      {"テスト##BGM", "##on BGM", true},                       {"テスト##BGM", "##on 効果音", false},
+      {"テスト##character", "##character on", true},           {"テスト##character", "##on ボイス", true},
+      {"テスト##character", "##on 全体ボリューム", true},      {"テスト##character", "##on BGM", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " then " + c.box + " off");
+    Open(1);
+    Change("##characters", 0);
+    Press(c.button);
+    const std::string file = Playing();
+    ASSERT_NE(file, "");
+    Change(c.box, 0);
+    EXPECT_EQ(Playing(), c.stops ? "" : file);
+    EXPECT_EQ(ctx.ui.testSoundKind != 0, !c.stops);
+    body->Dismiss();
+  }
+}
+
+// Another character stops the character's test voice (not another test
+// sound); each character's box and slider keep their own pending values,
+// and OK commits both.
+TEST_F(SettingsTestSoundTest, ChoosingAnotherCharacterStopsTheTestVoice) {
+  Open(1);
+  EXPECT_FALSE(ui.enabled["テスト##character"]) << "no character chosen";
+  Change("##characters", 0);
+  Change("##character", 3);
+  Press("テスト##character");
+  EXPECT_EQ(Playing(), "taro.wav");
+  Change("##characters", 1);
+  EXPECT_EQ(Playing(), "");
+  EXPECT_EQ(ui.seen["##character"], 9) << "hana's own slider";
+  Change("##character on", 0);
+  EXPECT_FALSE(ui.enabled["テスト##character"]);
+
+  Press("テスト##効果音");
+  Change("##characters", 0);
+  EXPECT_EQ(Playing(), "effect.wav");
+  EXPECT_EQ(ui.seen["##character"], 3);
+  EXPECT_EQ(ui.seen["##character on"], 1);
+
+  ui.press.insert("決定");
+  EXPECT_FALSE(Frame());
+  const SystemData& d = ctx.systemData;
+  EXPECT_EQ(d.characterVoiceVolume[0], 3);
+  EXPECT_EQ(d.characterVoiceEnabled[0], 1);
+  EXPECT_EQ(d.characterVoiceVolume[1], 9);
+  EXPECT_EQ(d.characterVoiceEnabled[1], 0);
+}
+
+// However the dialog ends, the test sound stops and its channel is freed.
+TEST_F(SettingsTestSoundTest, OkCancelAndClosingReleaseTheTestSound) {
+  const std::function<void()> ends[] = {
+      [&] {
+        ui.press.insert("決定");
+        EXPECT_FALSE(Frame());
+      },
+      [&] {
+        ui.press.insert("取り消し");
+        EXPECT_FALSE(Frame());
+      },
+      [&] { body->Dismiss(); },
+      [&] { body->Accept(); },
+  };
+  for (size_t i = 0; i < std::size(ends); ++i) {
+    SCOPED_TRACE(i);
+    Open(1);
+    Press("テスト##ボイス");
+    ASSERT_EQ(Playing(), "voice.wav");
+    ends[i]();
+    EXPECT_EQ(Playing(), "");
+    EXPECT_EQ(ctx.ui.testSoundKind, 0);
+    EXPECT_EQ(Heard(), 0.0f);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // settings item of the menu bar, a picture of every page kept as a golden
 // image; the music slider is heard at once and Cancel puts it back; OK
 // commits (the right button then hides the message window, the engine runs
-// at 16 frames a second, and the page shows the new values).
+// at 16 frames a second, and the page shows the new values). The keys alone
+// work the pages; no tick runs while the dialog is open.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/font_fixture.h"
@@ -52,6 +53,23 @@ class SettingsSession : public WindowSession {
     SetOrigin(g.x, g.y);
     origin = g;
     return window;
+  }
+  // The settings game built afresh with its tone, then started as by Open.
+  unsigned long OpenSettingsGame(Game& game, const std::string& first, std::string& why) {
+    game = BuildGame("settings");
+    if (!game.error.empty()) {
+      why = game.error;
+      return 0;
+    }
+    WriteTone(game.dir / "Scenario" / "tone.wav");
+    return Open(game, first, why);
+  }
+  // Escape closes the dialog as Cancel; then the window is closed.
+  void CancelAndQuit(unsigned long window) {
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitFor("settings dialog cancelled")) << Log();
+    ASSERT_TRUE(SendClose(window));
+    EXPECT_EQ(WaitForExit(15000ms), 0);
   }
   Geometry origin;
   std::string Page(const Game& game, const std::string& name) {
@@ -138,11 +156,9 @@ TEST(SettingsWindow, PagesLivePreviewAndOk) {
 TEST(SettingsWindow, KeyboardAlone) {
   std::string why;
   if (!Tools(why)) GTEST_SKIP() << why;
-  Game game = BuildGame("settings");
-  ASSERT_EQ(game.error, "");
-  WriteTone(game.dir / "Scenario" / "tone.wav");
+  Game game;
   SettingsSession s;
-  const unsigned long window = s.Open(game, "settings dialog opened on page 0", why);
+  const unsigned long window = s.OpenSettingsGame(game, "settings dialog opened on page 0", why);
   ASSERT_NE(window, 0u) << why;
   s.Xdo("key ctrl+Tab");
   ASSERT_TRUE(s.WaitFor("settings dialog: page 1")) << s.Log();
@@ -163,6 +179,81 @@ TEST(SettingsWindow, KeyboardAlone) {
   ASSERT_TRUE(s.WaitFor("settings dialog: OK (screen effect 1, 16 frames a second")) << s.Log();
   ASSERT_TRUE(s.SendClose(window));
   EXPECT_EQ(s.WaitForExit(15000ms), 0);
+}
+
+// The sound page by the keys alone: Space takes a slider, the arrows set it
+// and Escape or Enter lets it go (the dialog stays open); Space presses a
+// test button and switches a group off, which stops its test sound; the keys
+// step into the character list, choose a character and set its controls.
+TEST(SettingsWindow, KeyboardAloneSoundPage) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game;
+  SettingsSession s;
+  const unsigned long window = s.OpenSettingsGame(game, "settings dialog opened on page 0", why);
+  ASSERT_NE(window, 0u) << why;
+  s.Xdo("key ctrl+Tab");
+  ASSERT_TRUE(s.WaitFor("settings dialog: page 1")) << s.Log();
+  // Levels: music 4 under master m is 55 + 45 (4+1)(m+1)(10+1)/1000.
+  s.Xdo("key Tab space Left");  // the master slider, 4 to 3
+  ASSERT_TRUE(s.WaitFor("channel 1 level 64.90")) << s.Log();
+  s.Xdo("key Left Escape");  // to 2, and let go: the dialog stays, or no test sound follows
+  ASSERT_TRUE(s.WaitFor("channel 1 level 62.42")) << s.Log();
+  // Two rows down to "効果音", right to its test button; back left to its box.
+  s.Xdo("key Tab Tab Right space");
+  ASSERT_TRUE(s.WaitFor("settings dialog: test sound 3 at level 62.42")) << s.Log();
+  s.Xdo("key Left Left space");
+  ASSERT_TRUE(s.WaitFor("settings dialog: test sound 3 stopped")) << s.Log();
+  // On down into the list: "太郎"; below it his box, slider and test button.
+  s.Xdo("key Tab Tab space Tab Right space Right Return");  // his slider 4 to 5
+  s.Xdo("key Right space");  // voice: 65 + 35 (2+1)(4+1)(5+1)/1000
+  ASSERT_TRUE(s.WaitFor("settings dialog: test sound 5 at level 68.15")) << s.Log();
+  s.Xdo("key Return");
+  ASSERT_TRUE(s.WaitFor("settings dialog: test sound 5 stopped")) << s.Log();
+  ASSERT_TRUE(s.WaitFor("settings dialog: OK")) << s.Log();
+  // The page again, "太郎" chosen: what the keys set was kept.
+  s.MenuItem(game.dir, 1);
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1"));
+  s.ClickAt(130, 342);
+  EXPECT_EQ(s.Page(game, "keys_sound_after_ok.png"), "");
+  s.CancelAndQuit(window);
+}
+
+// The tick number the log line holding `text` ends with, -1 when none.
+long TickOf(const std::string& log, const std::string& text) {
+  const size_t at = log.rfind(text);
+  if (at == std::string::npos) return -1;
+  return std::strtol(log.c_str() + at + text.size(), nullptr, 10);
+}
+
+// The dialog is modal: held open for two seconds, it closes in the tick it
+// opened in and no script ran meanwhile; as long again with the dialog
+// closed, the ticks go on.
+TEST(SettingsWindow, NoFrameRunsWhileTheDialogIsOpen) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game;
+  SettingsSession s;
+  const unsigned long window = s.OpenSettingsGame(game, "settings dialog opened on page 0 at tick ", why);
+  ASSERT_NE(window, 0u) << why;
+  std::this_thread::sleep_for(2s);
+  s.Xdo("key Escape");
+  ASSERT_TRUE(s.WaitFor("settings dialog closed at tick ")) << s.Log();
+  const std::string log = s.Log();
+  const long opened = TickOf(log, "settings dialog opened on page 0 at tick ");
+  const long closed = TickOf(log, "settings dialog closed at tick ");
+  ASSERT_GT(opened, 0) << log;
+  EXPECT_EQ(closed, opened) << "frames ran while the dialog was open";
+  const size_t from = log.find("settings dialog opened on page 0"), to = log.find("settings dialog closed");
+  EXPECT_EQ(log.substr(from, to - from).find(" @"), std::string::npos) << "a script ran while the dialog was open";
+
+  ASSERT_TRUE(s.WaitFor("msg.show 1")) << s.Log();
+  std::this_thread::sleep_for(2s);
+  s.MenuItem(game.dir, 1);
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 1 at tick ")) << s.Log();
+  const long later = TickOf(s.Log(), "settings dialog opened on page 1 at tick ");
+  EXPECT_GE(later, closed + 20) << "the ticks stood still with the dialog closed too";
+  s.CancelAndQuit(window);
 }
 
 // OK on all three pages, quit, start again: the values come back through
@@ -256,6 +347,66 @@ TEST(SettingsWindow, DemoSettingsItemOpensTheDialog) {
   for (int attempt = 0; attempt < 10 && status < 0; ++attempt) {
     s.Xdo("mousemove " + std::to_string(g.x + 400) + " " + std::to_string(g.y + g.h - 600 + 270) +
           " mousedown 1 sleep 0.2 mouseup 1");  // held for a frame's poll
+    status = s.WaitForExit(1500ms);
+  }
+  EXPECT_EQ(status, 0);
+}
+
+// The demo's own settings screen (the title's 設定): its 環境設定 button
+// opens the settings dialog, and its font chooser lists the faces; the face
+// chosen there is the face of the game's first message.
+TEST(SettingsWindow, DemoSettingsScreenOpensTheDialogAndChoosesTheFace) {
+  std::string why;
+  if (!Tools(why)) GTEST_SKIP() << why;
+  Game game = CopyGame(fs::path(TAVOK_BINARY_DIR) / "demo" / "game", "demo_settings_screen");
+  ASSERT_EQ(game.error, "");
+  FixtureFontsGuard restore;  // the faces: "IPAゴシック", "IPA明朝"
+  why = UseFixtureFonts(game.dir);
+  if (!why.empty()) GTEST_SKIP() << why;
+  SettingsSession s;
+  ASSERT_TRUE(s.Start(game, why)) << why;
+  ASSERT_TRUE(s.WaitFor("T1 @")) << s.Log();
+  const unsigned long window = s.Window("Tavok demo");
+  ASSERT_NE(window, 0u);
+  const Geometry g = s.WindowGeometry(window);
+  const int bar = g.h - 600;  // the picture lies under the menu bar
+  ASSERT_GE(bar, 0);
+  s.SetOrigin(g.x, g.y + bar);
+  // The game polls its buttons: a press it sees lasts a few frames, after
+  // the pointer has been over the button for a frame.
+  auto press = [&](int x, int y) {
+    s.Xdo("mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + bar + y) +
+          " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1");
+  };
+  ASSERT_TRUE(s.WaitFor("fx.movie"));
+  press(400, 300);  // the opening movie gives way to the title
+  ASSERT_TRUE(s.WaitFor("wait 3600000")) << s.Log();
+  press(400, 480);  // 設定
+  ASSERT_TRUE(s.WaitFor("font chooser at 420,190: 2 faces")) << s.Log();
+  s.MoveTo(400, 560);
+  EXPECT_EQ(s.MatchGolden(game.dir, "demo_screen.png", 150, 120, 500, 335), "");
+
+  press(520, 310);  // 環境設定
+  ASSERT_TRUE(s.WaitFor("settings dialog opened on page 0")) << s.Log();
+  s.Xdo("key Escape");
+  ASSERT_TRUE(s.WaitFor("settings dialog cancelled"));
+  ASSERT_TRUE(s.WaitFor("font chooser at 420,190")) << "the screen did not go on after the dialog";
+
+  s.ClickAt(430, 200);  // the chooser's box: its list, then its second face
+  ASSERT_TRUE(s.WaitFor("drop-down list opened (2 lines")) << s.Log();
+  s.ClickAt(430, 235);
+  ASSERT_TRUE(s.WaitFor("font chooser: the face is now \"IPA明朝\"")) << s.Log();
+  press(400, 430);  // もどる: back to the title, without the chooser
+  ASSERT_TRUE(s.WaitFor("font chooser removed")) << s.Log();
+  press(400, 380);  // はじめから: the first message is in the face chosen
+  ASSERT_TRUE(s.WaitFor("mode 2")) << s.Log();
+  ASSERT_TRUE(s.WaitFor("msg.show")) << s.Log();
+  ASSERT_TRUE(s.WaitFor("face \"IPA明朝\" -> ")) << s.Log();
+  ASSERT_TRUE(s.SendClose(window));
+  ASSERT_TRUE(s.WaitFor("lay.text 270, 166, 60")) << s.Log();  // the demo asks first; はい
+  int status = -1;
+  for (int attempt = 0; attempt < 10 && status < 0; ++attempt) {
+    press(400, 270);
     status = s.WaitForExit(1500ms);
   }
   EXPECT_EQ(status, 0);
