@@ -59,10 +59,14 @@ std::string HeadlessFrame(const std::string& game, const std::string& lockDir, F
   for (const auto& e : fs::directory_iterator(dumps.path))
     if (e.path().extension() == ".png" && e.path() > last) last = e.path();
   if (last.empty()) return "the headless run presented no frame";
+  return ReadFrame(last.string(), out);
+}
+
+std::string ReadFrame(const std::string& dump, Frame& out) {
   png::Image image;
   std::string error;
-  if (!png::ReadFile(last.string(), image, &error)) return error;
-  if (image.width != 800 || image.height != 600) return "frame dump is not 800x600";
+  if (!png::ReadFile(dump, image, &error)) return error;
+  if (image.width != 800 || image.height != 600) return dump + " is not 800x600";
   out.rgb.resize(800 * 600);
   const int channels = image.Channels();
   for (size_t i = 0; i < out.rgb.size(); ++i) {

@@ -32,6 +32,8 @@ struct Frame {
 
 // The last frame a headless run of the game presented in `frames` frames.
 std::string HeadlessFrame(const std::string& game, const std::string& lockDir, Frame& out, int frames = 30);
+// One frame dump (800x600 PNG) of --dump-frames.
+std::string ReadFrame(const std::string& dump, Frame& out);
 
 struct Rect {
   int x, y, w, h;
