@@ -56,4 +56,14 @@ struct Comparison {
 Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& area, const Rect& picture,
                    const Rect& skip = {0, 0, 0, 0});
 
+// The frame stretched to w x h by SDL's own bilinear scaler, the one SDL's
+// software renderer runs for a texture drawn with linear scaling (0xRRGGBB,
+// top row first; empty when SDL refuses).
+std::vector<uint32_t> SmoothlyScaled(const Frame& frame, int w, int h);
+
+// As Compare, against a picture already scaled to the size of `picture`,
+// pixel for pixel.
+Comparison CompareScaled(const XwdImage& shot, const std::vector<uint32_t>& scaled, const Rect& area,
+                         const Rect& picture, const Rect& skip = {0, 0, 0, 0});
+
 }  // namespace tavok::test
