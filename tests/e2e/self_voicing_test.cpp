@@ -34,12 +34,14 @@ struct SpokenGame : ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("SPEECHD_ADDRESS");
   }
-  // The engine on a speech service of its own, which the test then reads.
+  // The engine on a speech service of its own, which the test then reads;
+  // the run must end well.
   void RunWith(SpeechService& service, RunResult& r) {
     std::string why;
     ASSERT_TRUE(service.Start(why)) << why;
     setenv("SPEECHD_ADDRESS", ("unix_socket:" + service.Socket().string()).c_str(), 1);
     r = Run();
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   }
   RunResult Run() {
     RunOptions o;
@@ -71,7 +73,6 @@ TEST_F(SelfVoicing, SpeaksTheSpeakerTheMessageAndTheCaptionsAndAdvancingCancels)
   SpeechService service;
   RunResult r;
   ASSERT_NO_FATAL_FAILURE(RunWith(service, r));
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_NE(r.stderrText.find("self-voicing through speech-dispatcher"), std::string::npos) << r.stderrText;
 
   const std::string log = service.Log();
@@ -99,7 +100,6 @@ TEST_F(SelfVoicing, F6SwitchesItOnAndOffAndTheSettingsFileKeepsTheChoice) {
   SpeechService service;
   RunResult r;
   ASSERT_NO_FATAL_FAILURE(RunWith(service, r));
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(Texts(HeardFrom(service.Log())), (std::vector<std::string>{"ミナ", "おはよう", "CANCEL", "いい天気だ", "CANCEL"}))
       << "switched on: the message on the screen; switched off: silence\n" << r.stderrText;
   EXPECT_EQ(ReadFile(prefs), "# written by hand\nself-voicing = off\n") << "the choice is kept, other lines stay";
@@ -144,7 +144,6 @@ TEST_F(SelfVoicingOnTheDemo, ReadsTheOpeningTextAsItIsShown) {
   SpeechService service;
   RunResult r;
   ASSERT_NO_FATAL_FAILURE(RunWith(service, r));
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   // As written: "【ミナ】ねえ、見て！　<夕焼,ゆうや>けの空に、\w600雲が…よ。\n\rソラも早くおいでよ\g1",
   // "…<景色,けしき>は、…<本当,・>に…" (ruby and emphasis dots) and "…約束（ハート）" (the
   // game's gaiji pair turns the last into gaiji 1). The last cancel is the
