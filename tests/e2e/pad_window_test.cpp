@@ -8,8 +8,8 @@
 // self-voicing on.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <regex>
 
@@ -86,16 +86,15 @@ struct ScopedEnv {
 };
 
 // The demo played on the pad alone, in one session: the D-pad selects the
-// title's start button and A clicks it; F6
-// (real X input) turns self-voicing on and the message is read out; the
-// D-pad, with nothing to select in the scene, steers the pointer; Start
-// opens the in-game menu and B closes it; the left shoulder opens the
-// backlog and the right one pages past its newest message back to the
-// story; X starts skipping over the messages an earlier run read and X
-// again stops it before the first unread one; Y starts auto mode, which
-// moves the story on with no button pressed. The debug log (not the trace:
-// while skipping, the demo's pinwheel turns many times a frame) marks each
-// step.
+// title's start button and A clicks it; F6 (real X input) turns
+// self-voicing on and the message is read out; the D-pad, with nothing to
+// select in the scene, steers the pointer; Start opens the in-game menu and
+// B closes it; the left shoulder opens the backlog and the right one pages
+// past its newest message back to the story; X starts skipping over the
+// messages an earlier run read and X again stops it before the first unread
+// one; Y starts auto mode, which moves the story on with no button pressed.
+// The debug log (not the trace: while skipping, the demo's pinwheel turns
+// many times a frame) marks each step.
 TEST(PadWindow, TheDemoPlaysOnThePadAndF6ReadsItAloud) {
   std::string why;
   if (!Tools(why)) GTEST_SKIP() << why;
