@@ -90,22 +90,22 @@ void ScaledWindow::Resize(int w, int h) {
 Comparison ScaledWindow::WaitForPicture(int w, int h, const Rect& picture, test::XwdImage& shot, const Rect& skip) {
   const Rect area{geometry_.x, geometry_.y + bar_, w, h};
   const Rect onScreen{area.x + picture.x, area.y + picture.y, picture.w, picture.h};
+  // The normal drawing mode scales with SDL's bilinear scaler; one to one
+  // there is nothing to blend.
+  const bool bilinear = smooth_ && (picture.w != 800 || picture.h != 600);
+  const std::vector<uint32_t> scaled = bilinear ? test::SmoothlyScaled(frame_, picture.w, picture.h)
+                                                : std::vector<uint32_t>{};
   Comparison last;
-  last.first = "no screenshot";
+  last.first = bilinear && scaled.empty() ? "SDL did not scale the frame" : "no screenshot";
+  if (bilinear && scaled.empty()) return last;
   for (int attempt = 0; attempt < 75; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (!session_.Screenshot(game_ / "root.xwd", shot)) continue;
-    last = test::Compare(shot, frame_, area, onScreen, skip);
+    last = bilinear ? test::CompareScaled(shot, scaled, area, onScreen, skip)
+                    : test::Compare(shot, frame_, area, onScreen, skip);
     if (last.pictureMismatches == 0 && last.barMismatches == 0) break;
-    if (smooth_ && last.barMismatches == 0 && SmoothLooking(last, shot, onScreen)) break;
   }
   return last;
-}
-
-bool ScaledWindow::SmoothLooking(const Comparison& c, const test::XwdImage& shot, const Rect& r) const {
-  const long area = long(r.w) * r.h;
-  return c.pictureMismatches > 0 && c.pictureMismatches < area / 4 &&
-         shot.At(r.x + r.w / 8, r.y + r.h / 6) == frame_.At(100, 100);
 }
 
 void ScaledWindow::ExpectClick(const Rect& picture, int px, int py, bool last, char want) {

@@ -53,12 +53,10 @@ class ScaledWindow {
   void Resize(int w, int h);
   // Screenshots until the w x h area below the bar shows the frame in
   // `picture` (relative to that area) or 15 s passed; the last comparison.
-  // `skip` (screen coordinates) is left out.
+  // Scaled nearest neighbour in the light drawing mode, by SDL's bilinear
+  // scaler in the normal one. `skip` (screen coordinates) is left out.
   test::Comparison WaitForPicture(int w, int h, const test::Rect& picture, test::XwdImage& shot,
                                   const test::Rect& skip = {0, 0, 0, 0});
-  // Bilinear: flat areas keep their colour, edges and the gradient block get
-  // in-between colours that nearest scaling never makes.
-  bool SmoothLooking(const test::Comparison& c, const test::XwdImage& shot, const test::Rect& r) const;
   // Clicks the window pixel that shows picture pixel (px, py), the first or
   // the last of those that show it, and expects tile `want` to count it.
   void ExpectClick(const test::Rect& picture, int px, int py, bool last, char want);

@@ -5,148 +5,66 @@
 // order, in Japanese, and advancing cancels what is being said. Without a service
 // the engine says so once and plays on.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <regex>
-#include <thread>
 
 #include "tests/e2e/pad_game.h"
+#include "tests/e2e/speech_service.h"
 
 namespace tavok::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kServer = "/usr/bin/speech-dispatcher";
-constexpr const char* kModules = "/usr/lib/speech-dispatcher-modules";
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream f(file);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-// One speech-dispatcher with its configuration, socket and log in a folder
-// of its own below /tmp (a socket's path must stay short).
-class SpeechService {
- public:
-  SpeechService() {
-    char name[] = "/tmp/tavok-speech-XXXXXX";
-    if (mkdtemp(name)) dir_ = name;
-  }
-  ~SpeechService() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  bool Start(std::string& why) {
-    if (dir_.empty()) {
-      why = "no folder below /tmp";
-      return false;
-    }
-    fs::create_directories(dir_ / "conf");
-    fs::create_directories(dir_ / "log");
-    fs::create_directories(dir_ / "home");
-    // Level 5 logs every message as it is queued and every cancel.
-    std::ofstream(dir_ / "conf" / "speechd.conf") << "LogLevel 5\n"
-                                                     "LogDir \"" << (dir_ / "log").string() << "\"\n"
-                                                     "AudioOutputMethod \"libao\"\n"
-                                                     "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-                                                     "DefaultModule espeak-ng\n";
-    std::ofstream(dir_ / "home" / ".libao") << "default_driver=null\n";
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("HOME", (dir_ / "home").c_str(), 1);
-      const std::string conf = (dir_ / "conf").string(), sock = Socket().string(), log = (dir_ / "log").string(),
-                        pid = (dir_ / "pid").string();
-      execl(kServer, kServer, "-s", "-t", "0", "-C", conf.c_str(), "-m", kModules, "-c", "unix_socket", "-S",
-            sock.c_str(), "-L", log.c_str(), "-P", pid.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 200; ++i) {
-      if (fs::exists(Socket())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    why = "speech-dispatcher did not open its socket; its log:\n" + Log();
-    return false;
-  }
-  fs::path Socket() const { return dir_ / "speechd.sock"; }
-  std::string Log() const { return ReadAll(dir_ / "log" / "speech-dispatcher.log"); }
-
- private:
-  fs::path dir_;
-  pid_t pid_ = -1;
-};
-
-// What the service received: queued texts and "CANCEL", with the time of day
-// in seconds.
-struct Heard {
-  std::string what;
-  double at = 0;
-};
-
-std::vector<Heard> HeardFrom(const std::string& log) {
-  std::vector<Heard> heard;
-  static const std::regex line(
-      R"(\[\w+ \w+ +\d+ (\d+):(\d+):(\d+) \d+ : (\d+)\] speechd: +(?:Queueing message \|([^|]*)\| with priority|(Cancel) received))");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    const double at = std::stoi(m[1]) * 3600.0 + std::stoi(m[2]) * 60.0 + std::stoi(m[3]) + std::stoi(m[4]) / 1e6;
-    heard.push_back({m[6].matched ? "CANCEL" : m[5].str(), at});
-  }
-  return heard;
-}
-
-bool ServiceInstalled() { return fs::exists(kServer) && fs::exists(fs::path(kModules) / "sd_espeak-ng"); }
-constexpr const char* kNotInstalled =
-    "speech-dispatcher or its espeak-ng module is not installed (packages speech-dispatcher, "
-    "speech-dispatcher-espeak-ng)";
-
-struct SelfVoicing : ::testing::Test {
+// A game run headless on the real clock (the speech goes out from a thread
+// of its own while the game plays) with self-voicing on in the player's
+// settings file.
+struct SpokenGame : ::testing::Test {
   Game game;
-  void SetUp() override {
-    if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
-    game = BuildPadGame();
-    ASSERT_EQ(game.error, "");
-    // The player's settings file: self-voicing on.
+  fs::path input;
+  int frames = 150;
+  bool Prepare(Game built) {
+    game = std::move(built);
+    if (!game.error.empty()) return false;
+    input = game.dir / "input.txt";
     fs::create_directories(game.dir / "config" / "tavok");
     std::ofstream(game.dir / "config" / "tavok" / "tavok.conf") << "# written by hand\nself-voicing = on\n";
     setenv("XDG_CONFIG_HOME", (game.dir / "config").c_str(), 1);
-    // Down selects the title's start button and Return clicks it; Return
-    // then passes the first message and the two parts of the second (real
-    // clock, 30 ticks a second).
-    std::ofstream(game.dir / "input.txt") << "10 key Down down\n11 key Down up\n"
-                                             "20 key Return down\n21 key Return up\n"
-                                             "50 key Return down\n51 key Return up\n"
-                                             "80 key Return down\n81 key Return up\n"
-                                             "100 key Return down\n101 key Return up\n";
+    return true;
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("SPEECHD_ADDRESS");
   }
-  // The engine on a speech service of its own, which the test then reads.
+  // The engine on a speech service of its own, which the test then reads;
+  // the run must end well.
   void RunWith(SpeechService& service, RunResult& r) {
     std::string why;
     ASSERT_TRUE(service.Start(why)) << why;
     setenv("SPEECHD_ADDRESS", ("unix_socket:" + service.Socket().string()).c_str(), 1);
     r = Run();
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   }
   RunResult Run() {
     RunOptions o;
-    o.maxFrames = 150;
+    o.maxFrames = frames;
     o.log = "info";
-    o.realClock = true;  // the speech goes out from a thread of its own while the game plays
-    o.extraArgs = {"--headless", "--input", (game.dir / "input.txt").string()};
+    o.realClock = true;
+    o.extraArgs = {"--headless", "--input", input.string()};
     return RunGame(game, o);
+  }
+};
+
+struct SelfVoicing : SpokenGame {
+  void SetUp() override {
+    if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+    ASSERT_TRUE(Prepare(BuildPadGame())) << game.error;
+    // Down selects the title's start button and Return clicks it; Return
+    // then passes the first message and the two parts of the second (30
+    // ticks a second).
+    std::ofstream(input) << "10 key Down down\n11 key Down up\n"
+                            "20 key Return down\n21 key Return up\n"
+                            "50 key Return down\n51 key Return up\n"
+                            "80 key Return down\n81 key Return up\n"
+                            "100 key Return down\n101 key Return up\n";
   }
 };
 
@@ -155,14 +73,12 @@ TEST_F(SelfVoicing, SpeaksTheSpeakerTheMessageAndTheCaptionsAndAdvancingCancels)
   SpeechService service;
   RunResult r;
   ASSERT_NO_FATAL_FAILURE(RunWith(service, r));
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_NE(r.stderrText.find("self-voicing through speech-dispatcher"), std::string::npos) << r.stderrText;
 
   const std::string log = service.Log();
   EXPECT_NE(log.find("SET SELF LANGUAGE ja"), std::string::npos) << "spoken as Japanese";
   std::vector<Heard> heard = HeardFrom(log);
-  std::vector<std::string> what;
-  for (const Heard& h : heard) what.push_back(h.what);
+  const std::vector<std::string> what = Texts(heard);
   // The last cancel is the engine's own at its end.
   const std::vector<std::string> want = {"ミナ", "おはよう", "CANCEL", "いい天気だ", "CANCEL", "ね",
                                          "CANCEL", "どちらへ？", "北へ行く", "南へ行く", "CANCEL"};
@@ -179,17 +95,14 @@ TEST_F(SelfVoicing, F6SwitchesItOnAndOffAndTheSettingsFileKeepsTheChoice) {
   // On while the first message shows (Return at 50 passes it), off while
   // the first part of the second shows: its second part and the choice are
   // not read out.
-  std::ofstream(game.dir / "input.txt", std::ios::app) << "40 key F6 down\n41 key F6 up\n"
+  std::ofstream(input, std::ios::app) << "40 key F6 down\n41 key F6 up\n"
                                                           "65 key F6 down\n66 key F6 up\n";
   SpeechService service;
   RunResult r;
   ASSERT_NO_FATAL_FAILURE(RunWith(service, r));
-  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  std::vector<std::string> what;
-  for (const Heard& h : HeardFrom(service.Log())) what.push_back(h.what);
-  EXPECT_EQ(what, (std::vector<std::string>{"ミナ", "おはよう", "CANCEL", "いい天気だ", "CANCEL"}))
+  EXPECT_EQ(Texts(HeardFrom(service.Log())), (std::vector<std::string>{"ミナ", "おはよう", "CANCEL", "いい天気だ", "CANCEL"}))
       << "switched on: the message on the screen; switched off: silence\n" << r.stderrText;
-  EXPECT_EQ(ReadAll(prefs), "# written by hand\nself-voicing = off\n") << "the choice is kept, other lines stay";
+  EXPECT_EQ(ReadFile(prefs), "# written by hand\nself-voicing = off\n") << "the choice is kept, other lines stay";
 }
 
 TEST_F(SelfVoicing, WithoutASpeechServiceOneLineSaysSoAndTheGamePlaysOn) {
@@ -202,6 +115,45 @@ TEST_F(SelfVoicing, WithoutASpeechServiceOneLineSaysSoAndTheGamePlaysOn) {
     ++lines;
   EXPECT_EQ(lines, 1u) << r.stderrText;
   EXPECT_NE(r.stderrText.find("main loop ended after 150 ticks"), std::string::npos) << r.stderrText;
+}
+
+// The demo's opening, read as a player reads it: ruby by its base text, the
+// gaiji heart and the inline pause silent, the page wait splitting the
+// first message into two utterances.
+struct SelfVoicingOnTheDemo : SpokenGame {
+  void SetUp() override {
+    if (!EngineExists()) GTEST_SKIP() << "build/bin/tavok is not built in this tree yet";
+    const fs::path demo = fs::path(TAVOK_BINARY_DIR) / "demo" / "game";
+    if (!fs::is_directory(demo)) GTEST_SKIP() << "the demo is not built";
+    ASSERT_TRUE(Prepare(CopyGame(demo, "self_voicing_demo"))) << game.error;
+    // The reader's clicks: past the opening movie, the title's start button,
+    // then the first message's page wait and end and the second and third
+    // messages' ends.
+    std::ofstream(input) << "3 move 400 300\n5 down left\n6 up left\n"
+                            "43 move 400 380\n44 down left\n45 up left\n"
+                            "175 down left\n176 up left\n"
+                            "220 down left\n221 up left\n"
+                            "375 down left\n376 up left\n"
+                            "495 down left\n496 up left\n";
+    frames = 520;
+  }
+};
+
+TEST_F(SelfVoicingOnTheDemo, ReadsTheOpeningTextAsItIsShown) {
+  if (!ServiceInstalled()) GTEST_SKIP() << kNotInstalled;
+  SpeechService service;
+  RunResult r;
+  ASSERT_NO_FATAL_FAILURE(RunWith(service, r));
+  // As written: "【ミナ】ねえ、見て！　<夕焼,ゆうや>けの空に、\w600雲が…よ。\n\rソラも早くおいでよ\g1",
+  // "…<景色,けしき>は、…<本当,・>に…" (ruby and emphasis dots) and "…約束（ハート）" (the
+  // game's gaiji pair turns the last into gaiji 1). The last cancel is the
+  // engine's own at its end.
+  const std::vector<std::string> want = {
+      "ミナ", "ねえ、見て！　夕焼けの空に、雲がゆっくり流れていくよ。", "CANCEL", "ソラも早くおいでよ", "CANCEL",
+      "ソラ", "この丘の上から見る景色は、いつ来ても本当にきれいだね。ミナと来られて、よかった。", "CANCEL",
+      "ミナ", "あっ、鳥が飛んでいく！　風車もくるくる回ってるね。「また明日も来ようね」って、約束", "CANCEL",
+      "ソラ", "ねえ、明日は何をしようか？", "CANCEL"};
+  EXPECT_EQ(Texts(HeardFrom(service.Log())), want) << r.stderrText;
 }
 
 }  // namespace

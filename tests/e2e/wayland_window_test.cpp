@@ -3,9 +3,9 @@
 // backend gives it a seat, so real X input from xdotool reaches the engine
 // as Wayland pointer events). The game switches itself to full screen: the
 // compositor's output shows the headless frame letterboxed pixel for pixel,
-// clicks land on the hooked tiles, and the engine closes cleanly. The demo
-// opens its window there and presents its first frames; a compositor without
-// a seat, on which SDL's Wayland driver cannot run, is left for X11.
+// clicks land on the hooked tiles, and the engine closes cleanly. The demo's
+// window there shows its headless frame pixel for pixel; a compositor
+// without a seat, on which SDL's Wayland driver cannot run, is left for X11.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -87,38 +87,91 @@ TEST(WaylandWindow, FullScreenOnADoubleDensityOutputUsesEveryPixel) {
   EXPECT_EQ(w.session().WaitForExit(std::chrono::milliseconds(15000)), 0);
 }
 
+// Where on the output (w x h at the screen's corner) the 800x600 frame shows
+// one to one. The compositor places a new window where it likes, inside the
+// output for the size it had when first shown; the menu bar attached after
+// that makes it taller, so up to `belowEdge` rows of the picture may lie
+// past the output's bottom and only those on it are compared. The pixels of
+// `skip` are left out. The comparison at the place found, or at the best
+// place when there is none.
+struct Found {
+  int x = -1, y = -1;
+  Comparison c;
+};
+Found FindFrame(const test::XwdImage& shot, const test::Frame& frame, int w, int h, int belowEdge, const Rect& skip) {
+  Found best;
+  best.c.pictureMismatches = 800L * 600;
+  best.c.first = "the frame is nowhere on the output";
+  w = std::min(w, shot.width), h = std::min(h, shot.height);
+  for (int y = 0; y + 600 - belowEdge <= h; ++y)
+    for (int x = 0; x + 800 <= w; ++x) {
+      const int rows = std::min(600, h - y);
+      // A few spread pixels first: most places fail at once.
+      bool maybe = true;
+      for (int k = 0; k < 64 && maybe; ++k) {
+        const int fx = 7 + (k % 8) * 112, fy = 5 + (k / 8) * (rows - 10) / 8;
+        const int sx = x + fx, sy = y + fy;
+        const bool skipped = sx >= skip.x && sx < skip.x + skip.w && sy >= skip.y && sy < skip.y + skip.h;
+        maybe = skipped || shot.At(sx, sy) == frame.At(fx, fy);
+      }
+      if (!maybe) continue;
+      const Comparison c = test::Compare(shot, frame, {x, y, 800, rows}, {x, y, 800, 600}, skip);
+      if (c.pictureMismatches < best.c.pictureMismatches) best = {x, y, c};
+      if (c.pictureMismatches == 0) return best;
+    }
+  return best;
+}
+
 // The demo windowed on Wayland: the window appears over the compositor's
-// desktop with the demo's picture in it, and the run ends cleanly after its
-// frames.
-TEST(WaylandWindow, TheDemoOpensPresentsAndCloses) {
+// desktop showing, pixel for pixel, the frame the demo presents headless at
+// the same ticks (its title screen, which stays as it is once the opening
+// movie has ended), and the run ends cleanly after its frames.
+TEST(WaylandWindow, TheDemoShowsItsHeadlessFrameAndCloses) {
   std::string why;
   if (!Tools(why) || !WestonInstalled(why)) GTEST_SKIP() << why;
   const fs::path demo = fs::path(TAVOK_BINARY_DIR) / "demo" / "game";
   if (!fs::is_directory(demo)) GTEST_SKIP() << "the demo is not built";
   Game game = CopyGame(demo, "wayland_demo");
   ASSERT_EQ(game.error, "");
-  WindowSession s("wayland_demo", "1100x800x24");
-  s.UseWayland(1024, 768);
-  ASSERT_TRUE(s.Start(game, why, {"--max-frames", "240"})) << why;
-  const test::XwdImage& desktop = s.Desktop();
-  test::XwdImage shot;
+  constexpr int kFrames = 360;
+  test::TempDir lockDir, dumps;
+  const test::ProcessResult headless = test::RunProgram(
+      test::TavokPath(), {"--game", game.dir.string(), "--headless", "--virtual-clock", "--max-frames",
+                          std::to_string(kFrames), "--dump-frames", dumps.path, "--dump-at",
+                          std::to_string(kFrames / 2) + "," + std::to_string(kFrames)},
+      {"TAVOK_LOCK_DIR=" + lockDir.path, "-TAVOK_LOG"});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  test::Frame last, earlier;
+  ASSERT_EQ(test::ReadFrame(dumps / FrameFile(kFrames), last), "");
+  ASSERT_EQ(test::ReadFrame(dumps / FrameFile(kFrames / 2), earlier), "");
+  // The second half of the run shows one picture, and not a blank one: what
+  // the window shows while the engine runs through it must be this frame.
+  ASSERT_TRUE(earlier.rgb == last.rgb) << "the demo's picture changes between ticks " << kFrames / 2 << " and "
+                                        << kFrames;
+  std::vector<uint32_t> colours = last.rgb;
+  std::sort(colours.begin(), colours.end());
+  ASSERT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100) << "a blank frame";
+
+  // An output wider and taller than the window: the compositor places it
+  // at random, inside but for the bar's rows.
+  WindowSession s("wayland_demo", "1400x1100x24");
+  s.UseWayland(1280, 1024);
+  ASSERT_TRUE(s.Start(game, why, {"--max-frames", std::to_string(kFrames)})) << why;
   ASSERT_TRUE(s.WaitFor("video driver wayland")) << s.Log();
-  ASSERT_TRUE(s.WaitFor("start-up done")) << s.Log();
-  // The window covers the desktop with the demo's picture once presented:
-  // at least 800 columns wide, and (the compositor may place it partly
-  // below the output's edge) most of an 800x600 picture.
-  long changed = 0;
-  int left = 1024, right = -1;
-  for (int attempt = 0; attempt < 50 && (changed < 800L * 500 || right - left < 799); ++attempt) {
+  // Weston draws its pointer into the output: it rests at the far corner,
+  // and the few pixels it covers there are not compared.
+  s.Xdo("mousemove 1279 1023");
+  const Rect pointer{1260, 1004, 20, 20};
+  test::XwdImage shot;
+  Found found;
+  found.c.pictureMismatches = -1;
+  for (int attempt = 0; attempt < 150 && found.c.pictureMismatches != 0; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!s.Screenshot(game.dir / "shot.xwd", shot)) continue;
-    changed = 0, left = 1024, right = -1;
-    for (int y = 0; y < 768; ++y)
-      for (int x = 0; x < 1024; ++x)
-        if (shot.At(x, y) != desktop.At(x, y)) ++changed, left = std::min(left, x), right = std::max(right, x);
+    if (s.Screenshot(game.dir / "shot.xwd", shot)) found = FindFrame(shot, last, 1280, 1024, 40, pointer);
   }
-  EXPECT_GE(changed, 800L * 500) << "the demo's window did not show\n" << WindowLines(s.Log());
-  EXPECT_GE(right - left + 1, 800) << "the window is narrower than the picture";
+  EXPECT_EQ(found.c.pictureMismatches, 0) << found.c.first << " (best place " << found.x << "," << found.y
+                                          << "; the last screenshot is " << (game.dir / "shot.xwd").string() << ")\n"
+                                          << WindowLines(s.Log());
   EXPECT_EQ(s.WaitForExit(std::chrono::milliseconds(60000)), 0) << WindowLines(s.Log());
 }
 

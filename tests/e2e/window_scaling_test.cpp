@@ -95,9 +95,12 @@ TEST(ScaledWindow, NormalDrawingModeScalesSmoothly) {
   w.ReadGeometry(1200);
   test::XwdImage shot;
   Comparison c = w.WaitForPicture(1600, 1200, {0, 0, 1600, 1200}, shot);
-  EXPECT_EQ(c.barMismatches, 0) << c.first;
-  EXPECT_TRUE(w.SmoothLooking(c, shot, {w.geometry().x, w.geometry().y + w.bar(), 1600, 1200}))
-      << c.pictureMismatches << " pixels differ from nearest scaling";
+  EXPECT_EQ(c.pictureMismatches + c.barMismatches, 0)
+      << c.pictureMismatches << " pixels differ from SDL's bilinear scaling; first: " << c.first;
+  // 1.6 times, bars above and below.
+  ASSERT_NO_FATAL_FAILURE(w.Resize(1280, 1024));
+  c = w.WaitForPicture(1280, 1024, {0, 32, 1280, 960}, shot);
+  EXPECT_EQ(c.pictureMismatches + c.barMismatches, 0) << "1.6 times: " << c.first;
   // One to one there is nothing to smooth: the frame as it is.
   ASSERT_NO_FATAL_FAILURE(w.Resize(1000, 600));
   c = w.WaitForPicture(1000, 600, {100, 0, 800, 600}, shot);

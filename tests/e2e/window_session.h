@@ -246,8 +246,6 @@ class WindowSession {
     if (!png::WriteFile(file.string(), image)) return "cannot write " + file.string();
     return CompareWithGolden(file, golden_, name);
   }
-  // Wayland runs: the screen before the engine started.
-  const test::XwdImage& Desktop() const { return desktop_; }
   // One capture of the whole screen.
   bool Screenshot(const fs::path& file, test::XwdImage& out) const { return CaptureScreen(display_, file, out); }
   uint32_t PixelAt(const fs::path& dir, int x, int y) {
@@ -306,13 +304,13 @@ class WindowSession {
     Xdo("mousemove --sync 0 0");
     // The desktop as it is before the engine starts: its shell has drawn
     // once two captures in a row agree and the output is no longer black.
-    test::XwdImage last;
+    test::XwdImage desktop, last;
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::this_thread::sleep_for(100ms);
-      if (!Screenshot(dir / "desktop.xwd", desktop_)) continue;
-      const bool drawn = desktop_.width > 0 && desktop_.At(waylandW_ / 2, waylandH_ / 2) != 0;
-      if (drawn && desktop_.rgb == last.rgb) return true;
-      last = desktop_;
+      if (!Screenshot(dir / "desktop.xwd", desktop)) continue;
+      const bool drawn = desktop.width > 0 && desktop.At(waylandW_ / 2, waylandH_ / 2) != 0;
+      if (drawn && desktop.rgb == last.rgb) return true;
+      last = desktop;
     }
     why = "Weston's desktop did not settle";
     return false;
@@ -327,7 +325,6 @@ class WindowSession {
   int waylandW_ = 0, waylandH_ = 0, waylandScale_ = 1;
   bool defaultRenderer_ = false;
   std::string runtime_, socket_;  // Weston's runtime folder and socket name
-  test::XwdImage desktop_;
   Child server_;  // declared first: ended after the engine
   Weston weston_;
   Child engine_;

@@ -1,5 +1,7 @@
 #include "tests/platform/scaled_picture.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -59,10 +61,14 @@ std::string HeadlessFrame(const std::string& game, const std::string& lockDir, F
   for (const auto& e : fs::directory_iterator(dumps.path))
     if (e.path().extension() == ".png" && e.path() > last) last = e.path();
   if (last.empty()) return "the headless run presented no frame";
+  return ReadFrame(last.string(), out);
+}
+
+std::string ReadFrame(const std::string& dump, Frame& out) {
   png::Image image;
   std::string error;
-  if (!png::ReadFile(last.string(), image, &error)) return error;
-  if (image.width != 800 || image.height != 600) return "frame dump is not 800x600";
+  if (!png::ReadFile(dump, image, &error)) return error;
+  if (image.width != 800 || image.height != 600) return dump + " is not 800x600";
   out.rgb.resize(800 * 600);
   const int channels = image.Channels();
   for (size_t i = 0; i < out.rgb.size(); ++i) {
@@ -81,32 +87,70 @@ namespace {
 bool Tie(int d, int full, int shown) { return (int64_t(2 * d + 1) * full) % (2 * int64_t(shown)) == 0; }
 }  // namespace
 
-Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& area, const Rect& r, const Rect& skip) {
+namespace {
+
+// Compares `area` of the screenshot with want(x, y) inside the picture `r`
+// (where tieOk(x, y, got) may accept another pixel) and black bars around it.
+template <class Want, class TieOk>
+Comparison CompareWith(const XwdImage& shot, const Rect& area, const Rect& r, const Rect& skip, Want want,
+                       TieOk tieOk) {
   Comparison c;
   for (int y = area.y; y < area.y + area.h; ++y) {
     for (int x = area.x; x < area.x + area.w; ++x) {
       if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h) continue;
       const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-      const int sx = inside ? SourceOf(x - r.x, 800, r.w) : 0, sy = inside ? SourceOf(y - r.y, 600, r.h) : 0;
-      const uint32_t want = inside ? frame.At(sx, sy) : 0x000000;
+      const uint32_t expected = inside ? want(x, y) : 0x000000;
       const uint32_t got = x >= 0 && y >= 0 && x < shot.width && y < shot.height ? shot.At(x, y) : 0xFFFFFFFFu;
-      if (got == want) continue;
-      if (inside) {
-        const bool tieX = Tie(x - r.x, 800, r.w) && sx > 0, tieY = Tie(y - r.y, 600, r.h) && sy > 0;
-        if ((tieX && got == frame.At(sx - 1, sy)) || (tieY && got == frame.At(sx, sy - 1)) ||
-            (tieX && tieY && got == frame.At(sx - 1, sy - 1)))
-          continue;
-      }
+      if (got == expected || (inside && tieOk(x, y, got))) continue;
       ++(inside ? c.pictureMismatches : c.barMismatches);
       if (c.first.empty()) {
         char text[120];
-        std::snprintf(text, sizeof text, "screen pixel %d,%d is %06X, expected %06X (%s)", x, y, got, want,
+        std::snprintf(text, sizeof text, "screen pixel %d,%d is %06X, expected %06X (%s)", x, y, got, expected,
                       inside ? "picture" : "bar");
         c.first = text;
       }
     }
   }
   return c;
+}
+
+}  // namespace
+
+Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& area, const Rect& r, const Rect& skip) {
+  auto source = [&](int x, int y, int& sx, int& sy) { sx = SourceOf(x - r.x, 800, r.w), sy = SourceOf(y - r.y, 600, r.h); };
+  return CompareWith(
+      shot, area, r, skip,
+      [&](int x, int y) {
+        int sx, sy;
+        source(x, y, sx, sy);
+        return frame.At(sx, sy);
+      },
+      [&](int x, int y, uint32_t got) {
+        int sx, sy;
+        source(x, y, sx, sy);
+        const bool tieX = Tie(x - r.x, 800, r.w) && sx > 0, tieY = Tie(y - r.y, 600, r.h) && sy > 0;
+        return (tieX && got == frame.At(sx - 1, sy)) || (tieY && got == frame.At(sx, sy - 1)) ||
+               (tieX && tieY && got == frame.At(sx - 1, sy - 1));
+      });
+}
+
+std::vector<uint32_t> SmoothlyScaled(const Frame& frame, int w, int h) {
+  std::vector<uint32_t> out(size_t(w) * size_t(h));
+  std::vector<uint32_t> in = frame.rgb;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(in.data(), 800, 600, 32, 800 * 4, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
+  if (!src || !dst || SDL_SoftStretchLinear(src, nullptr, dst, nullptr) != 0) out.clear();
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+  for (uint32_t& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+Comparison CompareScaled(const XwdImage& shot, const std::vector<uint32_t>& scaled, const Rect& area, const Rect& r,
+                         const Rect& skip) {
+  return CompareWith(
+      shot, area, r, skip, [&](int x, int y) { return scaled[size_t(y - r.y) * size_t(r.w) + size_t(x - r.x)]; },
+      [](int, int, uint32_t) { return false; });
 }
 
 }  // namespace tavok::test

@@ -32,6 +32,8 @@ struct Frame {
 
 // The last frame a headless run of the game presented in `frames` frames.
 std::string HeadlessFrame(const std::string& game, const std::string& lockDir, Frame& out, int frames = 30);
+// One frame dump (800x600 PNG) of --dump-frames.
+std::string ReadFrame(const std::string& dump, Frame& out);
 
 struct Rect {
   int x, y, w, h;
@@ -53,5 +55,15 @@ struct Comparison {
 // are not compared.
 Comparison Compare(const XwdImage& shot, const Frame& frame, const Rect& area, const Rect& picture,
                    const Rect& skip = {0, 0, 0, 0});
+
+// The frame stretched to w x h by SDL's own bilinear scaler, the one SDL's
+// software renderer runs for a texture drawn with linear scaling (0xRRGGBB,
+// top row first; empty when SDL refuses).
+std::vector<uint32_t> SmoothlyScaled(const Frame& frame, int w, int h);
+
+// As Compare, against a picture already scaled to the size of `picture`,
+// pixel for pixel.
+Comparison CompareScaled(const XwdImage& shot, const std::vector<uint32_t>& scaled, const Rect& area,
+                         const Rect& picture, const Rect& skip = {0, 0, 0, 0});
 
 }  // namespace tavok::test

@@ -67,6 +67,7 @@ void OpenSystemMenu(EngineContext& ctx, int r) {
   ctx.modes.engineState = kModeSystemMenu;
   ctx.input.selection = 0;
   ctx.services.display.setOverlayGroupVisible(ctx, kSystemMenuGroup, 1);
+  TV_DEBUG("mode", "system-menu routine %d opens", r);
 }
 
 void CloseSystemMenu(EngineContext& ctx, int resume) {
@@ -74,6 +75,7 @@ void CloseSystemMenu(EngineContext& ctx, int resume) {
   HideSystemMenuGroup(ctx);
   ctx.modes.engineState = ctx.modes.returnState;
   ctx.modes.stopSkipRequest = 0;
+  TV_DEBUG("mode", "system menu closes");
 }
 
 }  // namespace tavok
