@@ -10,6 +10,7 @@ namespace tavok {
 namespace {
 
 constexpr size_t kRecordBytes = 9;
+constexpr uint64_t kLabelStart = 10;
 
 // Loose file or archive entry, with the missing-file report on.
 int ReadResource(EngineContext& ctx, const char* name, std::vector<uint8_t>& out) {
@@ -18,49 +19,52 @@ int ReadResource(EngineContext& ctx, const char* name, std::vector<uint8_t>& out
 
 bool InRange(uint32_t id) { return id >= 1 && id <= uint32_t(kLabelCount); }
 
+// What is wrong with a script file's header and tables; empty when a load
+// would take it. Nothing is touched, so a load can be tested before it is made.
+std::string FaultOf(std::span<const uint8_t> file) {
+  ByteReader r(file);
+  uint32_t codeOffset = 0, labelBytes = 0;
+  if (!r.Seek(2) || !r.U32(codeOffset) || !r.U32(labelBytes))
+    return "header cut off (" + std::to_string(file.size()) + " bytes)";
+  const uint64_t entryField = kLabelStart + uint64_t(labelBytes);
+  if (entryField + 4 > file.size() || codeOffset > file.size())
+    return "tables or code offset " + std::to_string(codeOffset) + " past the end of the file";
+  for (uint64_t i = 0; i < labelBytes / kRecordBytes; ++i) {
+    const uint32_t id = LoadU32(file.data() + kLabelStart + i * kRecordBytes + 1);
+    if (!InRange(id)) return "label id " + std::to_string(id) + " outside 1..2048";
+  }
+  const uint32_t entryBytes = LoadU32(file.data() + entryField);
+  const uint64_t entryStart = entryField + 4;
+  if (entryStart + uint64_t(entryBytes / kRecordBytes) * kRecordBytes > file.size())
+    return "entry table past the end of the file";
+  for (uint64_t i = 0; i < entryBytes / kRecordBytes; ++i) {
+    const uint32_t id = LoadU32(file.data() + entryStart + i * kRecordBytes + 1);
+    if (!InRange(id)) return "entry id " + std::to_string(id) + " outside 1..2048";
+  }
+  return {};
+}
+
 // Steps 5-9 of a load into an already cleared thread.
 int ParseInto(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& thread, const char* name,
               std::string* why) {
-  // Each refusal is a debug line, and the caller may want the reason too.
-  auto refuse = [&](const std::string& reason) {
-    TV_DEBUG("script", "%s: %s", name, reason.c_str());
-    if (why) *why = reason;
+  if (const std::string fault = FaultOf(file); !fault.empty()) {
+    // Each refusal is a debug line, and the caller may want the reason too.
+    TV_DEBUG("script", "%s: %s", name, fault.c_str());
+    if (why) *why = fault;
     return 0;
-  };
+  }
   GlobalEntries& entries = ctx.script.globalEntries;
-  ByteReader r(file);
-  uint32_t codeOffset = 0, labelBytes = 0, entryBytes = 0;
-  if (!r.Seek(2) || !r.U32(codeOffset) || !r.U32(labelBytes)) {
-    return refuse("header cut off (" + std::to_string(file.size()) + " bytes)");
-  }
-  const uint64_t labelStart = 10;
-  const uint64_t entryField = labelStart + labelBytes;
-  if (entryField + 4 > file.size() || codeOffset > file.size()) {
-    return refuse("tables or code offset " + std::to_string(codeOffset) + " past the end of the file");
-  }
+  const uint32_t codeOffset = LoadU32(file.data() + 2);
+  const uint32_t labelBytes = LoadU32(file.data() + 6);
   for (uint64_t i = 0; i < labelBytes / kRecordBytes; ++i) {
-    const uint8_t* rec = file.data() + labelStart + i * kRecordBytes;
-    const uint32_t id = LoadU32(rec + 1);
-    if (!InRange(id)) {
-      ClearThread(thread);
-      return refuse("label id " + std::to_string(id) + " outside 1..2048");
-    }
-    thread.labels[id - 1] = LoadU32(rec + 5);
+    const uint8_t* rec = file.data() + kLabelStart + i * kRecordBytes;
+    thread.labels[LoadU32(rec + 1) - 1] = LoadU32(rec + 5);
   }
-  entryBytes = LoadU32(file.data() + entryField);
-  const uint64_t entryStart = entryField + 4;
-  if (entryStart + uint64_t(entryBytes / kRecordBytes) * kRecordBytes > file.size()) {
-    ClearThread(thread);
-    return refuse("entry table past the end of the file");
-  }
+  const uint64_t entryField = kLabelStart + uint64_t(labelBytes);
+  const uint32_t entryBytes = LoadU32(file.data() + entryField);
   for (uint64_t i = 0; i < entryBytes / kRecordBytes; ++i) {
-    const uint8_t* rec = file.data() + entryStart + i * kRecordBytes;
+    const uint8_t* rec = file.data() + entryField + 4 + i * kRecordBytes;
     const uint32_t id = LoadU32(rec + 1);
-    if (!InRange(id)) {
-      UnloadScript(entries, thread);  // no entry may point at a thread without code
-      ClearThread(thread);
-      return refuse("entry id " + std::to_string(id) + " outside 1..2048");
-    }
     entries.entryThread[id - 1] = &thread;
     entries.entryOffset[id - 1] = LoadU32(rec + 5);
   }
@@ -71,6 +75,14 @@ int ParseInto(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& t
   thread.cursor = 0;
   TV_DEBUG("script", "%s loaded into %s (%u bytes of code)", name, thread.traceName, thread.codeSize);
   return 1;
+}
+
+// The file of a script name through the engine's reader (or the file layer).
+bool ReadScriptFile(EngineContext& ctx, const char* name, std::vector<uint8_t>& file, std::string* why) {
+  if (name && *name && (ctx.script.fileReader ? ctx.script.fileReader : &ReadResource)(ctx, name, file)) return true;
+  const std::string reason = name && *name && !LastOpenFailure().empty() ? LastOpenFailure() : "cannot be read";
+  if (why) *why = reason;
+  return false;
 }
 
 }  // namespace
@@ -97,13 +109,21 @@ int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread, std::
   UnloadScript(ctx.script.globalEntries, thread);
   ClearThread(thread);
   std::vector<uint8_t> file;
-  if (!name || !*name || !(ctx.script.fileReader ? ctx.script.fileReader : &ReadResource)(ctx, name, file)) {
-    const std::string reason = name && *name && !LastOpenFailure().empty() ? LastOpenFailure() : "cannot be read";
+  std::string reason;
+  if (!ReadScriptFile(ctx, name, file, &reason)) {
     TV_DEBUG("script", "cannot read script \"%s\" for %s: %s", name ? name : "", thread.traceName, reason.c_str());
     if (why) *why = reason;
     return 0;
   }
   return ParseInto(ctx, file, thread, name, why);
+}
+
+int CheckScriptFile(EngineContext& ctx, const char* name, std::string* why) {
+  std::vector<uint8_t> file;
+  if (!ReadScriptFile(ctx, name, file, why)) return 0;
+  const std::string fault = FaultOf(file);
+  if (why) *why = fault;
+  return fault.empty() ? 1 : 0;
 }
 
 int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread) {

@@ -20,6 +20,11 @@ int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread);
 // reason, "header cut off (5 bytes)").
 int LoadScript(EngineContext& ctx, const char* name, ScriptThread& thread, std::string* why);
 
+// Tests the file as LoadScript would take it without loading it: no thread,
+// entry or state changes. Nonzero when it reads and its header and tables
+// are sound; otherwise `why` says what is wrong.
+int CheckScriptFile(EngineContext& ctx, const char* name, std::string* why);
+
 // The same for a file already in memory (tests, tools, saved games).
 int LoadScriptFromMemory(EngineContext& ctx, std::span<const uint8_t> file, ScriptThread& thread);
 

@@ -3,6 +3,8 @@
 //   1: the bytes are patches (3-byte offset, 1 byte value) to a good record,
 //      which is then packed, so the record's own checks and the restore see
 //      every field broken in turn.
+// Bits 1 and 2 of the first byte make the record's scene or game script the
+// game's damaged one (a file that is there but does not load).
 // A file the load refuses must leave the running game exactly as it was; an
 // accepted one must restore without crashing.
 #include <lzf.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/log.h"
@@ -62,8 +65,10 @@ World& TheWorld() {
     std::filesystem::create_directories("Scenario");
     const std::vector<uint8_t> game = Script({0, 6});                     // end
     const std::vector<uint8_t> scene = Script({0, 5, 0, 100, 0, 0, 0, 0, 0, 6});  // wait 100, end
+    const std::vector<uint8_t> broken(scene.begin(), scene.begin() + 7);        // header cut off
     WriteFile("Scenario/game.msc", game.data(), game.size());
     WriteFile("Scenario/scene.msc", scene.data(), scene.size());
+    WriteFile("Scenario/broken.msc", broken.data(), broken.size());
     World world;
     world.ctx = std::make_unique<EngineContext>();
     Prepare(*world.ctx);
@@ -77,16 +82,27 @@ World& TheWorld() {
 // What a refused load must not touch.
 struct Snapshot {
   std::vector<uint8_t> image;
-  int32_t var, state;
+  int32_t var, state, running;
   uint32_t cursor;
+  const void* sceneCode;
+  std::string sceneName, gameName;
   explicit Snapshot(const EngineContext& c)
       : image(c.saves.saveImage), var(c.script.sceneVars[0]), state(c.modes.engineState),
-        cursor(c.script.threads[kSceneThread].cursor) {}
+        running(c.script.threads[kSceneThread].running), cursor(c.script.threads[kSceneThread].cursor),
+        sceneCode(c.script.threads[kSceneThread].code.get()), sceneName(c.script.scriptNames[kSceneThread].data()),
+        gameName(c.script.scriptNames[2].data()) {}
   bool Same(const EngineContext& c) const {
+    const ScriptThread& t7 = c.script.threads[kSceneThread];
     return image == c.saves.saveImage && var == c.script.sceneVars[0] && state == c.modes.engineState &&
-           cursor == c.script.threads[kSceneThread].cursor;
+           running == t7.running && cursor == t7.cursor && sceneCode == t7.code.get() &&
+           sceneName == c.script.scriptNames[kSceneThread].data() && gameName == c.script.scriptNames[2].data();
   }
 };
+
+void NameScript(std::vector<uint8_t>& record, size_t offset) {
+  std::memset(&record[offset], 0, save_offset::kFieldName);
+  std::memcpy(&record[offset], "Scenario\\broken.msc", 20);
+}
 
 }  // namespace
 
@@ -96,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file;
   if (data[0] & 1) {
     std::vector<uint8_t> record = w.goodRecord;
+    if (data[0] & 2) NameScript(record, save_offset::kSceneScript);
+    if (data[0] & 4) NameScript(record, save_offset::kGameScript);
     for (size_t i = 1; i + 4 <= size; i += 4) {
       const size_t offset = (size_t(data[i]) | size_t(data[i + 1]) << 8 | size_t(data[i + 2]) << 16) % record.size();
       record[offset] = data[i + 3];

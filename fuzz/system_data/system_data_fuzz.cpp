@@ -2,8 +2,10 @@
 //   0: the bytes are the file itself;
 //   1: the bytes are a record (or its first part), packed as the engine
 //      packs one, so shorter and longer records reach the reader.
-// A refused file leaves the record as it was; an accepted one changes at
-// most the bytes it holds, and its face name stays terminated.
+// A refused file leaves the record as it was. An accepted one holds the
+// leading n bytes of a record (n as liblzf itself decodes the file): the
+// record's stored bytes 0..n-1 become the file's, the face name stays
+// terminated, and every stored byte from n on keeps its value.
 #include <lzf.h>
 
 #include <cstdint>
@@ -48,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static auto record = std::make_unique<SystemData>();
   static auto before = std::make_unique<SystemData>();
+  static std::vector<uint8_t> decoded(kSystemDataSize), stored(kSystemDataSize), storedBefore(kSystemDataSize);
   ResetSystemData(*record);
   record->readFlags[624999] = 0x5A;  // the record's last byte of flags
   *before = *record;
@@ -56,5 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (record->fontFace.back() != 0) std::abort();
+  const size_t n = file.empty() ? 0 : lzf_decompress(file.data(), unsigned(file.size()), decoded.data(), unsigned(decoded.size()));
+  if (n == 0) std::abort();  // the reader took a file liblzf cannot decode
+  SerializeSystemData(*record, std::span<uint8_t, kSystemDataSize>(stored.data(), kSystemDataSize));
+  SerializeSystemData(*before, std::span<uint8_t, kSystemDataSize>(storedBefore.data(), kSystemDataSize));
+  constexpr size_t kFaceEnd = 0x018 + 127;  // the face name's last byte, always 0
+  for (size_t i = 0; i < kSystemDataSize; ++i) {
+    const uint8_t want = i == kFaceEnd ? 0 : i < n ? decoded[i] : storedBefore[i];
+    if (stored[i] != want) std::abort();
+  }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "save/game/thumbnail.h"
 #include "save/record_file/record_file.h"
 #include "save/system_data/system_data_file.h"
+#include "script/loader.h"
 
 namespace tavok {
 namespace {
@@ -52,9 +53,34 @@ bool ReadSave(EngineContext& ctx, const std::string& path, std::vector<uint8_t>&
   return true;
 }
 
-bool ScriptExists(EngineContext& ctx, const std::string& name) {
-  FileRef file;
-  return OpenResource(name.c_str(), &ctx.archives, file, 0, 0) != 0;
+// The restore begins by emptying the scene and entering game mode, so all
+// that can refuse it is tested first: the scene script and the script game
+// mode starts must load, and the mode change must be one the engine takes.
+bool CanApply(EngineContext& ctx, const std::string& path, const std::vector<uint8_t>& record) {
+  if (ctx.saves.applying) {
+    // A game script that loads a save would load it again and again.
+    TV_WARN("save", "%s: a load while a load is being applied is refused", path.c_str());
+    return false;
+  }
+  if (ctx.modes.forcedAutoMode) {
+    TV_WARN("save", "%s: not loaded during forced auto mode, which takes no game mode", path.c_str());
+    return false;
+  }
+  const std::string scene = RecordString(record, save_offset::kSceneScript, save_offset::kFieldName);
+  // A variant game enters through its own script; otherwise the saved one runs.
+  const std::string game = ctx.ui.variantGame
+                               ? std::string(ctx.script.scriptNames[10].data())
+                               : RecordString(record, save_offset::kGameScript, save_offset::kFieldName);
+  const std::pair<const char*, const std::string*> scripts[] = {{"scene", &scene}, {"game", &game}};
+  for (const auto& [role, name] : scripts) {
+    std::string why;
+    if (!CheckScriptFile(ctx, name->c_str(), &why)) {
+      TV_WARN("save", "%s: its %s script \"%s\" cannot be loaded (%s); not loaded", path.c_str(), role,
+              name->c_str(), why.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 // A save that cannot be written is told to the player, whose progress is not
@@ -112,18 +138,7 @@ int LoadGame(EngineContext& ctx, const std::string& fileName, int apply) {
   const std::string path = JoinPath(SaveFolderPath(ctx), fileName);
   std::vector<uint8_t> record;
   if (!ReadSave(ctx, path, record)) return 0;
-  if (apply) {
-    const std::string scene = RecordString(record, save_offset::kSceneScript, save_offset::kFieldName);
-    if (!ScriptExists(ctx, scene)) {
-      TV_WARN("save", "%s: its scene script \"%s\" is missing; not loaded", path.c_str(), scene.c_str());
-      return 0;
-    }
-  }
-  if (apply && ctx.saves.applying) {
-    // A game script that loads a save would load it again and again.
-    TV_WARN("save", "%s: a load while a load is being applied is refused", path.c_str());
-    return 0;
-  }
+  if (apply && !CanApply(ctx, path, record)) return 0;
   ctx.saves.saveImage.swap(record);
   if (apply) {
     TV_INFO("save", "loading %s", path.c_str());

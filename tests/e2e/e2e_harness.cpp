@@ -233,21 +233,34 @@ std::string CompareWithGolden(const fs::path& actual, const std::string& test, c
   return CompareWithGoldenFile(actual, fs::path(TAVOK_SOURCE_DIR) / "tests" / "e2e" / "golden" / test / name);
 }
 
+bool IsCommittedGolden(const fs::path& path) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::path(TAVOK_SOURCE_DIR) / "tests" / "e2e" / "golden", ec);
+  const fs::path p = fs::weakly_canonical(path, ec);
+  const auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+  return !ec && r == root.end() && q != p.end();
+}
+
 std::string CompareWithGoldenFile(const fs::path& actual, const fs::path& golden) {
   const char* update = std::getenv("TAVOK_UPDATE_GOLDENS");
-  if (update && *update && std::string(update) != "0") {
+  if (update && *update && std::string(update) != "0" && IsCommittedGolden(golden)) {
     std::error_code ec;
     fs::create_directories(golden.parent_path(), ec);
     fs::copy_file(actual, golden, fs::copy_options::overwrite_existing, ec);
     return ec ? "cannot update " + golden.string() + ": " + ec.message() : std::string();
   }
   if (!fs::exists(golden)) return "no golden picture " + golden.string() + " (run with TAVOK_UPDATE_GOLDENS=1)";
-  std::string difference = DescribeDifference(actual, golden);
+  return ComparePictures(actual, golden);
+}
+
+std::string ComparePictures(const fs::path& actual, const fs::path& expected) {
+  if (!fs::exists(expected)) return "no picture " + expected.string() + " to compare with";
+  std::string difference = DescribeDifference(actual, expected);
   if (difference.empty()) return {};
   fs::path kept = actual.parent_path() / (actual.stem().string() + ".actual" + actual.extension().string());
   std::error_code ec;
   fs::copy_file(actual, kept, fs::copy_options::overwrite_existing, ec);
-  return actual.string() + " differs from " + golden.string() + ": " + difference + " (kept as " +
+  return actual.string() + " differs from " + expected.string() + ": " + difference + " (kept as " +
          kept.string() + ")";
 }
 

@@ -101,8 +101,15 @@ std::string ScreenshotToPng(const std::filesystem::path& bmp, const std::filesys
 // Returns an empty string on a match, otherwise what differed.
 std::string CompareWithGolden(const std::filesystem::path& actual, const std::string& test,
                               const std::string& name);
-// The same against an explicit golden file.
+// The same against an explicit golden file. TAVOK_UPDATE_GOLDENS replaces
+// only committed goldens (files below tests/e2e/golden); any other file is
+// compared with, never overwritten.
 std::string CompareWithGoldenFile(const std::filesystem::path& actual, const std::filesystem::path& golden);
+// True for a file below tests/e2e/golden of the source tree.
+bool IsCommittedGolden(const std::filesystem::path& path);
+// Two pictures of runs (a frame after a load and the frame at the save, ...):
+// the same report as a golden comparison, and nothing is ever replaced.
+std::string ComparePictures(const std::filesystem::path& actual, const std::filesystem::path& expected);
 
 struct Rgb {
   int r, g, b;

@@ -1,6 +1,6 @@
 // The golden-picture comparison the picture tests rely on: equal pixels
 // match, a changed pixel is reported with its place, and the update switch
-// replaces the golden file on purpose.
+// replaces committed goldens on purpose but never a picture of a run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,11 +39,31 @@ TEST(E2eGoldenCompare, PixelsDecide) {
   EXPECT_NE(CompareWithGoldenFile(WritePicture(dir, "other.png", -1), dir / "missing.png").find("no golden picture"),
             std::string::npos);
 
+  // The update switch: a frame compared with another frame of a run is no
+  // golden, so it is compared with and stays as it was.
   setenv("TAVOK_UPDATE_GOLDENS", "1", 1);
-  EXPECT_EQ(CompareWithGoldenFile(dir / "changed.png", golden), "");
+  EXPECT_NE(CompareWithGoldenFile(dir / "changed.png", golden), "");
+  EXPECT_NE(ComparePictures(dir / "changed.png", golden), "");
+  EXPECT_NE(CompareWithGoldenFile(dir / "other.png", dir / "missing.png"), "");
+  EXPECT_FALSE(fs::exists(dir / "missing.png"));
   unsetenv("TAVOK_UPDATE_GOLDENS");
-  EXPECT_EQ(CompareWithGoldenFile(dir / "changed.png", golden), "");
-  EXPECT_NE(CompareWithGoldenFile(dir / "same.png", golden), "");
+  EXPECT_EQ(CompareWithGoldenFile(dir / "same.png", golden), "") << "the frame compared with was replaced";
+  EXPECT_NE(ComparePictures(dir / "same.png", dir / "missing.png").find("no picture"), std::string::npos);
+}
+
+// Only files below tests/e2e/golden of the source tree are goldens the
+// update switch replaces.
+TEST(E2eGoldenCompare, OnlyCommittedGoldensAreUpdated) {
+  const fs::path goldens = fs::path(TAVOK_SOURCE_DIR) / "tests" / "e2e" / "golden";
+  const std::pair<fs::path, bool> cases[] = {
+      {goldens / "save_story" / "frame.png", true},
+      {goldens / "new_test" / "first.png", true},  // one that is not there yet
+      {goldens / "save_story" / ".." / ".." / "fixtures" / "x.png", false},
+      {goldens, false},
+      {fs::path(TAVOK_SOURCE_DIR) / "tests" / "e2e" / "golden-other" / "x.png", false},
+      {fs::path(TAVOK_BINARY_DIR) / "e2e" / "save_story-Run" / "frames" / "000042.png", false},
+  };
+  for (const auto& [path, golden] : cases) EXPECT_EQ(IsCommittedGolden(path), golden) << path;
 }
 
 }  // namespace

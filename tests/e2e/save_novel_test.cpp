@@ -37,7 +37,7 @@ TEST(E2eSaveNovel, ALoadDrawsTheEarlierMessagesOfThePageAgain) {
   ASSERT_EQ(r2.exitStatus, 0) << r2.stderrText;
   EXPECT_NE(r2.stderrText.find("loading save/scene100.dat"), std::string::npos) << r2.stderrText;
   EXPECT_EQ(QuitTick(r2.stderrText), 4) << r2.stderrText;
-  EXPECT_EQ(CompareWithGoldenFile(second / FrameFile(3), first / FrameFile(lastFrame)), "");
+  EXPECT_EQ(ComparePictures(second / FrameFile(3), first / FrameFile(lastFrame)), "");
   // The page before the load, looked at once.
   EXPECT_EQ(CompareWithGolden(first / FrameFile(lastFrame), "save_novel", "page.png"), "");
 }

@@ -1,6 +1,7 @@
 // Saving the story and loading it in a new process: the frame after the
 // load equals the frame the save was made at, pixel for pixel; the music and
-// the looping effect play on; settings and globals come back through
+// the looping effect play on; the button saved with the scene answers the
+// pointer and a click; settings, globals and read flags come back through
 // system.dat; the load screen lists the save with its thumbnail and date.
 #include <gtest/gtest.h>
 #include <lzf.h>
@@ -58,21 +59,49 @@ TEST(E2eSaveStory, ALoadInANewProcessShowsTheSavedFrameAndPlaysOn) {
   // starts typing the restored message, which shows from tick 3 on; the
   // restored slot 1 goes on after its save, waits that turn and quits in
   // tick 3. So tick 3 is the same frame of the story as the first run's last.
-  RunResult r2 = RunGame(game, {300, "debug", {"--dump-frames", second.string()}});
+  // After that frame the loaded story lingers, and the button saved with it
+  // is tried: the pointer over it, away, over it again and a click.
+  const fs::path buttonInput = game.dir / "button.input";
+  std::ofstream(buttonInput) << "6 move 660 40\n12 move 400 580\n18 move 660 40\n20 down left\n21 up left\n";
+  RunResult r2 = RunGame(game, {300, "debug", {"--input", buttonInput.string(), "--dump-frames", second.string()}});
   ASSERT_EQ(r2.exitStatus, 0) << r2.stderrText;
   EXPECT_NE(r2.stderrText.find("loading save/scene100.dat"), std::string::npos) << r2.stderrText;
-  EXPECT_EQ(QuitTick(r2.stderrText), 4) << r2.stderrText;
+  EXPECT_EQ(QuitTick(r2.stderrText), 35) << r2.stderrText;  // tick 3, then a second of lingering
   EXPECT_NE(r2.stderrText.find("sound channel 1: \"Scenario\\sound\\bgm.ogg\" playing"), std::string::npos)
       << r2.stderrText;
   EXPECT_NE(r2.stderrText.find("sound channel 4: \"Scenario\\sound\\chime.wav\" playing"), std::string::npos);
-  EXPECT_EQ(CompareWithGoldenFile(second / FrameFile(3), first / FrameFile(lastFrame)), "");
+  EXPECT_EQ(ComparePictures(second / FrameFile(3), first / FrameFile(lastFrame)), "");
+
+  // The button came back with its routines (200x40 at 560, 20; the pointer
+  // at its middle): lit under the pointer, at rest once it left, lit again;
+  // the click moved it down to 560, 120.
+  const auto at = [&](int tick, int y) { return PixelAt(second / FrameFile(tick), 660, y); };
+  const auto lit = [](Rgb c) { return c.r > 150; };
+  const auto resting = [](Rgb c) { return c.r >= 0 && c.r < 100 && c.b > c.r; };
+  const Rgb rest = at(5, 40);
+  EXPECT_TRUE(resting(rest)) << rest.r << "," << rest.g << "," << rest.b;
+  EXPECT_TRUE(lit(at(10, 40))) << "the pointer over the button";
+  EXPECT_TRUE(resting(at(16, 40))) << "the pointer left";
+  EXPECT_TRUE(lit(at(19, 40))) << "over it again";
+  const Rgb moved = at(25, 140), before = at(16, 140);
+  EXPECT_LE(std::abs(moved.r - rest.r) + std::abs(moved.g - rest.g) + std::abs(moved.b - rest.b), 24)
+      << "the clicked button rests at its new place";
+  EXPECT_GT(std::abs(before.r - rest.r) + std::abs(before.g - rest.g) + std::abs(before.b - rest.b), 24)
+      << "nothing like the button was there before the click";
+
+  // Read flags across the quit: message 1 was new in the first run, which
+  // quit through mode 102; the new process finds it read.
+  EXPECT_NE(r1.stderrText.find("message 1 of scene 1 starts, unread"), std::string::npos) << r1.stderrText;
+  EXPECT_NE(r2.stderrText.find("message 1 of scene 1 starts, read before"), std::string::npos) << r2.stderrText;
 
   // What system.dat kept: the global that chose the load, the setting the
   // first run changed.
   const std::vector<uint8_t> sys = Unpacked(game.dir / "save" / "system.dat", 630144);
   ASSERT_EQ(sys.size(), 630144u);
-  EXPECT_EQ(LoadI32(&sys[0x2D8]), 1);  // g1
-  EXPECT_EQ(LoadI32(&sys[0x008]), 9);  // autoLineSpeed
+  EXPECT_EQ(LoadI32(&sys[0x2D8]), 1);      // g1
+  EXPECT_EQ(LoadI32(&sys[0x2D8 + 8]), 1);  // g3: set by the button's click routine after the load
+  EXPECT_EQ(LoadI32(&sys[0x008]), 9);      // autoLineSpeed
+  EXPECT_EQ(sys[0x1408] & 0x40, 0x40);     // the read flag of message 1 of the first scene
 
   // Third run: F1 opens the load screen right after the load; its slot list
   // shows the quick save's thumbnail, date, title, text and label.

@@ -186,6 +186,42 @@ TEST(SaveFlow, DrawingAPageHighlightsItsTabAndResetsTheOthers) {
   EXPECT_EQ(HookOf(hooks, 111).state, kHookOverRunning);
 }
 
+// The picture summary stands in for the message only until the scene moves
+// on: a jump in the scene thread and the load of the next scene clear it; a
+// jump in any other thread does not.
+TEST(SaveFlow, TheSummaryIsClearedWhenTheSceneJumpsOrChanges) {
+  SaveFixture f("flow_summary");
+  EngineContext& ctx = f.ctx();
+  ScriptBuilder jump;
+  jump.Jump(1).Label(1).End();
+  ScriptBuilder next;
+  next.Op(0, 8).Str("Scenario\\s1.msc").End();
+  struct Case {
+    const char* what;
+    int thread;
+    ScriptBuilder& script;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"a jump in the save screen's thread", 4, jump, false},
+      {"a jump in the scene thread", kSceneThread, jump, true},
+      {"the game script loading the next scene", 2, next, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ctx.display.saveSummary = "\x81\x45picture_r";
+    ScriptThread& t = ctx.script.threads[size_t(c.thread)];
+    ASSERT_TRUE(LoadScriptFromMemory(ctx, c.script.File(), t));
+    RunThread(ctx, t, 0);
+    EXPECT_EQ(ctx.display.saveSummary.empty(), c.cleared) << ctx.display.saveSummary;
+  }
+  // A save made now, with no scene turn, holds no summary of the old scene.
+  ctx.script.threads[kSceneThread].running = 0;
+  ASSERT_EQ(SaveGame(ctx, "scene000.dat"), 1);
+  EXPECT_EQ(ctx.saves.saveImage[save_offset::kMessageText], 0);
+  EXPECT_EQ(LoadI32(&ctx.saves.saveImage[save_offset::kSummaryFlag]), 1);
+}
+
 // Quitting through mode 102 writes system.dat; the next start reads it back.
 TEST(SaveFlow, SettingsGlobalsAndReadFlagsSurviveAQuit) {
   SaveFixture f("flow_quit");

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/bytes.h"
+#include "common/log.h"
 #include "engine/engine_context.h"
 #include "save/game/save_game.h"
 #include "save/game/save_record.h"
@@ -331,8 +332,16 @@ TEST(SaveFile, TheFileIsTheRecordInOneLzfBlockAndLoadsBack) {
   EXPECT_TRUE(ctx.saves.saveImage == file);
 }
 
-// A file that is cut short, damaged, foreign, or names a scene script that is
-// gone, changes nothing: neither the record last read nor the running game.
+// A record naming another script in place of one of its own.
+std::vector<uint8_t> Naming(std::vector<uint8_t> record, size_t field, const char* script) {
+  std::memset(&record[field], 0, off::kFieldName);
+  std::memcpy(&record[field], script, std::strlen(script));
+  return record;
+}
+
+// A file that is cut short, damaged, foreign, or names a scene or game script
+// that is gone or does not load, changes nothing: neither the record last
+// read nor the running game (its scene, layers, buttons and message).
 TEST(SaveFile, ABadFileIsRefusedAndChangesNothing) {
   SaveFixture f("save_refused");
   StoryState(f);
@@ -342,8 +351,9 @@ TEST(SaveFile, ABadFileIsRefusedAndChangesNothing) {
   std::vector<uint8_t> record = Unpack(good, kSaveRecordSize);
   std::vector<uint8_t> foreign = record;
   foreign[0x8E470] = 0;
-  std::vector<uint8_t> noScene = record;
-  std::memcpy(&noScene[0xD4], "Scenario\\gone.msc", 18);
+  // A script that is there but does not load: its header is cut off.
+  const std::vector<uint8_t> scene = ReadBytes((f.game().game() / "Scenario" / "s1.msc").string());
+  WriteBytes((f.game().game() / "Scenario" / "broken.msc").string(), {scene.begin(), scene.begin() + 7});
   std::vector<uint8_t> cut = good;
   cut.resize(good.size() - 40);
   std::vector<uint8_t> shortRecord(record.begin(), record.begin() + 0x90000);
@@ -355,21 +365,35 @@ TEST(SaveFile, ABadFileIsRefusedAndChangesNothing) {
       {"cut off", cut},
       {"a shorter record", Pack(shortRecord)},
       {"not a save", Pack(foreign)},
-      {"its scene script is gone", Pack(noScene)},
+      {"its scene script is gone", Pack(Naming(record, off::kSceneScript, "Scenario\\gone.msc"))},
+      {"its scene script does not load", Pack(Naming(record, off::kSceneScript, "Scenario\\broken.msc"))},
+      {"its game script does not load", Pack(Naming(record, off::kGameScript, "Scenario\\broken.msc"))},
       {"empty", {}},
       {"random bytes", std::vector<uint8_t>(5000, 0xE7)},
   };
   ctx.script.sceneVars[0] = 55;
+  ctx.modes.engineState = kModeLoad;
+  ctx.display.layers[3].group = 1;
+  Put(ctx.display.layers[3].name, "Scenario\\bg.mgr");
+  ScriptThread& t7 = ctx.script.threads[kSceneThread];
+  RegisterHookHandler(ctx.hooks, 3, kHookClick, t7, 6);
+  Put(ctx.script.scriptNames[2], "Scenario\\title-game.msc");
   const std::vector<uint8_t> imageBefore = ctx.saves.saveImage;
+  const void* codeBefore = t7.code.get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(f.SaveFile("scene001.dat").string(), c.file);
-    const int engineState = ctx.modes.engineState;
     EXPECT_EQ(LoadGame(ctx, "scene001.dat", 1), 0);
     EXPECT_EQ(ctx.saves.saveImage, imageBefore);
     EXPECT_EQ(ctx.script.sceneVars[0], 55);
-    EXPECT_EQ(ctx.modes.engineState, engineState);
-    EXPECT_EQ(ctx.script.threads[kSceneThread].cursor, 6u);
+    EXPECT_EQ(ctx.modes.engineState, kModeLoad);
+    EXPECT_EQ(t7.cursor, 6u);
+    EXPECT_EQ(t7.code.get(), codeBefore);
+    EXPECT_STREQ(ctx.script.scriptNames[kSceneThread].data(), "Scenario\\s1.msc");
+    EXPECT_STREQ(ctx.script.scriptNames[2].data(), "Scenario\\title-game.msc");
+    EXPECT_STREQ(ctx.display.layers[3].name.data(), "Scenario\\bg.mgr");
+    EXPECT_EQ(ctx.hooks.records[3].enabled, 1);
+    EXPECT_EQ(ctx.display.saveSummary, "\x81\x45summary_r");
   }
   EXPECT_EQ(LoadGame(ctx, "scene050.dat", 0), 0);  // missing
 }
@@ -381,6 +405,57 @@ namespace tavok {
 namespace {
 
 using test::SaveFixture;
+
+// A game script that quick-loads in its first turn runs during the restore
+// of a load: its own load is refused, so the first one ends, restored once.
+TEST(SaveFile, ALoadDuringALoadsRestoreIsRefused) {
+  SaveFixture f("save_nested");
+  EngineContext& ctx = f.ctx();
+  ASSERT_TRUE(f.StartScene());
+  ctx.script.sceneVars[0] = 3;
+  ASSERT_EQ(SaveGame(ctx, "scene100.dat"), 1);
+  test::ScriptBuilder quickLoad;
+  quickLoad.Set(2, 1, 1, 1).Op(0, 20).End();  // global 1 counts the game script's first turns
+  WriteBytes((f.game().game() / "Scenario" / "game.msc").string(), quickLoad.File());
+  std::vector<std::string> lines;
+  const log::Level level = log::GetLevel();
+  log::SetLevel(log::Level::Warn);
+  log::SetSink([&](log::Level, const std::string& line) { lines.push_back(line); });
+  ctx.script.sceneVars[0] = 0;
+  const int loaded = LoadGame(ctx, "scene100.dat", 1);
+  log::SetSink({});
+  log::SetLevel(level);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(ctx.modes.engineState, kModeGame);
+  EXPECT_EQ(ctx.script.sceneVars[0], 3);
+  EXPECT_EQ(ctx.saves.applying, 0);
+  EXPECT_EQ(ctx.systemData.globalVars[0], 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("while a load is being applied") != std::string::npos; }),
+            1);
+  // The refused load did not stop the game script: it is where the first
+  // turn left it, and the next load is taken again.
+  EXPECT_EQ(ctx.script.threads[2].running, 0);
+  EXPECT_EQ(LoadGame(ctx, "scene100.dat", 1), 1);
+}
+
+// Forced auto mode takes no game mode, so a load, which starts with one, is
+// refused before anything is reset.
+TEST(SaveFile, ALoadInForcedAutoModeIsRefused) {
+  SaveFixture f("save_forced");
+  EngineContext& ctx = f.ctx();
+  ASSERT_TRUE(f.StartScene());
+  ASSERT_EQ(SaveGame(ctx, "scene100.dat"), 1);
+  ctx.modes.engineState = kModeTitle;
+  ctx.modes.forcedAutoMode = 1;
+  ctx.script.sceneVars[0] = 8;
+  EXPECT_EQ(LoadGame(ctx, "scene100.dat", 1), 0);
+  EXPECT_EQ(ctx.modes.engineState, kModeTitle);
+  EXPECT_EQ(ctx.script.sceneVars[0], 8);
+  ctx.modes.forcedAutoMode = 0;
+  EXPECT_EQ(LoadGame(ctx, "scene100.dat", 1), 1);
+  EXPECT_EQ(ctx.modes.engineState, kModeGame);
+}
 
 // A hook on a main-group layer is saved with its handler offsets and comes
 // back registered with copies of the scene thread; one on an overlay layer

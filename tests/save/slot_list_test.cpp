@@ -6,9 +6,12 @@
 #include <ctime>
 #include <vector>
 
-#include "save/game/slot_list.h"
+#include "graphics/display/display_setup.h"
 #include "graphics/display/save_summary.h"
+#include "save/game/save_game.h"
+#include "save/game/slot_list.h"
 #include "save/game/thumbnail.h"
+#include "tests/save/save_fixture.h"
 
 namespace tavok {
 namespace {
@@ -135,6 +138,99 @@ TEST(SaveSummary, LinesAreAddedUpTo255BytesAtACharacter) {
   const std::string full = summary;
   AppendSaveSummaryLine(summary, "x");
   EXPECT_EQ(summary, full);
+}
+
+}  // namespace
+}  // namespace tavok
+
+namespace tavok {
+namespace {
+
+using test::SaveFixture;
+
+constexpr int kSubtitle = 3, kMarker = 5;  // the slot-list elements of a row
+constexpr int kMarkerLayer = 20;
+
+// Page 0 of a game on a real page surface: slot 1 saved with a subtitle,
+// slot 2 with only a title, the others empty.
+class SlotListPage : public ::testing::Test {
+ protected:
+  SlotListPage() : f("slot_page") {}
+  void SetUp() override {
+    EngineContext& ctx = f.ctx();
+    ASSERT_EQ(SetupDisplayOn(ctx, nullptr), 1);
+    ASSERT_TRUE(f.StartScene());
+    ScriptConfig& c = ctx.script.config;
+    SaveFixture::Name(c.sceneSubtitle, "Rain at night");
+    ASSERT_EQ(SaveGame(ctx, "scene000.dat"), 1);
+    SaveFixture::Name(c.sceneSubtitle, "");
+    SaveFixture::Name(c.sceneTitle, "Chapter one");
+    ASSERT_EQ(SaveGame(ctx, "scene001.dat"), 1);
+    c.colourTable[0] = {0xFFFFFFFF, 0xFF000000};
+    c.slotListStyles[kSubtitle] = {20, 1, 0, 0};
+    c.slotListLayer = kMarkerLayer;
+    for (int i = 0; i < 10; ++i) {
+      c.slotElements[size_t(i)][kSubtitle] = {1, 100, 50 * i + 10};
+      c.slotElements[size_t(i)][kMarker] = {i == 4 ? 0 : 1, 600, 50 * i};  // row 5 shows no marker
+    }
+    ctx.script.slotPage = 0;
+  }
+  // Any ink in the band where row i's subtitle goes.
+  bool SubtitleInked(int i) {
+    CNxLayerSprite* page = f->display.pageSurface;
+    for (int y = 50 * i + 10; y < 50 * i + 40; ++y)
+      for (int x = 100; x < 400; ++x)
+        if (*page->Pixel32(x, y) != 0) return true;
+    return false;
+  }
+  SaveFixture f;
+};
+
+TEST_F(SlotListPage, TheSubtitleOfEachSavedSlotIsDrawnOnItsRow) {
+  DrawSlotList(f.ctx());
+  EXPECT_TRUE(SubtitleInked(0));
+  EXPECT_FALSE(SubtitleInked(1)) << "slot 2 has a title but no subtitle";
+  EXPECT_FALSE(SubtitleInked(2)) << "slot 3 is empty";
+  // Turned off in the layout, the subtitle is not drawn.
+  f->script.config.slotElements[0][kSubtitle].enabled = 0;
+  DrawSlotList(f.ctx());
+  EXPECT_FALSE(SubtitleInked(0));
+}
+
+// The marker layer of the newest save stands on the newest save's row when
+// that row is on the page shown and its layout places a marker; otherwise it
+// is hidden. Whether the slot still holds a file does not matter.
+TEST_F(SlotListPage, TheNewestSaveMarkerStandsOnItsRowOnly) {
+  struct Case {
+    const char* what;
+    int lastPage, lastSlot;
+    bool shown;
+    int y;
+  };
+  const Case cases[] = {
+      {"on this page", 0, 1, true, 50},
+      {"on an empty slot of this page", 0, 2, true, 100},
+      {"on another page", 1, 1, false, 0},
+      {"on a row that places no marker", 0, 4, false, 0},
+      {"no save yet", -1, -1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayerSlot& marker = f->display.layers[kMarkerLayer];
+    marker.visible = 1;
+    marker.visibleSet = 0;
+    marker.x = marker.y = -7;
+    f->systemData.lastSavePage = c.lastPage;
+    f->systemData.lastSaveSlot = c.lastSlot;
+    DrawSlotList(f.ctx());
+    EXPECT_EQ(marker.visible, c.shown ? 1 : 0);
+    EXPECT_EQ(marker.visibleSet, 1);
+    if (c.shown) {
+      EXPECT_EQ(marker.x, 600);
+      EXPECT_EQ(marker.y, c.y);
+      EXPECT_EQ(marker.positionSet, 1);
+    }
+  }
 }
 
 }  // namespace
