@@ -30,7 +30,7 @@
     lay.pos 4, 0, 340
     lay.load 6, "Scenario\bg\sign.mgr"      ; 8-bit grey sign board
     lay.pos 6, 16, 340
-    parallel 1, pinwheel, 0, 0
+    parallel 1, pinwheel, 0, 1              ; one turn a frame, also while skipping
     parallel 2, clock, 1, 0
 
     lay.load 10, "Scenario\chara\mina.mgr"
@@ -128,7 +128,9 @@ pickFestival:
     assign s2 = 3
     end
 
-; Slot 1: the pinwheel on the hill turns round and round.
+; Slot 1: the pinwheel on the hill turns round and round. It never ends, so it
+; steps once a frame even while skipping (a slot run to its end would spin for
+; ever and be stopped).
 pinwheel:
     lay.load 5, "Scenario\parts\pinwheel.mgr"
     lay.pos 5, 350, 300

@@ -113,6 +113,8 @@ TEST(E2eDemoReading, ReadFlagsFromAnEarlierRunLetSkippingStopAtTheFirstUnread) {
   EXPECT_EQ(Started(ctrl.stderrText), stopsAtFive) << "stops at 5 though Ctrl stays down";
   EXPECT_NE(ctrl.stderrText.find("message 3 of scene 1 starts, read before"), std::string::npos);
   EXPECT_NE(ctrl.stderrText.find(stopped), std::string::npos);
+  EXPECT_EQ(ctrl.stderrText.find("no wait or end"), std::string::npos)
+      << "a parallel slot spun through a whole turn's work while skipping and was stopped";
 
   // The skip button, clicked on message 1.
   const std::string click = std::string("60 move ") + kSkipButton + "\n120 down left\n121 up left\n";
