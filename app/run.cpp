@@ -162,6 +162,8 @@ int RunTavok(int argc, char** argv) {
     loop.startMs = startMs;
     LoopEnd end = RunMainLoop(*ctx, loop);
     if (cl.frameStats) std::fprintf(stderr, "%s\n", stats.Summary(ctx->app->framePacer.periodMs).c_str());
+    if (const char* slow = std::getenv("TAVOK_SLOW_TICKS_MS"); cl.frameStats && slow && *slow)
+      std::fprintf(stderr, "frame stats: %s\n", stats.SlowTicks(std::atof(slow)).c_str());
     TV_INFO("app", "main loop ended after %u ticks", ctx->app->tickNumber);
     if (end == LoopEnd::DumpFailed || ctx->app->deliveryFailed) status = kExitStartupFailed;
   }
