@@ -20,6 +20,7 @@
 #include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "platform/core/instance_lock.h"
+#include "platform/font/face_resolver.h"
 #include "platform/headless/headless_platform.h"
 #include "movie/movie_library_preload.h"
 #include "platform/core/window_module.h"
@@ -148,6 +149,8 @@ int RunTavok(int argc, char** argv) {
   AppState app;
   ctx->app = &app;
   platform->ShareFaceResolver(ctx->text.raster.Fonts().Faces());  // the window's menus: the engine's fonts
+  // The first text waits only for what is left of fontconfig's load.
+  ctx->text.raster.Fonts().Faces()->LoadAhead();
   int status = kExitNormal;
   if (!StartEngine(*ctx, *platform, cl, why)) {
     status = Fail(why);
