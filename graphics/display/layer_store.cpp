@@ -1,10 +1,7 @@
 #include "graphics/display/layer_store.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <map>
 #include <memory>
 #include <span>
@@ -76,42 +73,6 @@ std::unique_ptr<CNxSurface> ViewOfDecodedCell(SharedLayerCells& shared,
   return view;
 }
 
-// At most this many threads beside the engine's decode a pass's pictures.
-constexpr size_t kDecodeHelpers = 3;
-
-struct CellToDecode {
-  std::shared_ptr<const ResourceBytes> pack;
-  uint32_t cell = 0;
-  int bits = 0;
-  std::unique_ptr<CNxSurface> picture;
-};
-
-bool AlreadyDecoded(const SharedLayerCells& shared, const ResourceBytes* pack, uint32_t cell) {
-  for (const SharedLayerCells::DecodedCell& d : shared.decoded)
-    if (d.cell == cell && d.pack.lock().get() == pack && !d.picture.expired()) return true;
-  return false;
-}
-
-// Every job once, whichever thread takes it; the engine's thread takes part.
-void DecodeAtOnce(std::vector<CellToDecode>& jobs) {
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t k; (k = next.fetch_add(1)) < jobs.size();)
-      jobs[k].picture = nx::DecodePackCell(jobs[k].pack->Bytes(), jobs[k].cell, &jobs[k].bits);
-  };
-  std::vector<std::thread> helpers;
-  for (size_t h = 0; h < std::min(jobs.size() - 1, kDecodeHelpers); ++h) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error& e) {
-      TV_DEBUG("display", "no thread to decode pictures on (%s); the engine's thread decodes the rest", e.what());
-      break;
-    }
-  }
-  work();
-  for (std::thread& t : helpers) t.join();
-}
-
 CNxSprite* GroupParent(DisplayState& d, int group) {
   return group == 1 ? static_cast<CNxSprite*>(d.filterSprite) : d.overlayGroups[size_t(group - 2)];
 }
@@ -148,42 +109,6 @@ int DecodeLayerCell(EngineContext& ctx, int i, int32_t n) {
   }
   slot.surface = std::move(cell);  // the old cell goes only after the sprite left it
   return 1;
-}
-
-PreparedLayerCells PrepareLayerLoads(EngineContext& ctx, bool overlaysCoverScene) {
-  constexpr int kShownLayers = 310;  // the scratch layer loads apart from the pass
-  PreparedLayerCells prepared;
-  DisplayState& d = ctx.display;
-  std::vector<CellToDecode> jobs;
-  for (int i = 0; i < kShownLayers; ++i) {
-    const LayerSlot& slot = d.layers[size_t(i)];
-    if (!slot.reloadPending || slot.name[0] == 0) continue;
-    const bool mainGroup = slot.group == 1 || (slot.group == 0 && GroupOfLayer(ctx, i) == 1);
-    if (overlaysCoverScene && mainGroup) continue;  // this pass does not load it
-    // Missing files are reported by the load itself.
-    std::shared_ptr<const ResourceBytes> file = OpenResourceBytes(slot.name.data(), &ctx.archives, 0);
-    if (!file) continue;
-    std::vector<uint32_t> offsets;
-    if (!nx::ReadPackIndex(file->Bytes(), offsets) || file->Damaged()) continue;
-    const int32_t cell = slot.cellSet ? slot.cell : 1;
-    if (cell < 1 || cell > int32_t(std::min<size_t>(offsets.size(), kMaxLayerCells))) continue;
-    std::shared_ptr<const ResourceBytes> pack = SharedPack(d.sharedCells, slot.name.data(), std::move(file));
-    prepared.packs.push_back(pack);
-    const bool listed = std::any_of(jobs.begin(), jobs.end(), [&](const CellToDecode& j) {
-      return j.pack == pack && j.cell == uint32_t(cell);
-    });
-    if (!listed && !AlreadyDecoded(d.sharedCells, pack.get(), uint32_t(cell)))
-      jobs.push_back({pack, uint32_t(cell), 0, nullptr});
-  }
-  if (jobs.size() < 2) return prepared;  // one picture: the load decodes it as before
-  DecodeAtOnce(jobs);
-  for (CellToDecode& j : jobs) {
-    if (!j.picture || j.pack->Damaged()) continue;  // the load tries again and says why
-    std::shared_ptr<CNxSurface> picture = std::move(j.picture);
-    d.sharedCells.decoded.push_back({j.pack, j.cell, j.bits, picture});
-    prepared.pictures.push_back(std::move(picture));
-  }
-  return prepared;
 }
 
 int LoadLayer(EngineContext& ctx, int i) {

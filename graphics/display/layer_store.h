@@ -1,29 +1,11 @@
 #pragma once
 // Loading, decoding and emptying scene layers (indices 0..310).
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace tavok {
 
 struct EngineContext;
 struct DisplayState;
-class CNxSurface;
-class ResourceBytes;
-
-// Pictures decoded ahead for the loads of one pass over the layers, held
-// until the pass is over (LoadLayer finds them among the shared cells).
-struct PreparedLayerCells {
-  std::vector<std::shared_ptr<const ResourceBytes>> packs;
-  std::vector<std::shared_ptr<CNxSurface>> pictures;
-};
-
-// Decodes, on worker threads at once, the first cells of the layers whose
-// pictures the coming pass loads (reload pending; main-group layers left
-// out while the overlays cover the scene), when they come from two or more
-// pictures. The same bytes as one load after another: only when the work
-// is done changes.
-PreparedLayerCells PrepareLayerLoads(EngineContext& ctx, bool overlaysCoverScene);
 
 // Empties layer i: its sprite leaves the tree, the pack and surfaces are freed
 // and the record is zeroed (group 0).

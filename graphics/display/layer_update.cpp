@@ -127,7 +127,6 @@ int UpdateLayers(EngineContext& ctx) {
   DisplayState& d = ctx.display;
   if (!d.screen) return 1;
   bool overlaysCoverScene = d.overlayGroups[1]->Visible() || d.overlayGroups[2]->Visible();
-  const PreparedLayerCells prepared = PrepareLayerLoads(ctx, overlaysCoverScene);
   for (int pass = 0; pass < 2; ++pass) {
     bool linkedPass = pass == 0;
     for (int i = 0; i < kShownLayers; ++i) {

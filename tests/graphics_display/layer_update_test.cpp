@@ -164,55 +164,6 @@ TEST_F(LayerUpdate, LayersShareADecodedCellUntilOneDrawsOnIt) {
   EXPECT_EQ(window.At(405, 5), kWhite);
 }
 
-// A pass that loads several pictures decodes them ahead, at once; the loads
-// then view exactly those pictures, and the screen is as one load after
-// another makes it.
-TEST_F(LayerUpdate, APassLoadingSeveralPicturesDecodesThemAheadForTheLoads) {
-  constexpr uint32_t kHalfGreen = 0x8000FF00;
-  WriteSolidPack("red.mgr", 40, 20, kRed);
-  WriteSolidPack("blue.mgr", 30, 30, kBlue);
-  WriteSolidPack("green.mgr", 20, 20, kHalfGreen, 32);
-  Run(Load(1, "red.mgr"));
-  Run(Load(2, "blue.mgr"));
-  Run(Pos(2, 100, 0));
-  Run(Load(3, "green.mgr"));
-  Run(Pos(3, 200, 0));
-  Run(Load(4, "blue.mgr"));  // the same picture again: decoded once
-  Run(Pos(4, 300, 0));
-  Run(Load(5, "missing.mgr"));
-  PreparedLayerCells prepared = PrepareLayerLoads(*ctx, false);
-  ASSERT_EQ(prepared.pictures.size(), 3u);
-  EXPECT_EQ(prepared.packs.size(), 4u);  // the missing file holds nothing
-  const std::pair<int, uint32_t> expected[] = {{40, kRed}, {30, kBlue}, {20, kHalfGreen}};
-  for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(prepared.pictures[k]->GetWidth(), expected[k].first) << k;
-    EXPECT_EQ(*std::as_const(*prepared.pictures[k]).Pixel32(1, 1), expected[k].second) << k;
-  }
-  EXPECT_EQ(Frame(), 1);
-  const int viewer[] = {1, 2, 3};
-  for (size_t k = 0; k < 3; ++k)
-    EXPECT_EQ(std::as_const(Layer(viewer[k]).surface)->PixelMemory(), prepared.pictures[k]->PixelMemory()) << k;
-  EXPECT_EQ(std::as_const(Layer(4).surface)->PixelMemory(), prepared.pictures[1]->PixelMemory());
-  EXPECT_EQ(window.At(5, 5), kRed);
-  EXPECT_EQ(window.At(105, 5), kBlue);
-  EXPECT_EQ(window.At(305, 25), kBlue);
-  EXPECT_FALSE(Layer(5).sprite);  // the missing picture emptied its layer as before
-
-  // Nothing left to load, pictures already shown, or a single new one:
-  // nothing is decoded ahead.
-  EXPECT_TRUE(PrepareLayerLoads(*ctx, false).pictures.empty());
-  Run(Load(7, "red.mgr"));
-  Run(Load(8, "blue.mgr"));
-  WriteSolidPack("white.mgr", 10, 10, kWhite);
-  Run(Load(9, "white.mgr"));
-  EXPECT_TRUE(PrepareLayerLoads(*ctx, false).pictures.empty());
-  // The main group's loads wait while the overlays cover the scene.
-  WriteSolidPack("black.mgr", 10, 10, 0xFF000000);
-  Run(Load(10, "black.mgr"));
-  EXPECT_TRUE(PrepareLayerLoads(*ctx, true).pictures.empty());
-  EXPECT_EQ(PrepareLayerLoads(*ctx, false).pictures.size(), 2u);
-}
-
 // Two engines in one process load the same file: each shares its cells among
 // its own layers only, so neither ever holds the other's pictures.
 TEST_F(LayerUpdate, EnginesShareCellsOnlyAmongTheirOwnLayers) {
