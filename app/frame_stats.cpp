@@ -28,6 +28,20 @@ std::string FrameStats::Summary(double periodMs) const {
   return line;
 }
 
+std::string FrameStats::SlowTicks(double thresholdMs) const {
+  char part[64];
+  std::snprintf(part, sizeof part, "slow ticks over %.2f ms:", thresholdMs);
+  std::string line = part;
+  size_t listed = 0;
+  for (size_t i = 0; i < workMs_.size(); ++i) {
+    if (workMs_[i] <= thresholdMs) continue;
+    std::snprintf(part, sizeof part, "%s %zu (%.2f)", listed++ ? "," : "", i + 1, workMs_[i]);
+    line += part;
+  }
+  if (listed == 0) line += " none";
+  return line;
+}
+
 std::string FirstFrameLine(uint32_t tick, double msAfterStart) {
   char line[120];
   std::snprintf(line, sizeof line, "frame stats: first frame at tick %u, %.2f ms after start", tick, msAfterStart);

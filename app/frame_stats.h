@@ -20,6 +20,10 @@ class FrameStats {
   double Quantile(double q) const;
   // "frame stats: 120 ticks, 3 late (over 16.7 ms); tick time p50 1.20 ms, p99 4.50 ms, max 6.10 ms"
   std::string Summary(double periodMs) const;
+  // "slow ticks over 3.00 ms: 1 (48.10), 61 (7.20)": every tick (numbered
+  // from 1) that worked longer than thresholdMs, for finding what makes the
+  // p99 (TAVOK_SLOW_TICKS_MS asks for it beside --frame-stats).
+  std::string SlowTicks(double thresholdMs) const;
 
  private:
   std::vector<double> workMs_;

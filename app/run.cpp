@@ -20,6 +20,7 @@
 #include "common/quit_signal.h"
 #include "engine/engine_context.h"
 #include "platform/core/instance_lock.h"
+#include "platform/font/face_resolver.h"
 #include "platform/headless/headless_platform.h"
 #include "movie/movie_library_preload.h"
 #include "platform/core/window_module.h"
@@ -148,6 +149,8 @@ int RunTavok(int argc, char** argv) {
   AppState app;
   ctx->app = &app;
   platform->ShareFaceResolver(ctx->text.raster.Fonts().Faces());  // the window's menus: the engine's fonts
+  // The first text waits only for what is left of fontconfig's load.
+  ctx->text.raster.Fonts().Faces()->LoadAhead();
   int status = kExitNormal;
   if (!StartEngine(*ctx, *platform, cl, why)) {
     status = Fail(why);
@@ -162,6 +165,8 @@ int RunTavok(int argc, char** argv) {
     loop.startMs = startMs;
     LoopEnd end = RunMainLoop(*ctx, loop);
     if (cl.frameStats) std::fprintf(stderr, "%s\n", stats.Summary(ctx->app->framePacer.periodMs).c_str());
+    if (const char* slow = std::getenv("TAVOK_SLOW_TICKS_MS"); cl.frameStats && slow && *slow)
+      std::fprintf(stderr, "frame stats: %s\n", stats.SlowTicks(std::atof(slow)).c_str());
     TV_INFO("app", "main loop ended after %u ticks", ctx->app->tickNumber);
     if (end == LoopEnd::DumpFailed || ctx->app->deliveryFailed) status = kExitStartupFailed;
   }

@@ -112,7 +112,7 @@ bool IsMoviePlaying(EngineContext& ctx) {
 void CloseMovie(EngineContext& ctx) {
   MovieState& m = ctx.movie;
   if (!m.player) return;
-  m.player.reset();
+  m.disposal.Dispose(std::move(m.player));
 }
 
 void PlayMovie(EngineContext& ctx, ScriptThread& t, const char* name, int skippable) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "movie/movie_disposal.h"
 #include "platform/video/movie_decoder.h"
 
 namespace tavok {
@@ -22,6 +23,9 @@ struct MovieState {
   uint32_t tick = 0;          // the tick of the last movie step, for the debug log
   bool announced = false;     // the open movie has been logged with its tick
   std::array<int32_t, kSavedMenuWords> savedMenuState{};
+  // Closed players, destroyed on a thread of their own (waited for when the
+  // state goes, before the player above).
+  MovieDisposal disposal;
 };
 
 }  // namespace tavok

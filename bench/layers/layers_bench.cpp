@@ -1,11 +1,13 @@
 // The layer update and present of a scene of 30 loaded layers, 10 of them
 // moving, per frame; and decoding a full-screen 24-bit cell beside liblzf's
-// raw decompression of the same block.
+// raw decompression of the same block; and a title screen's start, whose
+// pass loads several pictures.
 #include <benchmark/benchmark.h>
 #include <lzf.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "common/bytes.h"
 #include "engine/engine_context.h"
 #include "graphics/display/display_setup.h"
+#include "graphics/display/layer_store.h"
 #include "graphics/display/layer_update.h"
 #include "graphics/nx/image_pack.h"
 #include "tests/graphics_display/pack_builder.h"
@@ -127,6 +130,34 @@ void BM_CellDecodeBesideLiblzf(benchmark::State& state) {
   state.counters["vs_liblzf"] = raw > 0 ? ours / raw : 0;
 }
 BENCHMARK(BM_CellDecodeBesideLiblzf)->ArgName("bits")->Arg(24)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A title screen's start: a full-screen 24-bit picture, a 32-bit band and
+// one button on four layers, loaded in one pass. Real time per scene start;
+// emptying the layers again is not timed.
+void BM_ScenePassLoadingPictures(benchmark::State& state) {
+  ScratchFolder work("tavok-bench-scene-start");
+  work.Write("title.mgr", testing::Pack({testing::BusyBitmap(800, 600, 3)}));
+  work.Write("band.mgr", testing::Pack({testing::PictureBitmap(
+                             800, 200, [](int x, int y) { return uint32_t(x + y) << 24 | uint32_t(x * 3 ^ y); }, 32)}));
+  work.Write("button.mgr", testing::Pack({testing::SolidBitmap(200, 40, 0xC0FFFFFF, 32),
+                                          testing::SolidBitmap(200, 40, 0xFFFFE080, 32)}));
+  testing::FakeWindow window;
+  auto ctx = std::make_unique<EngineContext>();
+  SetupDisplayOn(*ctx, &window);
+  const std::pair<int, const char*> scene[] = {{0, "title.mgr"}, {1, "band.mgr"},  {29, "button.mgr"},
+                                               {30, "button.mgr"}, {31, "button.mgr"}, {32, "button.mgr"}};
+  for (auto _ : state) {
+    for (const auto& [i, name] : scene) {
+      SetLayerName(ctx->display.layers[size_t(i)].name, name, std::strlen(name));
+      ctx->display.layers[size_t(i)].reloadPending = 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    UpdateLayers(*ctx);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    for (const auto& [i, name] : scene) ClearLayer(ctx->display, i);
+  }
+}
+BENCHMARK(BM_ScenePassLoadingPictures)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavok

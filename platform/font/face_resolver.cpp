@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <system_error>
 
 #include "common/log.h"
 
@@ -86,10 +87,25 @@ std::string BuiltInSubstitute(std::string_view name) {
 FaceResolver::FaceResolver(FcConfig* config) : config_(config), loaded_(true) {}
 
 FaceResolver::~FaceResolver() {
+  if (ahead_.joinable()) ahead_.join();
   if (config_) FcConfigDestroy(config_);
 }
 
+void FaceResolver::LoadAhead() {
+  if (loaded_ || ahead_.joinable()) return;
+  try {
+    ahead_ = std::thread([this] { config_ = FcInitLoadConfigAndFonts(); });
+  } catch (const std::system_error& e) {
+    TV_DEBUG("font", "no thread to load fontconfig's configuration on (%s); loaded when first needed", e.what());
+  }
+}
+
 FcConfig* FaceResolver::Config() {
+  if (ahead_.joinable()) {
+    ahead_.join();
+    loaded_ = true;
+    if (!config_) TV_ERROR("font", "fontconfig could not load its configuration");
+  }
   if (!loaded_) {
     loaded_ = true;
     config_ = FcInitLoadConfigAndFonts();

@@ -13,6 +13,7 @@
 //   4. Anything else: the best Japanese face fontconfig offers (IPAGothic when present).
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct _FcConfig;  // fontconfig's configuration (FcConfig)
@@ -40,6 +41,12 @@ class FaceResolver {
   FaceResolver(const FaceResolver&) = delete;
   FaceResolver& operator=(const FaceResolver&) = delete;
 
+  // Starts loading the machine's configuration on a thread of its own (its
+  // files are read and parsed for some milliseconds), so that the first
+  // face resolved waits only for what is left. Does nothing once it is
+  // loaded, given or being loaded.
+  void LoadAhead();
+
   // faceUtf8: the face name in UTF-8.
   ResolvedFace Resolve(std::string_view faceUtf8);
 
@@ -56,6 +63,7 @@ class FaceResolver {
 
   _FcConfig* config_ = nullptr;
   bool loaded_ = false;  // config_ was loaded or given (it may still be null)
+  std::thread ahead_;    // LoadAhead's load, writing config_; joined before config_ is read
 };
 
 // The family name our own table maps a Windows face name to, or empty when the

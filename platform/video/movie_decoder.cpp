@@ -544,6 +544,11 @@ std::unique_ptr<MoviePlayer> MoviePlayer::Open(std::unique_ptr<MovieInput> input
   return std::unique_ptr<MoviePlayer>(new MoviePlayer(std::move(impl)));
 }
 
+void MoviePlayer::StopSound() {
+  std::lock_guard g(impl_->lock);
+  impl_->mixer.reset();
+}
+
 int32_t MoviePlayer::Width() const { return impl_->width; }
 int32_t MoviePlayer::Height() const { return impl_->height; }
 

@@ -38,6 +38,10 @@ class MoviePlayer {
   static std::unique_ptr<MoviePlayer> Open(std::unique_ptr<MovieInput> input, const MovieOptions& options,
                                            std::string& why);
   ~MoviePlayer();  // stops the thread and the sound
+  // Takes the movie's sound off the device at once, so the rest of the
+  // player (its threads and frame buffers) may go later on another thread
+  // without the device hearing when.
+  void StopSound();
   MoviePlayer(const MoviePlayer&) = delete;
   MoviePlayer& operator=(const MoviePlayer&) = delete;
 

@@ -1,4 +1,4 @@
-// The --frame-stats summary: the flag, the quantiles and the late count.
+// The --frame-stats summary: the flag, the quantiles, the late count and the slow ticks.
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
@@ -27,6 +27,14 @@ TEST(FrameStats, OneTickIsEveryQuantile) {
   stats.Add(2.5, 62.5);
   EXPECT_EQ(stats.Late(), 0u);
   for (double q : {0.0, 0.5, 0.99, 1.0}) EXPECT_EQ(stats.Quantile(q), 2.5) << q;
+}
+
+TEST(FrameStats, SlowTicksListsEveryTickOverTheThresholdByNumber) {
+  FrameStats stats;
+  EXPECT_EQ(stats.SlowTicks(3.0), "slow ticks over 3.00 ms: none");
+  for (double ms : {48.1, 0.2, 3.0, 3.01, 0.0, 7.25}) stats.Add(ms, 16.666666);
+  // A tick of exactly the threshold is not over it; ticks count from 1.
+  EXPECT_EQ(stats.SlowTicks(3.0), "slow ticks over 3.00 ms: 1 (48.10), 4 (3.01), 6 (7.25)");
 }
 
 TEST(FrameStats, TheFlagTakesNoValue) {

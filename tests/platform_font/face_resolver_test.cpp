@@ -44,6 +44,28 @@ struct FontFolder {
   size_t linked = 0;
 };
 
+// The configuration loaded ahead on a thread finds what one loaded on first
+// use finds; a given configuration is never replaced by the machine's.
+TEST(FaceResolver, LoadingAheadFindsWhatLoadingOnFirstUseFinds) {
+  FaceResolver onFirstUse;
+  const ResolvedFace expected = onFirstUse.Resolve("ＭＳ ゴシック");
+  if (expected.file.empty()) GTEST_SKIP() << "no Japanese font on this machine";
+  FaceResolver ahead;
+  ahead.LoadAhead();
+  ahead.LoadAhead();  // already loading: nothing more
+  const ResolvedFace got = ahead.Resolve("ＭＳ ゴシック");
+  EXPECT_EQ(got.file, expected.file);
+  EXPECT_EQ(got.family, expected.family);
+  ahead.LoadAhead();  // loaded: nothing more
+  EXPECT_EQ(ahead.Resolve("ＭＳ ゴシック").file, expected.file);
+
+  FaceResolver none(nullptr);
+  none.LoadAhead();
+  EXPECT_TRUE(none.Resolve("ＭＳ ゴシック").file.empty()) << "the machine's configuration replaced the given one";
+  FaceResolver unused;
+  unused.LoadAhead();  // goes with its load still running or done, without a leak
+}
+
 TEST(FaceResolver, WindowsJapaneseFacesMapToIpaFamilies) {
   struct Case {
     const char* face;
