@@ -7,6 +7,8 @@
 // work the pages; no tick runs while the dialog is open.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/e2e/font_fixture.h"
 #include "tests/e2e/window_session.h"
 
@@ -381,6 +383,19 @@ TEST(SettingsWindow, DemoSettingsScreenOpensTheDialogAndChoosesTheFace) {
   ASSERT_TRUE(s.WaitFor("fx.movie"));
   press(400, 300);  // the opening movie gives way to the title
   ASSERT_TRUE(s.WaitFor("wait 3600000")) << s.Log();
+  // The title's band fades in over 800 ms and the settings screen keeps it
+  // as it is: open the screen only once the band has stopped changing (on a
+  // slow machine the fade outlasts the title's start).
+  auto bandSettled = [&] {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      std::vector<uint32_t> before, after;
+      if (!s.Capture(game.dir, 140, 190, 520, 150, before).empty()) continue;
+      std::this_thread::sleep_for(500ms);
+      if (s.Capture(game.dir, 140, 190, 520, 150, after).empty() && after == before) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(bandSettled()) << "the title's band never stopped fading";
   press(400, 480);  // 設定
   ASSERT_TRUE(s.WaitFor("font chooser at 420,190: 2 faces")) << s.Log();
   s.MoveTo(400, 560);
