@@ -65,6 +65,10 @@ struct SelfVoicing : SpokenGame {
                             "50 key Return down\n51 key Return up\n"
                             "80 key Return down\n81 key Return up\n"
                             "100 key Return down\n101 key Return up\n";
+    // The choice comes a second and a half after the last Return; the run
+    // then lasts long enough for both captions to be spoken on a slow
+    // machine (a sanitizer build) before the engine's own cancel at its end.
+    frames = 240;
   }
 };
 
@@ -114,7 +118,8 @@ TEST_F(SelfVoicing, WithoutASpeechServiceOneLineSaysSoAndTheGamePlaysOn) {
        at = r.stderrText.find("no speech service", at + 1))
     ++lines;
   EXPECT_EQ(lines, 1u) << r.stderrText;
-  EXPECT_NE(r.stderrText.find("main loop ended after 150 ticks"), std::string::npos) << r.stderrText;
+  EXPECT_NE(r.stderrText.find("main loop ended after " + std::to_string(frames) + " ticks"), std::string::npos)
+      << r.stderrText;
 }
 
 // The demo's opening, read as a player reads it: ruby by its base text, the
