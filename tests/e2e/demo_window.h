@@ -101,7 +101,9 @@ inline std::string StartDemoWindow(const Game& game, DemoDisplay& x, Child& engi
     _exit(127);
   }
   std::string id;
-  if (!x.WaitFor([&] { return !(id = x.Run("search --name 'Tavok demo'")).empty(); }, 15)) return "no window appeared";
+  // A sanitizer build on a busy machine takes a while to open its window;
+  // the wait ends as soon as it appears.
+  if (!x.WaitFor([&] { return !(id = x.Run("search --name 'Tavok demo'")).empty(); }, 40)) return "no window appeared";
   id = id.substr(0, id.find('\n'));
   const std::string geometry = x.Run("getwindowgeometry --shell " + id);
   int width = 0, height = 0;
