@@ -1,6 +1,7 @@
 #pragma once
 // A virtual X server for the windowed tests: Xvfb on a display of its own,
 // screen captures with xwd and pointer clicks with xdotool.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,18 +34,19 @@ struct Child {
   }
 };
 
-// Starts Xvfb at 1024x768 (or `screen`, "WxHxDEPTH") on a display of its own
-// and returns the number, or -1. The server picks a free number itself and
-// names it on a pipe once it takes connections, so parallel tests never meet
-// on one display and never mistake another test's server for their own.
-inline int StartXvfb(Child& server, const char* screen = "1024x768x24") {
+// Xvfb on display `display`; its number once it takes connections, or -1
+// (the display is taken, or the server did not start).
+inline int StartXvfbOn(Child& server, int display, const char* screen) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   server.pid = fork();
   if (server.pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+    const std::string name = ":" + std::to_string(display);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 2);  // "server already running" on a taken display
+    execl(kXvfb, kXvfb, name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
           static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -62,6 +64,23 @@ inline int StartXvfb(Child& server, const char* screen = "1024x768x24") {
     return -1;
   }
   return std::stoi(number);
+}
+
+// Starts Xvfb at 1024x768 (or `screen`, "WxHxDEPTH") on a display of its own
+// and returns the number, or -1. The server names its number on a pipe once
+// it takes connections, so a test never mistakes another test's server for
+// its own. Numbers are tried from a point that depends on the process, not
+// from the lowest free one: a display a test has just let go is then not
+// taken again at once by another, while the old server may still hold its
+// sockets (a client of the new one would reach the one going away).
+inline int StartXvfb(Child& server, const char* screen = "1024x768x24") {
+  constexpr int kFirst = 100, kRange = 800;
+  const int start = int((unsigned(getpid()) * 37u + unsigned(std::rand())) % unsigned(kRange));
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const int number = StartXvfbOn(server, kFirst + (start + attempt * 13) % kRange, screen);
+    if (number >= 0) return number;
+  }
+  return -1;
 }
 
 // Runs the engine (build/bin/tavok) windowed on the X display, in the game
