@@ -27,10 +27,17 @@ bench: build
 # The sanitizer runs' environment: scripts/sanitizers/asan.env (why each line is there).
 SANITIZER_ENV = $(shell sed -e '/^\#/d' -e '/^$$/d' -e 's|@ROOT@|$(CURDIR)|g' scripts/sanitizers/asan.env)
 
+# Under the sanitizers a real window, a compositor or a speech service answers
+# slowly; those tests run after the others, a few at a time, so a busy machine
+# does not starve them past their waits.
+LIVE_TESTS = Window|Xvfb|Wayland|SelfVoicing
+LIVE_JOBS ?= $(shell n=$(JOBS); echo $$(( n < 4 ? n : 4 )))
+
 asan: bootstrap
 	@test -f build-asan/build.ninja || cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	@$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '$(LIVE_TESTS)'
+	@$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(LIVE_JOBS) -R '$(LIVE_TESTS)'
 
 tsan: bootstrap
 	@test -f build-tsan/build.ninja || cmake --preset tsan >/dev/null
