@@ -6,11 +6,12 @@ namespace tavok {
 
 namespace {
 
-// The next '\' or '/' at or after from that is a character of its own: in a
-// code page 932 name 0x5C is also the second byte of many characters (表, ソ).
-size_t FindSeparator(std::string_view text, size_t from) {
+// The next of `separators` at or after from that is a character of its own:
+// in a code page 932 name 0x5C is also the second byte of many characters
+// (表, ソ).
+size_t FindSeparator(std::string_view text, size_t from, std::string_view separators) {
   for (size_t i = from; i < text.size(); i += size_t(cp932::CharLength(static_cast<unsigned char>(text[i])))) {
-    if (text[i] == '\\' || text[i] == '/') return i;
+    if (separators.find(text[i]) != std::string_view::npos) return i;
   }
   return std::string_view::npos;
 }
@@ -29,7 +30,7 @@ bool JoinSafeParts(std::string_view text, bool allowEmpty, std::string& out, std
   }
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = FindSeparator(text, start);
+    size_t end = FindSeparator(text, start, "\\/");
     if (end == std::string_view::npos) end = text.size();
     const std::string_view part = text.substr(start, end - start);
     if (part.empty() || part == "." || part == "..") {
@@ -47,8 +48,7 @@ bool JoinSafeParts(std::string_view text, bool allowEmpty, std::string& out, std
 
 bool KeepsakeRelativePath(std::string_view gameName, std::string& out, std::string& why) {
   // With a folder part, only what follows the first separator is kept.
-  size_t first = FindSeparator(gameName, 0);
-  while (first != std::string_view::npos && gameName[first] != '\\') first = FindSeparator(gameName, first + 1);
+  const size_t first = FindSeparator(gameName, 0, "\\");
   const std::string_view rest = first == std::string_view::npos ? gameName : gameName.substr(first + 1);
   return JoinSafeParts(rest, false, out, why);
 }
